@@ -1,0 +1,209 @@
+/* tqxmlview.h: the contract of the tqXMLVIEW hit-highlighting engine window, for host
+ * and viewer authors. Every message number and record that crosses a window boundary.
+ *
+ * Records are fixed layouts of 32-bit words in the 32-bit build (checked below); they use
+ * natural pointer types, so a 64-bit build of the same sources stays consistent. */
+#ifndef TQXMLVIEW_H
+#define TQXMLVIEW_H
+
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define TQ_ENGINE_CLASS "tqXMLVIEW"
+#define TQ_VIEWER_CLASS "tqVAPI"
+
+/* ---- Host commands, sent by the host to the engine window --------------------------- */
+
+#define VEM_CONTROL (WM_USER + 4500) /* wParam: VEC_ sub-code */
+#define VEC_OPEN 1                   /* lParam: OpenRequest*; answers 1 when opened */
+#define VEC_SHOW_FIRST_HIT 11        /* bring the first hit into view; answers 1 */
+
+/* Translated for the viewer (the viewer's number is the host's minus 500). */
+#define VEM_CMD_4501 (WM_USER + 4501) /* sub-codes 1, 2 (lParam 0..2 with 2) -> VWM_CMD_4001 3, 4 */
+#define VEM_CMD_4502 (WM_USER + 4502) /* sub-codes 1..7 -> VWM_CMD_4002 */
+#define VEM_CMD_4503 (WM_USER + 4503) /* sub-codes 1..6 -> VWM_CMD_4003 */
+#define VEM_CMD_4504 (WM_USER + 4504) /* sub-codes 1, 2 -> VWM_CMD_4004 1, 8 */
+#define VEM_CMD_4505 (WM_USER + 4505) /* sub-codes 1..4 -> VWM_CMD_4005 */
+#define VEM_CMD_4506 (WM_USER + 4506) /* sub-codes 1..32 -> VWM_CMD_4006, 20/21 swapped, 29..32 -> 31, 33, 32, 34 */
+#define VEM_CMD_4507 (WM_USER + 4507) /* sub-codes 1, 2 -> VWM_CMD_4007 3, 4; with 2, lParam: 504-byte viewer block */
+#define VEM_CMD_4509 (WM_USER + 4509) /* answers 0 */
+#define VEM_ACCEPT (WM_USER + 4700)   /* answers 1 */
+#define VEM_CMD_4701 (WM_USER + 4701) /* -> VWM_ADD_HIT, wParam and lParam unchanged */
+#define VEM_CMD_4702 (WM_USER + 4702) /* -> VWM_GOTO */
+#define VEM_CMD_4703 (WM_USER + 4703) /* 4703..4709 -> VWM_CMD_4203..4209 */
+#define VEM_CMD_4709 (WM_USER + 4709)
+#define VEM_CMD_4711 (WM_USER + 4711) /* -> VWM_CMD_4210 */
+#define VEM_CMD_4712 (WM_USER + 4712) /* -> VWM_CMD_4211 */
+#define VEM_SET_HIGHLIGHT_STYLE (WM_USER + 4713) /* lParam: HighlightStyle*; answers 1 */
+
+/* Relayed unchanged to the window that the viewer names as its focus window. */
+#define VEM_FOCUS_RELAY_1 (WM_USER + 2222)
+#define VEM_FOCUS_RELAY_2 (WM_USER + 2223)
+
+/* ---- Messages from the engine to the viewer (class tqVAPI) -------------------------- */
+
+#define VWM_QUERY (WM_USER + 4000)
+#define VWQ_FOCUS_WINDOW 3 /* lParam: HWND*; the viewer writes its focus window, answers nonzero */
+#define VWQ_DISPLAY 21     /* lParam: DisplayRequest*; 1 means displayed */
+#define VWM_CMD_4001 (WM_USER + 4001) /* also relayed from the viewer's parent with wParam 2 */
+#define VWM_CMD_4002 (WM_USER + 4002)
+#define VWM_CMD_4003 (WM_USER + 4003)
+#define VWM_CMD_4004 (WM_USER + 4004)
+#define VWM_CMD_4005 (WM_USER + 4005)
+#define VWM_CMD_4006 (WM_USER + 4006)
+#define VWM_CMD_4007 (WM_USER + 4007)
+#define VWM_OPTION (WM_USER + 4009) /* wParam: option sub-code; lParam: value or array */
+#define VWO_CACHED_1 1  /* value; replayed after each display */
+#define VWO_CACHED_2 2  /* lParam: LONG count n followed by n LONGs; the engine keeps a copy */
+#define VWO_CACHED_3 3  /* replayed with lParam 0 */
+#define VWO_CACHED_8 8  /* value AND 2; shares its value with sub-code 1 */
+#define VWO_CACHED_10 10 /* replayed with lParam 1 */
+#define VWM_SET_HIGHLIGHT_STYLE (WM_USER + 4200) /* lParam: HighlightStyle* */
+#define VWM_ADD_HIT (WM_USER + 4201)             /* wParam: length; lParam: byte offset */
+#define VWM_GOTO (WM_USER + 4202)                /* posted; lParam: GotoRecord* */
+#define VWM_CMD_4203 (WM_USER + 4203)            /* 4203..4211: the host's, passed through */
+#define VWM_CMD_4209 (WM_USER + 4209)
+#define VWM_CMD_4210 (WM_USER + 4210)
+#define VWM_CMD_4211 (WM_USER + 4211)
+
+/* ---- Notifications from the viewer to its parent, the engine window ----------------- */
+
+#define VWN_EVENT (WM_USER + 4100)   /* sub-codes 1, 2: relayed to the host as HM_NOTIFY */
+#define VWN_EVENT_B (WM_USER + 4103) /* sub-code 1: relayed to the host as HM_EVENT_B */
+#define VWN_TEXT (WM_USER + 4300)    /* lParam: TextChunk*; answered with VWM_ADD_HIT per hit */
+#define VWN_RELAY (WM_USER + 4302)   /* relayed to the host as HM_RELAY */
+
+/* ---- Messages from the engine to the host ------------------------------------------- */
+
+#define HM_NOTIFY (WM_USER + 4600)
+#define HN_STATUS 1              /* posted; lParam HN_STATUS_FAILED */
+#define HN_STATUS_FAILED 100
+#define HQ_VIEW_KIND 5           /* lParam: LONG*; nonzero answer: the host wrote it */
+#define HQ_VIEW_NAME_2 6         /* lParam: SizedText*, asked when the view kind is nonzero */
+#define HQ_VIEW_NAME_1 7         /* lParam: SizedText*, asked when the view kind is 0 */
+#define HQ_DISPLAY_VALUE 14      /* lParam: LONG* holding 0; nonzero answer: the host wrote it */
+#define HM_EVENT_B (WM_USER + 4603)
+#define HM_RELAY (WM_USER + 4802)
+
+/* ---- Records ------------------------------------------------------------------------- */
+
+#define TQ_VIEWER_BLOCK_SIZE 504
+#define TQ_VIEW_NAME_CAPACITY 76
+#define TQ_PATH_UNKNOWN ((const char*)(INT_PTR)-1) /* a path record naming "Unknown" */
+
+typedef struct HighlightStyle {
+    COLORREF textColor;       /* default GetSysColor(COLOR_HIGHLIGHTTEXT) */
+    COLORREF backgroundColor; /* default GetSysColor(COLOR_HIGHLIGHT) */
+    BYTE styleExtra[36];      /* passed on unchanged */
+} HighlightStyle;
+
+typedef struct GotoRecord {
+    LONG reserved0;
+    LONG reserved1;
+    LONG offset; /* absolute offset of the first hit */
+} GotoRecord;
+
+typedef struct SizedText {
+    DWORD capacity; /* 76 */
+    char text[TQ_VIEW_NAME_CAPACITY];
+} SizedText;
+
+typedef struct DisplayCallbackRecord {
+    char* documentPath; /* the engine's document path; the callback may rewrite it in place */
+    DWORD_PTR reserved1[2];
+    LONG status; /* 0 before the call; neither 0 nor 200 asks for the highlight style */
+    DWORD_PTR reserved2[55];
+} DisplayCallbackRecord;
+
+struct HostCreateRecord;
+/* Called on the engine's thread before each display; the result is not used. */
+typedef LONG(CALLBACK* DisplayCallbackProc)(struct HostCreateRecord* host,
+                                            DisplayCallbackRecord* display);
+
+/* The creation parameter of an engine window. The host keeps it alive while the window
+ * exists; the engine reads only the named fields. */
+typedef struct HostCreateRecord {
+    HWND hostWindow;        /* receives HM_NOTIFY, HM_EVENT_B and HM_RELAY */
+    HINSTANCE moduleHandle; /* instance handle for the viewer window */
+    DWORD_PTR hostReserved1[26];
+    DisplayCallbackProc displayCallback;
+    DWORD_PTR hostReserved2[4];
+    BYTE viewerData[124]; /* its address reaches the viewer in the ViewerCreateRecord */
+} HostCreateRecord;
+
+typedef struct OpenPathRecord {
+    const char* path; /* zero-terminated highlight-file path, or TQ_PATH_UNKNOWN */
+} OpenPathRecord;
+
+typedef struct OpenRequest {
+    DWORD_PTR reserved;
+    OpenPathRecord* pathRecord;
+} OpenRequest;
+
+/* The creation parameter of the viewer window; valid only during its creation. */
+typedef struct ViewerCreateRecord {
+    LONG kind;   /* 2 when the host's view kind is nonzero, else 1 */
+    char* name2; /* with kind 2: the view name */
+    char* name1; /* with kind 1: the view name */
+    DWORD_PTR reserved[3];
+    BYTE* viewerData; /* the host record's viewerData */
+} ViewerCreateRecord;
+
+/* lParam of VWM_QUERY / VWQ_DISPLAY; valid only during that call. */
+typedef struct DisplayRequest {
+    DWORD recordSize;   /* sizeof(DisplayRequest): 72 in the 32-bit build */
+    char* documentPath; /* the document to display */
+    DWORD_PTR reserved1[5];
+    LONG displayValue; /* the host's answer to HQ_DISPLAY_VALUE */
+    DWORD_PTR reserved2;
+    char* highlightFilePath;
+    BYTE* viewerBlock; /* TQ_VIEWER_BLOCK_SIZE bytes */
+    DWORD_PTR reserved3[7];
+} DisplayRequest;
+
+/* lParam of VWN_TEXT; valid until the engine answers. */
+typedef struct TextChunk {
+    LONG baseOffset;  /* offset of text[0] in the document text */
+    DWORD length;     /* bytes in the chunk */
+    const char* text; /* need not be zero-terminated; may be null */
+} TextChunk;
+
+LRESULT CALLBACK VEWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+#ifdef __cplusplus
+}
+#define TQ_LAYOUT_ASSERT static_assert
+#else
+#define TQ_LAYOUT_ASSERT _Static_assert
+#endif
+
+#if defined(_WIN32) && !defined(_WIN64)
+#include <stddef.h>
+TQ_LAYOUT_ASSERT(sizeof(HighlightStyle) == 44, "HighlightStyle");
+TQ_LAYOUT_ASSERT(offsetof(HighlightStyle, backgroundColor) == 4, "HighlightStyle");
+TQ_LAYOUT_ASSERT(offsetof(HighlightStyle, styleExtra) == 8, "HighlightStyle");
+TQ_LAYOUT_ASSERT(sizeof(GotoRecord) == 12 && offsetof(GotoRecord, offset) == 8, "GotoRecord");
+TQ_LAYOUT_ASSERT(sizeof(SizedText) == 80 && offsetof(SizedText, text) == 4, "SizedText");
+TQ_LAYOUT_ASSERT(sizeof(DisplayCallbackRecord) == 236, "DisplayCallbackRecord");
+TQ_LAYOUT_ASSERT(offsetof(DisplayCallbackRecord, status) == 12, "DisplayCallbackRecord");
+TQ_LAYOUT_ASSERT(offsetof(HostCreateRecord, moduleHandle) == 4, "HostCreateRecord");
+TQ_LAYOUT_ASSERT(offsetof(HostCreateRecord, displayCallback) == 112, "HostCreateRecord");
+TQ_LAYOUT_ASSERT(offsetof(HostCreateRecord, viewerData) == 132, "HostCreateRecord");
+TQ_LAYOUT_ASSERT(sizeof(OpenRequest) == 8 && offsetof(OpenRequest, pathRecord) == 4, "OpenRequest");
+TQ_LAYOUT_ASSERT(sizeof(ViewerCreateRecord) == 28, "ViewerCreateRecord");
+TQ_LAYOUT_ASSERT(offsetof(ViewerCreateRecord, name2) == 4, "ViewerCreateRecord");
+TQ_LAYOUT_ASSERT(offsetof(ViewerCreateRecord, name1) == 8, "ViewerCreateRecord");
+TQ_LAYOUT_ASSERT(offsetof(ViewerCreateRecord, viewerData) == 24, "ViewerCreateRecord");
+TQ_LAYOUT_ASSERT(sizeof(DisplayRequest) == 72, "DisplayRequest");
+TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, documentPath) == 4, "DisplayRequest");
+TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, displayValue) == 28, "DisplayRequest");
+TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, highlightFilePath) == 36, "DisplayRequest");
+TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, viewerBlock) == 40, "DisplayRequest");
+TQ_LAYOUT_ASSERT(sizeof(TextChunk) == 12, "TextChunk");
+TQ_LAYOUT_ASSERT(offsetof(TextChunk, length) == 4 && offsetof(TextChunk, text) == 8, "TextChunk");
+#endif
+
+#endif /* TQXMLVIEW_H */

@@ -1,0 +1,1 @@
+// Removed once the engine window lands.
