@@ -1,0 +1,561 @@
+// Tests of the reference viewer: its portable core, and its window driven by a scripted
+// engine window that answers every text chunk with the hits of one word.
+#ifdef TQ_HAVE_VIEWER
+
+#include <gtest/gtest.h>
+
+#include "DocumentStreamer.h"
+#include "HitStore.h"
+#include "ReferenceViewer.h"
+#include "TextChunker.h"
+#include "TextExtractor.h"
+#include "TextLayout.h"
+#include "ViewerDocument.h"
+
+#include <tqxmlview.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string TempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("tq_viewer_" + name)).string();
+}
+
+std::string WriteTempFile(const std::string& name, const std::string& contents) {
+    std::string path = TempPath(name);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr) << path;
+    if (file) {
+        std::fwrite(contents.data(), 1, contents.size(), file);
+        std::fclose(file);
+    }
+    return path;
+}
+
+std::string Extract(const std::string& html, size_t piece) {
+    TextExtractor extractor(DocumentFormat::Html);
+    std::string out;
+    for (size_t i = 0; i < html.size(); i += piece) {
+        extractor.Feed(html.data() + i, std::min(piece, html.size() - i), out);
+    }
+    extractor.Finish(out);
+    return out;
+}
+
+// Words as the engine splits a chunk: a full stop belongs to a word when a letter or a
+// digit of the same chunk follows it.
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        bool separator = i == text.size() || SeparatesWords((unsigned char)text[i]);
+        if (!separator && text[i] == '.') {
+            separator = i + 1 == text.size() || !std::isalnum((unsigned char)text[i + 1]);
+        }
+        if (separator) {
+            if (!word.empty()) {
+                words.push_back(word);
+            }
+            word.clear();
+        } else {
+            word.push_back(text[i]);
+        }
+    }
+    return words;
+}
+
+struct CollectedChunk {
+    int64_t base;
+    std::string text;
+};
+
+class Collector : public ChunkReceiver {
+  public:
+    bool OnChunk(int64_t baseOffset, const char* text, size_t length) override {
+        chunks.push_back({baseOffset, std::string(text, length)});
+        return stopAfter == 0 || chunks.size() < stopAfter;
+    }
+    std::vector<CollectedChunk> chunks;
+    size_t stopAfter = 0;
+};
+
+} // namespace
+
+TEST(ReferenceViewerText, HtmlBecomesTheTextBetweenItsTags) {
+    struct Case {
+        const char* name;
+        const char* html;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"tags dropped", "<b>bold</b> and <i class=\"x\">it</i>", "bold and it"},
+        {"block tags end lines", "<p>one</p><p>two</p>", "one\ntwo\n"},
+        {"white space collapses", "a  \n\t b", "a b"},
+        {"pre keeps white space", "<pre>a  b\n c</pre>", "a  b\n c\n"},
+        {"entities decoded", "AT&amp;T &lt;x&gt; &quot;q&quot; &#65;&#x42;", "AT&T <x> \"q\" AB"},
+        {"nbsp is a blank", "a&nbsp;b", "a b"},
+        {"unknown entity kept", "&bogus; &amp", "&bogus; &amp"},
+        {"curly quote to 1252", "&rsquo;&#8220;", "\x92\x93"},
+        {"comment dropped", "a<!-- <p> -- > -->b", "ab"},
+        {"declaration dropped", "<!DOCTYPE html><?xml x?>a", "a"},
+        {"script and style dropped", "<script>if (a<b) x='</p>';</script>a<style>p{}</style>b",
+         "ab"},
+        {"title dropped", "<head><title>Report</title></head><body>text</body>", "text\n"},
+        {"quoted > inside a tag", "<a title=\"a>b\">link</a>", "link"},
+        {"lone < is text", "a < b", "a < b"},
+        {"cells separated", "<tr><td>a</td><td>b</td></tr>", "a b \n"},
+        {"upper-case tags", "<P>x</P><BR>y", "x\ny"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Extract(c.html, std::strlen(c.html)), c.text);
+        // Pieces may end anywhere: inside a tag, an entity, a comment or a script's end tag.
+        EXPECT_EQ(Extract(c.html, 1), c.text);
+        EXPECT_EQ(Extract(c.html, 3), c.text);
+    }
+}
+
+TEST(ReferenceViewerText, PlainTextPassesUnchanged) {
+    TextExtractor extractor(DocumentFormat::PlainText);
+    std::string out;
+    std::string text("a <b>&amp;\r\n\0z", 14);
+    extractor.Feed(text.data(), text.size(), out);
+    extractor.Finish(out);
+    EXPECT_EQ(out, text);
+}
+
+TEST(ReferenceViewerText, FormatComesFromTheNameOrTheFirstBytes) {
+    struct Case {
+        const char* path;
+        const char* start;
+        DocumentFormat format;
+    };
+    const Case cases[] = {
+        {"report.htm", "plain words", DocumentFormat::Html},
+        {"C:\\docs\\REPORT.HTML", "", DocumentFormat::Html},
+        {"report.txt", "plain", DocumentFormat::PlainText},
+        {"report", "  <!DOCTYPE html>", DocumentFormat::Html},
+        {"report", "\xEF\xBB\xBF<html>", DocumentFormat::Html},
+        {"report", "<p>not announced", DocumentFormat::PlainText},
+        {"dir.htm/report", "x", DocumentFormat::PlainText},
+        {nullptr, "<HTML>", DocumentFormat::Html},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path ? c.path : "(null)");
+        EXPECT_EQ(GuessDocumentFormat(c.path, c.start, std::strlen(c.start)), c.format);
+    }
+}
+
+TEST(ReferenceViewerChunks, ChunksCoverTheTextAndSplitNoWord) {
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text += "word" + std::to_string(i) + (i % 7 == 0 ? ".\n" : i % 5 == 0 ? ", 3.14 " : " ");
+    }
+    text += std::string(50, 'x'); // a word longer than the smaller chunks
+    for (size_t chunkSize : {size_t(1), size_t(7), size_t(16), size_t(100), size_t(4096)}) {
+        SCOPED_TRACE("chunk size " + std::to_string(chunkSize));
+        for (size_t piece : {size_t(1), size_t(13), text.size()}) {
+            Collector collector;
+            TextChunker chunker(chunkSize, collector);
+            for (size_t i = 0; i < text.size(); i += piece) {
+                ASSERT_TRUE(chunker.Append(text.data() + i, std::min(piece, text.size() - i)));
+            }
+            ASSERT_TRUE(chunker.Finish());
+            std::string joined;
+            std::vector<std::string> words;
+            for (const CollectedChunk& chunk : collector.chunks) {
+                EXPECT_EQ(chunk.base, int64_t(joined.size()));
+                EXPECT_LE(chunk.text.size(), chunkSize);
+                EXPECT_FALSE(chunk.text.empty());
+                joined += chunk.text;
+                for (const std::string& word : Words(chunk.text)) {
+                    words.push_back(word);
+                }
+            }
+            EXPECT_EQ(joined, text);
+            if (chunkSize >= 50) {
+                EXPECT_EQ(words, Words(text));
+            }
+            EXPECT_EQ(chunker.Emitted(), int64_t(text.size()));
+        }
+    }
+}
+
+TEST(ReferenceViewerChunks, ReceiverCanStopTheText) {
+    Collector collector;
+    collector.stopAfter = 2;
+    TextChunker chunker(4, collector);
+    EXPECT_FALSE(chunker.Append("aaa bbb ccc ddd ", 16));
+    EXPECT_EQ(collector.chunks.size(), 2u);
+}
+
+TEST(ReferenceViewerHits, MarkedHitsAreSortedAndMerged) {
+    HitStore store;
+    EXPECT_TRUE(store.Add(10, 3));
+    EXPECT_TRUE(store.Add(0, 2));
+    EXPECT_TRUE(store.Add(11, 4)); // overlaps 10..13
+    EXPECT_TRUE(store.Add(15, 1)); // touches 11..15
+    EXPECT_TRUE(store.Add(20, 2));
+    EXPECT_FALSE(store.Add(-1, 2));
+    EXPECT_FALSE(store.Add(5, 0));
+    EXPECT_EQ(store.Count(), 5u);
+    std::vector<ViewerHit> marked = store.Marked();
+    ASSERT_EQ(marked.size(), 3u);
+    EXPECT_EQ(marked[0].offset, 0);
+    EXPECT_EQ(marked[0].length, 2u);
+    EXPECT_EQ(marked[1].offset, 10);
+    EXPECT_EQ(marked[1].length, 6u);
+    EXPECT_EQ(marked[2].offset, 20);
+}
+
+TEST(ReferenceViewerLayout, LinesWrapAtBlanksAndFindOffsets) {
+    TextLayout layout;
+    std::string text = "alpha beta gamma\r\n\nverylongwordhere end now\n";
+    layout.Build(text, 10);
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < layout.LineCount(); ++i) {
+        shown.push_back(text.substr(layout.Line(i).start, layout.Line(i).length));
+    }
+    std::vector<std::string> expected = {"alpha beta", "gamma",      "",
+                                         "verylongwo", "rdhere end", "now"};
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(layout.LineOfOffset(0), 0u);
+    EXPECT_EQ(layout.LineOfOffset(text.find("gamma")), 1u);
+    EXPECT_EQ(layout.LineOfOffset(text.find("end")), 4u);
+    EXPECT_EQ(layout.LineOfOffset(text.find("now")), 5u);
+    EXPECT_EQ(layout.LineOfOffset(1000), 5u);
+
+    layout.Build("", 10);
+    EXPECT_EQ(layout.LineCount(), 1u);
+}
+
+TEST(ReferenceViewerLayout, RunsMarkHitsAndExpandTabs) {
+    std::string text = "a\tbudget x budget";
+    TextLayout layout;
+    layout.Build(text, 80);
+    std::vector<ViewerHit> marks = {{2, 6}, {11, 3}};
+    std::vector<DisplayRun> runs = LineRuns(text, layout.Line(0), marks);
+    ASSERT_EQ(runs.size(), 5u);
+    EXPECT_EQ(runs[0].text, "a       ");
+    EXPECT_FALSE(runs[0].marked);
+    EXPECT_EQ(runs[1].text, "budget");
+    EXPECT_TRUE(runs[1].marked);
+    EXPECT_EQ(runs[2].text, " x ");
+    EXPECT_EQ(runs[3].text, "bud");
+    EXPECT_TRUE(runs[3].marked);
+    EXPECT_EQ(runs[4].text, "get");
+    EXPECT_FALSE(runs[4].marked);
+}
+
+TEST(ReferenceViewerStream, FilesThatCannotBeReadAreNotDisplayed) {
+    Collector collector;
+    EXPECT_EQ(StreamDocument(TempPath("absent.txt").c_str(), 64, collector, nullptr).outcome,
+              StreamOutcome::CannotOpen);
+    EXPECT_EQ(StreamDocument(nullptr, 64, collector, nullptr).outcome, StreamOutcome::CannotOpen);
+    EXPECT_EQ(StreamDocument("", 64, collector, nullptr).outcome, StreamOutcome::CannotOpen);
+    std::string folder = std::filesystem::temp_directory_path().string();
+    EXPECT_NE(StreamDocument(folder.c_str(), 64, collector, nullptr).outcome,
+              StreamOutcome::Displayed);
+    EXPECT_TRUE(collector.chunks.empty());
+}
+
+TEST(ReferenceViewerStream, HtmlFileIsStreamedAsItsText) {
+    std::string body;
+    for (int i = 0; i < 3000; ++i) {
+        body += "<p>entry &amp; " + std::to_string(i) + "</p>\n";
+    }
+    std::string path = WriteTempFile("stream.html", "<html><body>" + body + "</body></html>");
+    Collector collector;
+    std::string kept;
+    StreamResult result = StreamDocument(path.c_str(), 512, collector, &kept);
+    EXPECT_EQ(result.outcome, StreamOutcome::Displayed);
+    EXPECT_EQ(result.format, DocumentFormat::Html);
+    std::string joined;
+    for (const CollectedChunk& chunk : collector.chunks) {
+        joined += chunk.text;
+    }
+    EXPECT_EQ(joined, kept);
+    EXPECT_EQ(result.textLength, int64_t(kept.size()));
+    EXPECT_EQ(kept.substr(0, 19), "entry & 0\nentry & 1");
+    EXPECT_EQ(result.chunkCount, long(collector.chunks.size()));
+    std::remove(path.c_str());
+}
+
+// ---- The window ------------------------------------------------------------------------
+
+namespace {
+
+const char kViewerClass[] = "tqVAPI.reference-test";
+const char kEngineClass[] = "tqVAPI.scripted-engine";
+
+// The scripted engine: records each chunk and answers it with the hits of one word.
+struct ScriptedEngine {
+    HWND viewer = nullptr;
+    std::string word = "budget";
+    std::vector<CollectedChunk> chunks;
+    bool destroyViewerOnChunk = false;
+    bool postGoto = false;
+    GotoRecord gotoRecord{};
+};
+ScriptedEngine* engine = nullptr;
+
+LRESULT CALLBACK ScriptedEngineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == VWN_TEXT && engine) {
+        const TextChunk* chunk = reinterpret_cast<const TextChunk*>(lParam);
+        engine->chunks.push_back({chunk->baseOffset, std::string(chunk->text, chunk->length)});
+        if (engine->destroyViewerOnChunk) {
+            DestroyWindow(engine->viewer);
+            return 0;
+        }
+        const std::string& text = engine->chunks.back().text;
+        for (size_t at = text.find(engine->word); at != std::string::npos;
+             at = text.find(engine->word, at + 1)) {
+            LPARAM offset = LPARAM(chunk->baseOffset + LONG(at));
+            SendMessageA(engine->viewer, VWM_ADD_HIT, engine->word.size(), offset);
+            if (engine->postGoto && engine->gotoRecord.offset == 0) {
+                engine->gotoRecord.offset = LONG(offset);
+                PostMessageA(engine->viewer, VWM_GOTO, 0,
+                             reinterpret_cast<LPARAM>(&engine->gotoRecord));
+            }
+        }
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+struct SinkRecord {
+    std::vector<std::pair<LONG, std::string>> hits;
+    std::vector<LRESULT> displays;
+};
+
+void CALLBACK RecordHit(void* context, LONG offset, DWORD length, const char* text) {
+    static_cast<SinkRecord*>(context)->hits.push_back(
+        {offset, text ? std::string(text, length) : std::string("(none)")});
+}
+
+void CALLBACK RecordDisplay(void* context, HWND, LRESULT answer) {
+    static_cast<SinkRecord*>(context)->displays.push_back(answer);
+}
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageA(&msg);
+    }
+}
+
+class ReferenceViewerWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+        ASSERT_TRUE(RegisterReferenceViewerClass(instance, kViewerClass));
+        WNDCLASSA engineClass;
+        std::memset(&engineClass, 0, sizeof engineClass);
+        engineClass.lpfnWndProc = ScriptedEngineProc;
+        engineClass.hInstance = instance;
+        engineClass.lpszClassName = kEngineClass;
+        WNDCLASSA existing;
+        if (!GetClassInfoA(instance, kEngineClass, &existing)) {
+            ASSERT_TRUE(RegisterClassA(&engineClass));
+        }
+        engineWindow = CreateWindowExA(0, kEngineClass, "", 0, 0, 0, 400, 300, nullptr, nullptr,
+                                       instance, nullptr);
+        ASSERT_NE(engineWindow, nullptr);
+        engine = &scripted;
+        std::memset(&settings, 0, sizeof settings);
+        settings.magic = RV_SETTINGS_MAGIC;
+        settings.displayNotify = RecordDisplay;
+        settings.context = &record;
+        document = "A budget note.\nThe budget grew; budgets fell. Budget ends: budget";
+        documentPath = WriteTempFile("window.txt", document);
+    }
+
+    void TearDown() override {
+        PumpMessages();
+        if (engineWindow) {
+            DestroyWindow(engineWindow);
+        }
+        engine = nullptr;
+        std::remove(documentPath.c_str());
+    }
+
+    HWND CreateViewer(bool withRecord = true) {
+        ViewerCreateRecord create;
+        std::memset(&create, 0, sizeof create);
+        create.kind = 1;
+        create.viewerData = reinterpret_cast<BYTE*>(&settings);
+        HWND viewer =
+            CreateWindowExA(0, kViewerClass, "", WS_CHILD, 0, 0, 400, 300, engineWindow, nullptr,
+                            GetModuleHandleA(nullptr), withRecord ? &create : nullptr);
+        scripted.viewer = viewer;
+        return viewer;
+    }
+
+    LRESULT Display(HWND viewer, const char* path) {
+        DisplayRequest request;
+        std::memset(&request, 0, sizeof request);
+        request.recordSize = sizeof request;
+        request.documentPath = const_cast<char*>(path);
+        return SendMessageA(viewer, VWM_QUERY, VWQ_DISPLAY, reinterpret_cast<LPARAM>(&request));
+    }
+
+    HWND engineWindow = nullptr;
+    ScriptedEngine scripted;
+    ReferenceViewerSettings settings;
+    SinkRecord record;
+    std::string document;
+    std::string documentPath;
+};
+
+} // namespace
+
+TEST_F(ReferenceViewerWindow, DisplaysTheDocumentInChunksAndKeepsItsHits) {
+    settings.chunkSize = 16;
+    HWND viewer = CreateViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(Display(viewer, documentPath.c_str()), 1);
+
+    std::string joined;
+    for (const CollectedChunk& chunk : scripted.chunks) {
+        EXPECT_EQ(chunk.base, int64_t(joined.size()));
+        EXPECT_LE(chunk.text.size(), 16u);
+        joined += chunk.text;
+    }
+    EXPECT_EQ(joined, document);
+    EXPECT_GT(scripted.chunks.size(), 3u);
+
+    const ViewerDocument* state = GetViewerDocument(viewer);
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->Displayed());
+    EXPECT_EQ(state->Text(), document);
+    std::vector<int64_t> offsets;
+    for (const ViewerHit& hit : state->Hits().InArrivalOrder()) {
+        EXPECT_EQ(document.substr(size_t(hit.offset), hit.length), "budget");
+        offsets.push_back(hit.offset);
+    }
+    EXPECT_EQ(offsets.size(), 4u); // "budgets" holds one, "Budget" does not
+    EXPECT_EQ(record.displays, std::vector<LRESULT>{1});
+    EXPECT_EQ(GetViewerDocument(engineWindow), nullptr);
+}
+
+TEST_F(ReferenceViewerWindow, StreamingHandsHitsWithTheirWordsToTheSink) {
+    settings.chunkSize = 20;
+    settings.flags = RVF_STREAM;
+    settings.hitSink = RecordHit;
+    HWND viewer = CreateViewer();
+    EXPECT_EQ(Display(viewer, documentPath.c_str()), 1);
+    ASSERT_EQ(record.hits.size(), 4u);
+    for (const auto& hit : record.hits) {
+        EXPECT_EQ(hit.second, "budget");
+        EXPECT_EQ(document.compare(size_t(hit.first), 6, "budget"), 0);
+    }
+    const ViewerDocument* state = GetViewerDocument(viewer);
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->Text().empty());
+    EXPECT_EQ(state->Hits().Count(), 0u);
+
+    // A hit outside the chunk being answered has no bytes to give.
+    SendMessageA(viewer, VWM_ADD_HIT, 6, 2);
+    ASSERT_EQ(record.hits.size(), 5u);
+    EXPECT_EQ(record.hits.back().second, "(none)");
+}
+
+TEST_F(ReferenceViewerWindow, DocumentThatCannotBeReadAnswersZero) {
+    HWND viewer = CreateViewer();
+    EXPECT_EQ(Display(viewer, TempPath("missing.txt").c_str()), 0);
+    EXPECT_TRUE(scripted.chunks.empty());
+    EXPECT_EQ(record.displays, std::vector<LRESULT>{0});
+    EXPECT_FALSE(GetViewerDocument(viewer)->Displayed());
+}
+
+TEST_F(ReferenceViewerWindow, MalformedRequestsAnswerZero) {
+    HWND viewer = CreateViewer();
+    EXPECT_EQ(SendMessageA(viewer, VWM_QUERY, VWQ_DISPLAY, 0), 0);
+    EXPECT_EQ(Display(viewer, nullptr), 0);
+    DisplayRequest request;
+    std::memset(&request, 0, sizeof request);
+    request.recordSize = 4; // too small to hold the document path
+    request.documentPath = const_cast<char*>(documentPath.c_str());
+    EXPECT_EQ(SendMessageA(viewer, VWM_QUERY, VWQ_DISPLAY, reinterpret_cast<LPARAM>(&request)), 0);
+    EXPECT_EQ(SendMessageA(viewer, VWM_QUERY, 99, 0), 0);
+    EXPECT_EQ(SendMessageA(viewer, VWM_QUERY, VWQ_FOCUS_WINDOW, 0), 0);
+    EXPECT_EQ(SendMessageA(viewer, VWM_SET_HIGHLIGHT_STYLE, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(viewer, VWM_GOTO, 0, 0), 0);
+    SendMessageA(viewer, VWM_ADD_HIT, 0, 5);  // empty
+    SendMessageA(viewer, VWM_ADD_HIT, 3, -2); // before the text
+    EXPECT_EQ(GetViewerDocument(viewer)->Hits().Count(), 0u);
+    EXPECT_TRUE(scripted.chunks.empty());
+    EXPECT_TRUE(record.displays.empty());
+}
+
+TEST_F(ReferenceViewerWindow, AnswersFocusStyleOptionsAndGoto) {
+    HWND viewer = CreateViewer();
+    HWND focus = nullptr;
+    EXPECT_NE(SendMessageA(viewer, VWM_QUERY, VWQ_FOCUS_WINDOW, reinterpret_cast<LPARAM>(&focus)),
+              0);
+    EXPECT_EQ(focus, viewer);
+
+    HighlightStyle style;
+    std::memset(&style, 0, sizeof style);
+    style.textColor = RGB(1, 2, 3);
+    style.backgroundColor = RGB(250, 240, 0);
+    EXPECT_EQ(SendMessageA(viewer, VWM_SET_HIGHLIGHT_STYLE, 0, reinterpret_cast<LPARAM>(&style)),
+              1);
+    EXPECT_NE(SendMessageA(viewer, VWM_OPTION, 8, 2), 0);
+
+    scripted.postGoto = true;
+    EXPECT_EQ(Display(viewer, documentPath.c_str()), 1);
+    const ViewerDocument* state = GetViewerDocument(viewer);
+    EXPECT_EQ(state->GotoOffset(), -1); // posted, not yet delivered
+    PumpMessages();
+    EXPECT_EQ(state->GotoOffset(), int64_t(document.find("budget")));
+    ASSERT_TRUE(state->HasColors());
+    EXPECT_EQ(state->Colors().text, RGB(1, 2, 3));
+    EXPECT_EQ(state->Colors().background, RGB(250, 240, 0));
+}
+
+TEST_F(ReferenceViewerWindow, SettingsWithoutTheMagicWordLeaveTheDefaults) {
+    settings.magic = 0;
+    settings.flags = RVF_STREAM;
+    settings.chunkSize = 3;
+    HWND viewer = CreateViewer();
+    EXPECT_EQ(Display(viewer, documentPath.c_str()), 1);
+    ASSERT_EQ(scripted.chunks.size(), 1u);
+    EXPECT_EQ(GetViewerDocument(viewer)->Text(), document);
+    EXPECT_TRUE(record.displays.empty());
+
+    HWND bare = CreateViewer(false);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(Display(bare, documentPath.c_str()), 1);
+    EXPECT_EQ(GetViewerDocument(bare)->Text(), document);
+}
+
+TEST_F(ReferenceViewerWindow, ViewerDestroyedWhileDisplayingStopsCleanly) {
+    settings.chunkSize = 8;
+    HWND viewer = CreateViewer();
+    scripted.destroyViewerOnChunk = true;
+    EXPECT_EQ(Display(viewer, documentPath.c_str()), 0);
+    EXPECT_EQ(scripted.chunks.size(), 1u);
+    EXPECT_FALSE(IsWindow(viewer));
+    EXPECT_EQ(GetViewerDocument(viewer), nullptr);
+    EXPECT_TRUE(record.displays.empty());
+}
+
+TEST_F(ReferenceViewerWindow, SecondDisplayForgetsTheFirst) {
+    HWND viewer = CreateViewer();
+    EXPECT_EQ(Display(viewer, documentPath.c_str()), 1);
+    std::string other = WriteTempFile("other.txt", "no hits here");
+    EXPECT_EQ(Display(viewer, other.c_str()), 1);
+    const ViewerDocument* state = GetViewerDocument(viewer);
+    EXPECT_EQ(state->Text(), "no hits here");
+    EXPECT_EQ(state->Hits().Count(), 0u);
+    std::remove(other.c_str());
+}
+
+#endif

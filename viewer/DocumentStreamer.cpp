@@ -1,0 +1,83 @@
+// Memory stays at one read block, one extraction buffer and two chunks, whatever the size
+// of the document, unless the text is kept.
+#include "DocumentStreamer.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const size_t kReadBlock = 64 * 1024;
+
+class LimitedReceiver : public ChunkReceiver {
+  public:
+    LimitedReceiver(ChunkReceiver& inner, std::string* kept) : inner(inner), kept(kept) {}
+
+    bool OnChunk(int64_t baseOffset, const char* text, size_t length) override {
+        if (baseOffset + int64_t(length) > kMaxDocumentText) {
+            tooLong = true;
+            return false;
+        }
+        if (kept) {
+            kept->append(text, length);
+        }
+        return inner.OnChunk(baseOffset, text, length);
+    }
+
+    bool tooLong = false;
+
+  private:
+    ChunkReceiver& inner;
+    std::string* kept;
+};
+
+} // namespace
+
+StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
+                            std::string* keptText) {
+    StreamResult result{StreamOutcome::CannotOpen, DocumentFormat::PlainText, 0, 0};
+    if (!path || !*path) {
+        return result;
+    }
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        return result;
+    }
+    std::vector<char> block(kReadBlock);
+    std::string text;
+    text.reserve(kReadBlock);
+    LimitedReceiver limited(receiver, keptText);
+    TextChunker chunker(chunkSize, limited);
+
+    size_t got = std::fread(block.data(), 1, block.size(), file);
+    result.format = GuessDocumentFormat(path, block.data(), got);
+    TextExtractor extractor(result.format);
+    bool going = true;
+    while (got > 0 && going) {
+        text.clear();
+        extractor.Feed(block.data(), got, text);
+        going = chunker.Append(text.data(), text.size());
+        if (going) {
+            got = std::fread(block.data(), 1, block.size(), file);
+        }
+    }
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (going && !failed) {
+        text.clear();
+        extractor.Finish(text);
+        going = chunker.Append(text.data(), text.size()) && chunker.Finish();
+    }
+    result.textLength = chunker.Emitted();
+    result.chunkCount = chunker.ChunkCount();
+    if (limited.tooLong) {
+        result.outcome = StreamOutcome::TooLong;
+    } else if (failed) {
+        result.outcome = StreamOutcome::ReadFailed;
+    } else if (!going) {
+        result.outcome = StreamOutcome::Stopped;
+    } else {
+        result.outcome = StreamOutcome::Displayed;
+    }
+    return result;
+}

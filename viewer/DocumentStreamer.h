@@ -1,0 +1,29 @@
+// Reads a document file block by block and hands its text on in chunks; the whole text is
+// held only when the caller asks to keep it.
+#pragma once
+
+#include "TextChunker.h"
+#include "TextExtractor.h"
+
+#include <cstdint>
+#include <string>
+
+enum class StreamOutcome {
+    Displayed,
+    CannotOpen, // the file cannot be opened
+    ReadFailed, // a read failed part of the way (a folder, an I/O error)
+    Stopped,    // the receiver asked to stop
+    TooLong,    // the text outgrows the 32-bit offsets of the engine's messages
+};
+
+struct StreamResult {
+    StreamOutcome outcome;
+    DocumentFormat format;
+    int64_t textLength;
+    long chunkCount;
+};
+
+const int64_t kMaxDocumentText = 0x7FFFFFFF;
+
+StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
+                            std::string* keptText);

@@ -1,0 +1,296 @@
+// Window procedure of the reference viewer: the engine's messages in, the document's text
+// out to the parent window in chunks. State lives in the window's first extra slot.
+#include "ReferenceViewer.h"
+
+#include "ViewerDocument.h"
+
+#include <tqxmlview.h>
+
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <set>
+
+#ifdef _WIN32
+#include "win32/ViewerScreen.h"
+#endif
+
+static_assert(sizeof(ReferenceViewerSettings) <= sizeof(((HostCreateRecord*)nullptr)->viewerData),
+              "the settings travel in HostCreateRecord::viewerData");
+
+namespace {
+
+struct ViewerWindow {
+    ViewerWindow(HWND window, const ViewerConfig& config, const ReferenceViewerSettings& settings)
+        : window(window), document(config), settings(settings)
+#ifdef _WIN32
+          ,
+          screen(window)
+#endif
+    {
+    }
+
+    HWND window;
+    ViewerDocument document;
+    ReferenceViewerSettings settings;
+    int busy = 0;           // inside a display, which sends to the parent
+    bool destroyed = false; // destroyed while busy: freed when the display returns
+#ifdef _WIN32
+    ViewerScreen screen;
+#endif
+};
+
+// The live viewers of this module, so that a foreign window is never taken for one.
+std::set<HWND>& LiveViewers() {
+    static std::set<HWND> viewers;
+    return viewers;
+}
+
+ViewerWindow* FromWindow(HWND window) {
+    return reinterpret_cast<ViewerWindow*>(GetWindowLongPtrA(window, 0));
+}
+
+void ForwardHit(void* context, int64_t offset, uint32_t length, const char* text) {
+    const ReferenceViewerSettings* settings = static_cast<const ReferenceViewerSettings*>(context);
+    settings->hitSink(settings->context, LONG(offset), DWORD(length), text);
+}
+
+class ChunkSender : public ChunkReceiver {
+  public:
+    explicit ChunkSender(ViewerWindow& viewer) : viewer(viewer) {}
+
+    bool OnChunk(int64_t baseOffset, const char* text, size_t length) override {
+        TextChunk chunk;
+        chunk.baseOffset = LONG(baseOffset);
+        chunk.length = DWORD(length);
+        chunk.text = text;
+        HWND parent = GetParent(viewer.window);
+        if (parent) {
+            SendMessageA(parent, VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk));
+        }
+        return !viewer.destroyed;
+    }
+
+  private:
+    ViewerWindow& viewer;
+};
+
+struct BusyScope {
+    explicit BusyScope(ViewerWindow& viewer) : viewer(viewer) { ++viewer.busy; }
+    ~BusyScope() { --viewer.busy; }
+    ViewerWindow& viewer;
+};
+
+LRESULT OnCreate(HWND window, const CREATESTRUCTA* create) {
+    ReferenceViewerSettings settings;
+    std::memset(&settings, 0, sizeof settings);
+    const ViewerCreateRecord* record =
+        create ? static_cast<const ViewerCreateRecord*>(create->lpCreateParams) : nullptr;
+    if (record && record->viewerData) {
+        std::memcpy(&settings, record->viewerData, sizeof settings);
+        if (settings.magic != RV_SETTINGS_MAGIC) {
+            std::memset(&settings, 0, sizeof settings);
+        }
+    }
+    ViewerConfig config;
+    if (settings.chunkSize) {
+        config.chunkSize = settings.chunkSize;
+    }
+    config.keepText = (settings.flags & RVF_STREAM) == 0;
+    ViewerWindow* viewer = new (std::nothrow) ViewerWindow(window, config, settings);
+    if (!viewer) {
+        return -1;
+    }
+    if (settings.hitSink) {
+        // The sink reads the settings through the viewer's own copy, which lives as long.
+        viewer->document.SetHitSink(ForwardHit, &viewer->settings);
+    }
+    try {
+        LiveViewers().insert(window);
+    } catch (...) {
+        delete viewer;
+        return -1;
+    }
+    SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(viewer));
+    return 0;
+}
+
+void OnDestroy(HWND window, ViewerWindow* viewer) {
+    SetWindowLongPtrA(window, 0, 0);
+    LiveViewers().erase(window);
+    if (viewer->busy) {
+        viewer->destroyed = true;
+    } else {
+        delete viewer;
+    }
+}
+
+LRESULT OnDisplay(ViewerWindow* viewer, const DisplayRequest* request) {
+    const size_t needed = offsetof(DisplayRequest, documentPath) + sizeof request->documentPath;
+    if (!request || request->recordSize < needed || !request->documentPath) {
+        return 0;
+    }
+    LRESULT answer;
+    {
+        BusyScope busy(*viewer);
+        ChunkSender sender(*viewer);
+        answer = viewer->document.Display(request->documentPath, sender).outcome ==
+                         StreamOutcome::Displayed
+                     ? 1
+                     : 0;
+    }
+    if (viewer->destroyed) {
+        if (!viewer->busy) {
+            delete viewer;
+        }
+        return 0;
+    }
+#ifdef _WIN32
+    viewer->screen.DocumentChanged(viewer->document);
+#endif
+    if (viewer->settings.displayNotify) {
+        viewer->settings.displayNotify(viewer->settings.context, viewer->window, answer);
+    }
+    return answer;
+}
+
+LRESULT OnQuery(ViewerWindow* viewer, WPARAM code, LPARAM lParam) {
+    switch (code) {
+    case VWQ_FOCUS_WINDOW: {
+        HWND* focus = reinterpret_cast<HWND*>(lParam);
+        if (!focus) {
+            return 0;
+        }
+        *focus = viewer->window;
+        return 1;
+    }
+    case VWQ_DISPLAY:
+        return OnDisplay(viewer, reinterpret_cast<const DisplayRequest*>(lParam));
+    default:
+        return 0;
+    }
+}
+
+LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) {
+        return OnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
+    }
+    ViewerWindow* viewer = FromWindow(window);
+    if (!viewer) {
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    switch (message) {
+    case WM_DESTROY:
+        OnDestroy(window, viewer);
+        return 0;
+    case VWM_QUERY:
+        return OnQuery(viewer, wParam, lParam);
+    case VWM_SET_HIGHLIGHT_STYLE: {
+        const HighlightStyle* style = reinterpret_cast<const HighlightStyle*>(lParam);
+        if (!style) {
+            return 0;
+        }
+        viewer->document.SetColors({style->textColor, style->backgroundColor});
+#ifdef _WIN32
+        viewer->screen.HitsChanged();
+#endif
+        return 1;
+    }
+    case VWM_ADD_HIT:
+        if (wParam > 0xFFFFFFFFu) {
+            return 0;
+        }
+        viewer->document.AddHit(int64_t(lParam), uint32_t(wParam));
+#ifdef _WIN32
+        viewer->screen.HitsChanged();
+#endif
+        return 1;
+    case VWM_GOTO: {
+        const GotoRecord* record = reinterpret_cast<const GotoRecord*>(lParam);
+        if (!record) {
+            return 0;
+        }
+        viewer->document.Goto(record->offset);
+#ifdef _WIN32
+        viewer->screen.GoTo(viewer->document, record->offset);
+#endif
+        return 1;
+    }
+    case VWM_OPTION:
+        // No option means anything to this viewer; accepting them lets a replay go on.
+        return 1;
+#ifdef _WIN32
+    case WM_SIZE:
+        viewer->screen.Resize(viewer->document);
+        return 0;
+    case WM_PAINT:
+        viewer->screen.Paint(viewer->document);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_VSCROLL:
+        viewer->screen.Scroll(LOWORD(wParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+        viewer->screen.Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        return 0;
+    case WM_KEYDOWN:
+        if (viewer->screen.Key(wParam)) {
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        SetFocus(window);
+        return 0;
+#endif
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+LRESULT CALLBACK ReferenceViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        return Dispatch(window, message, wParam, lParam);
+    } catch (...) {
+        // Out of memory while keeping a large text: the request fails, the window stays.
+        return 0;
+    }
+}
+
+extern "C" BOOL WINAPI RegisterReferenceViewer(HINSTANCE instance) {
+    return RegisterReferenceViewerClass(instance, TQ_VIEWER_CLASS);
+}
+
+BOOL RegisterReferenceViewerClass(HINSTANCE instance, const char* className) {
+    WNDCLASSA existing;
+    if (GetClassInfoA(instance, className, &existing)) {
+        return TRUE;
+    }
+    WNDCLASSA windowClass;
+    std::memset(&windowClass, 0, sizeof windowClass);
+#ifdef CS_GLOBALCLASS
+    // The engine creates the viewer under the host's module handle, not the viewer's.
+    windowClass.style = CS_GLOBALCLASS;
+#endif
+    windowClass.lpfnWndProc = ReferenceViewerProc;
+    windowClass.cbWndExtra = sizeof(LONG_PTR);
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(INT_PTR(COLOR_WINDOW + 1));
+    windowClass.lpszClassName = className;
+    if (RegisterClassA(&windowClass)) {
+        return TRUE;
+    }
+    return GetLastError() == ERROR_CLASS_ALREADY_EXISTS ? TRUE : FALSE;
+}
+
+const ViewerDocument* GetViewerDocument(HWND viewer) {
+    if (!viewer || LiveViewers().count(viewer) == 0) {
+        return nullptr;
+    }
+    ViewerWindow* state = FromWindow(viewer);
+    return state ? &state->document : nullptr;
+}

@@ -1,0 +1,36 @@
+/* ReferenceViewerSettings.h: what a host may place at the start of HostCreateRecord's
+ * viewerData to configure the reference tqVAPI viewer. A block without the magic word
+ * leaves the viewer at its defaults: the text kept, chunks of 4,096 bytes. */
+#ifndef REFERENCE_VIEWER_SETTINGS_H
+#define REFERENCE_VIEWER_SETTINGS_H
+
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define RV_SETTINGS_MAGIC 0x56525154UL /* "TQRV" */
+
+#define RVF_STREAM 0x1 /* do not keep the text: each chunk is forgotten once it was answered */
+
+/* A hit as it arrives. text points at its bytes while they are still in the viewer (the
+ * chunk being answered, or the kept text), else it is null. */
+typedef void(CALLBACK* RvHitSink)(void* context, LONG offset, DWORD length, const char* text);
+/* Called when a display request has been answered, with the viewer and its answer. */
+typedef void(CALLBACK* RvDisplayNotify)(void* context, HWND viewer, LRESULT answer);
+
+typedef struct ReferenceViewerSettings {
+    DWORD magic;                   /* RV_SETTINGS_MAGIC */
+    DWORD chunkSize;               /* bytes of text per VWN_TEXT; 0: 4,096 */
+    DWORD flags;                   /* RVF_ */
+    RvHitSink hitSink;             /* when set, hits go here and are not stored */
+    RvDisplayNotify displayNotify; /* may be null */
+    void* context;                 /* first argument of both callbacks */
+} ReferenceViewerSettings;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

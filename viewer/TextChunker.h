@@ -1,0 +1,44 @@
+// Cuts the document text into the chunks handed to the engine, each ending at a byte that
+// separates words, so that no word is split between two chunks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class ChunkReceiver {
+  public:
+    // false stops the display.
+    virtual bool OnChunk(int64_t baseOffset, const char* text, size_t length) = 0;
+
+  protected:
+    ~ChunkReceiver() = default;
+};
+
+// True for the bytes that end a word whatever stands around them (a full stop does not:
+// it belongs to a word when a letter or digit follows it).
+bool SeparatesWords(unsigned char c);
+
+class TextChunker {
+  public:
+    static const size_t kDefaultChunkSize = 4096;
+
+    TextChunker(size_t chunkSize, ChunkReceiver& receiver);
+
+    bool Append(const char* text, size_t length);
+    bool Finish();
+
+    int64_t Emitted() const { return emitted; } // bytes handed over so far
+    long ChunkCount() const { return chunkCount; }
+
+  private:
+    bool EmitFull();
+    bool Emit(size_t length);
+
+    size_t chunkSize;
+    ChunkReceiver& receiver;
+    std::string pending;
+    size_t pendingStart = 0;
+    int64_t emitted = 0;
+    long chunkCount = 0;
+};
