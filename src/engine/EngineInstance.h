@@ -1,0 +1,58 @@
+// The per-window record of an engine window: everything one view keeps.
+#pragma once
+
+#include <windows.h>
+
+#include "highlight/TermDictionary.h"
+#include "tqxmlview.h"
+
+struct FileStream;
+
+#define TQ_DOCUMENT_PATH_SIZE 260
+#define TQ_HIGHLIGHT_PATH_SIZE 264
+#define TQ_VIEW_NAME_SIZE 64
+
+// Viewer options held back until a display has succeeded, then replayed.
+struct OptionCache {
+    LONG optionValue; // shared by sub-codes 1 and 8
+    LONG option1Pending;
+    LONG option8Pending;
+    LONG* optionArray; // owned copy of the sub-code 2 array: count, then count words
+    LONG option10Pending;
+    LONG option3Pending;
+    // The copy the viewer was last handed; it may still hold it, so it lives until the
+    // viewer has been handed its successor or the window goes.
+    LONG* handedArray;
+    // A copy being filled from the host's array; freed by the next option or at destroy
+    // if reading the host's array faulted.
+    LONG* arrayInProgress;
+};
+
+struct EngineInstance {
+    HWND engineWindow;
+    HWND hostWindow;
+    HINSTANCE moduleHandle;
+    HostCreateRecord* hostRecord; // not owned: the host keeps it alive
+    FileStream* stream;
+    uint32_t streamPosition;
+    HWND viewerWindow;
+    char documentPath[TQ_DOCUMENT_PATH_SIZE];
+    TermDictionary dictionary;
+    LONG displayStarted;
+    char highlightFilePath[TQ_HIGHLIGHT_PATH_SIZE];
+    HighlightStyle highlightStyle;
+    LONG viewKind;
+    char viewName[TQ_VIEW_NAME_SIZE];
+    LONG showFirstHit;
+    LONG firstHitSent;
+    GotoRecord gotoRecord;
+    BYTE viewerBlock[TQ_VIEWER_BLOCK_SIZE];
+    OptionCache options;
+    // Nonzero while the hits of a chunk are being sent, so a chunk the viewer hands over
+    // from inside one of those sends cannot pull the hit list out from under the loop.
+    LONG emittingHits;
+};
+
+// Slot 4 of the window's extra bytes holds the instance.
+#define TQ_INSTANCE_SLOT 4
+#define TQ_HOST_SLOT 0
