@@ -1,0 +1,29 @@
+// The process-wide record through which the highlight file is read: state plus operation slots.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Every field is a 32-bit word on the 32-bit build. The data is delivered in the C
+// run-time's text mode on both builds: a carriage return before a line feed is dropped
+// and a byte 0x1A ends the data, while `size` stays the file's size in bytes.
+struct FileStream {
+    int32_t header0; // 3
+    int32_t header1; // 1
+    int32_t size;
+    int32_t reserved3, reserved4;
+    const char* path;
+    FILE* file;
+    int32_t reserved7;
+    int32_t (*open)(FileStream* stream);
+    int32_t (*read)(FileStream* stream, void* buffer, uint32_t length);
+    void* emptySlot;
+    int32_t (*seek)(FileStream* stream, int32_t offset, int32_t origin);
+    int32_t (*tell)(FileStream* stream);
+    int32_t (*close)(FileStream* stream);
+    int32_t reserved14, reserved15;
+    uint32_t* position;
+};
+
+// The one record of the process; its slots are set before any code runs and never change.
+FileStream& ProcessFileStream();
