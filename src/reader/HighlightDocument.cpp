@@ -1,0 +1,66 @@
+// Reading a highlight file into its head and body elements.
+#include "reader/HighlightDocument.h"
+
+#include "document/FileUrl.h"
+#include "platform/Memory.h"
+#include "reader/AsciiCase.h"
+
+#include <cstdio>
+
+namespace {
+// Shows that the file exists; nothing is read through it.
+FILE* existenceHandle;
+} // namespace
+
+HighlightDocument::HighlightDocument(EngineInstance* owner, FileStream* stream)
+    : TagReader(owner, stream), head(nullptr), body(nullptr), isHighlightFile(0) {}
+
+HighlightDocument::~HighlightDocument() {
+    TagElement::Destroy(head);
+    TagElement::Destroy(body);
+}
+
+int32_t HighlightDocument::ParseHighlightFile(const char* path) {
+    EmptySlots();
+    if (!path || !valueBuffer)
+        return 0;
+    char* copy = MemStrDup(path);
+    if (!copy)
+        return 0;
+    FileUrlToPath(copy);
+    existenceHandle = fopen(copy, "r");
+    if (!existenceHandle) {
+        MemFree(copy);
+        return 0;
+    }
+
+    char* token = NextToken();
+    if (token && EqualNoCase(token, "<XML>")) {
+        isHighlightFile = 1;
+        while ((token = NextToken()) && !EqualNoCase(token, "</XML>")) {
+            TagElement** slot = nullptr;
+            if (EqualNoCase(token, "<HEAD>"))
+                slot = &head;
+            else if (BeginsWithNoCase(token, "<BODY"))
+                slot = &body;
+            else if (!token[0])
+                GetChar(); // the double quote left unread, which would come back forever
+            if (slot) {
+                TagElement* element = TagElement::ReadElement(*this, token);
+                if (element) {
+                    TagElement::Destroy(*slot);
+                    *slot = element;
+                }
+            }
+        }
+    }
+
+    fclose(existenceHandle);
+    existenceHandle = nullptr;
+    MemFree(copy);
+    if (head)
+        head->BuildIndexes();
+    if (body)
+        body->BuildIndexes();
+    return 1;
+}

@@ -1,0 +1,42 @@
+// A parsed highlight file: the head and body elements, and the queries that read them.
+#pragma once
+
+#include "reader/TagNode.h"
+
+#include <cstdint>
+
+struct EngineInstance; // opaque here: the reader never looks inside it
+struct FileStream;
+
+// Lives on the stack or in the creator's memory; the creator opens the stream before
+// parsing and tests valueBuffer first (null: its memory could not be had).
+class HighlightDocument : public TagReader {
+  public:
+    TagElement* head;
+    TagElement* body;
+    int32_t isHighlightFile; // 1 once a file began with "<XML>"; never cleared
+
+    HighlightDocument(EngineInstance* owner, FileStream* stream);
+    ~HighlightDocument();
+
+    // 1 when the file exists (the tree then holds what was read); 0 when it cannot be
+    // opened, or memory for the path or the reader is missing. A later head or body
+    // replaces an earlier one; one that cannot be had leaves the earlier in place.
+    int32_t ParseHighlightFile(const char* path);
+
+    // Highlights and locations are numbered in file order from 0; absence answers null,
+    // 0, or -1 for an instance.
+    const char* GetLinkHref() const;
+    const char* GetLinkTitle() const;
+    const char* GetMetaContent(const char* name) const;
+    const char* GetContentType() const;
+    int32_t GetByteCount() const;
+    int32_t GetStartOffset() const;
+    int16_t GetHighlightCount() const;
+    int16_t GetLocationCount(int16_t h) const;
+    int16_t GetLocationInstance(int16_t h, int16_t l) const;
+    const char* GetLocationContent(int16_t h, int16_t l) const;
+
+  private:
+    const TagElement* Highlight(int16_t h) const;
+};

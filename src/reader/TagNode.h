@@ -1,0 +1,88 @@
+// The element tree of a highlight file: attributes, items (nodes) and elements.
+#pragma once
+
+#include "reader/TagReader.h"
+
+#include <cstdint>
+
+// Every list below is newest first: position 0 is the entry read last. A count always
+// equals its list's length and never passes MaxListLength; entries past it are read and
+// dropped.
+const int16_t MaxListLength = 32767;
+
+// One block holds the record, its name and its value.
+struct Attribute {
+    char* name;
+    char* value; // null only when the end of input cut the value off
+    Attribute* next;
+};
+
+// An item, such as a link, a meta value or a location. Its name and end tag live in the
+// node's own block. valueBuffer is scratch for reading the opening tag: it is released
+// once the node has been read, so a large tree does not keep 16 KB per node.
+class TagNode : public TagReader {
+  public:
+    TagNode* nextItem;
+    char* name;   // the opening token as read, e.g. "<LOCATION"
+    char* endTag; // ">" for an item, "</NAME>" for an element
+    int16_t attributeCount;
+    Attribute* attributes;
+
+    TagNode(EngineInstance* owner, FileStream* stream, char* name, char* endTag);
+    ~TagNode();
+
+    // Builds an item from its opening token, which is copied first, then reads its
+    // attributes. Null when memory for it cannot be had; the attributes are then read and
+    // dropped through parent, so reading stays in step.
+    static TagNode* Create(TagReader& parent, const char* token);
+    static void Destroy(TagNode* node);
+
+    // Name and value pairs up to the lone ">" that ends the opening tag.
+    void ReadAttributes();
+
+    const Attribute* AttributeAt(int16_t position) const;
+    // 0 when position is negative or not below attributeCount.
+    int32_t GetAttributeAt(int16_t position, const char** name, const char** value) const;
+
+  private:
+    friend class TagElement;
+    // Stored in node when there is one, otherwise read through reader and dropped.
+    static void ReadPairs(TagReader& reader, TagNode* node);
+    void AddAttribute(const char* attributeName, const char* value);
+    void FreeAttributes();
+};
+
+// An element with content: head, body or highlight.
+class TagElement : public TagNode {
+  public:
+    TagElement* nextChild;
+    TagElement* children; // only an element whose name begins with "<BODY" has any
+    int16_t childCount;
+    int16_t itemCount;
+    TagNode* items;
+
+    TagElement(EngineInstance* owner, FileStream* stream, char* name, char* endTag);
+    ~TagElement();
+
+    // Builds the element from its opening token with its attributes and all its content,
+    // up to and including its end tag. Null when memory for it cannot be had; everything
+    // it would have held is then read and dropped through parent.
+    static TagElement* ReadElement(TagReader& parent, const char* token);
+    static void Destroy(TagElement* element);
+
+    TagNode* ItemAt(int16_t position) const;
+    TagElement* ChildAt(int16_t position) const;
+    // position negative: the last matching item of the file that has the attribute.
+    const char* FindAttribute(const char* tag, const char* attributeName, int16_t position) const;
+    // l counts in document order among all items, whatever their tags.
+    const char* GetLocationAttribute(const char* attributeName, int16_t l) const;
+
+    // Direct access by position for this element and those below it, so that a pass over
+    // every item costs no list walks. Without the memory the walks answer the same.
+    void BuildIndexes();
+
+  private:
+    TagNode** itemIndex;     // list order; null: walk the list
+    TagElement** childIndex; // in the same block, after the items
+    static TagElement* Read(TagReader& parent, const char* token, bool keep);
+};

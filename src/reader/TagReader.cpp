@@ -1,0 +1,230 @@
+// Characters, tokens, attribute values and text runs, read one byte at a time from the stream.
+#include "reader/TagReader.h"
+
+#include "document/FileStream.h"
+#include "platform/Memory.h"
+
+#include <cstring>
+
+namespace {
+
+unsigned char currentChar;
+char tokenBuffer[TagReader::TokenCapacity];
+unsigned char pushBackSlot;
+unsigned char lookAheadSlot;
+
+// The letters of isalpha in the "C" locale, fixed even if the host changes its locale.
+bool IsLetter(int32_t c) {
+    int32_t lower = c | 0x20;
+    return lower >= 'a' && lower <= 'z';
+}
+
+bool IsWhiteSpace(int32_t c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+} // namespace
+
+struct TagReader::TextRun {
+    char* text;
+    uint32_t length;
+    uint32_t capacity;
+
+    void Append(char c) {
+        if (length + 1 == capacity && !Grow())
+            return;
+        text[length++] = c;
+    }
+
+    bool Grow() {
+        if (capacity > UINT32_MAX / 2)
+            return false;
+        char* larger = static_cast<char*>(MemAlloc(capacity * 2));
+        if (!larger)
+            return false;
+        std::memcpy(larger, text, length);
+        MemFree(text);
+        text = larger;
+        capacity *= 2;
+        return true;
+    }
+};
+
+TagReader::TagReader(EngineInstance* owner, FileStream* stream)
+    : valueBuffer(static_cast<char*>(MemAlloc(ValueCapacity))), owner(owner), stream(stream) {}
+
+TagReader::~TagReader() {
+    MemFree(valueBuffer);
+}
+
+void TagReader::ReleaseValueBuffer() {
+    MemFree(valueBuffer);
+    valueBuffer = nullptr;
+}
+
+void TagReader::EmptySlots() {
+    pushBackSlot = 0;
+    lookAheadSlot = 0;
+}
+
+bool TagReader::ReadByte(unsigned char* target) {
+    return stream && stream->read && stream->read(stream, target, 1) > 0;
+}
+
+int32_t TagReader::GetChar() {
+    for (;;) {
+        if (pushBackSlot) {
+            unsigned char c = pushBackSlot;
+            pushBackSlot = 0;
+            return c;
+        }
+        if (lookAheadSlot) {
+            unsigned char c = lookAheadSlot;
+            lookAheadSlot = 0;
+            return c;
+        }
+        if (!ReadByte(&currentChar))
+            return 0;
+        if (currentChar == '\\')
+            return ReadByte(&currentChar) ? currentChar : 0;
+        if (currentChar != '<')
+            return currentChar;
+        unsigned char next;
+        if (!ReadByte(&next))
+            return '<';
+        lookAheadSlot = next;
+        if (lookAheadSlot != '!')
+            return '<';
+        lookAheadSlot = 0;
+        SkipDeclaration();
+    }
+}
+
+void TagReader::SkipDeclaration() {
+    unsigned char byte;
+    unsigned char previous = 0;
+    while (ReadByte(&byte)) {
+        if (byte == '>' && previous != '\\')
+            return;
+        previous = byte;
+    }
+}
+
+void TagReader::SkipWhiteSpace() {
+    int32_t c;
+    do
+        c = GetChar();
+    while (IsWhiteSpace(c));
+    pushBackSlot = static_cast<unsigned char>(c);
+}
+
+char* TagReader::NextToken() {
+    SkipWhiteSpace();
+    tokenBuffer[0] = 0;
+    int32_t n = 0;
+    for (;;) {
+        int32_t c = GetChar();
+        if (c == 0)
+            return nullptr;
+        if (c == '"') {
+            pushBackSlot = '"';
+            tokenBuffer[n] = 0;
+            return tokenBuffer;
+        }
+        bool closes = c == '>';
+        if (IsLetter(c) || c == '<' || c == '/' || closes) {
+            if (n < TokenCapacity - 1)
+                tokenBuffer[n++] = static_cast<char>(c);
+            if (!closes)
+                continue;
+        } else if (c == '=') {
+            // Left for the value after a name; before any token character it is dropped,
+            // as handing it back would only return it here again.
+            if (n > 0)
+                pushBackSlot = '=';
+        } else if (c == '\n') {
+            SkipWhiteSpace();
+        }
+        if (n > 0) {
+            tokenBuffer[n] = 0;
+            return tokenBuffer;
+        }
+    }
+}
+
+char* TagReader::ReadAttributeValue() {
+    if (!valueBuffer)
+        return nullptr;
+    SkipWhiteSpace();
+    int32_t c;
+    do {
+        c = GetChar();
+        if (c == 0)
+            return nullptr;
+    } while (c != '=');
+    SkipWhiteSpace();
+    int32_t length = 0;
+    bool quoted = false;
+    for (;;) {
+        c = GetChar();
+        if (c == 0)
+            return nullptr;
+        if (quoted) {
+            if (c == '"')
+                break;
+        } else if (c == '"') {
+            quoted = true;
+            length = 0;
+            continue;
+        } else if (c == '\n' || c == ' ') {
+            break;
+        } else if (c == '<' || c == '>') {
+            pushBackSlot = static_cast<unsigned char>(c);
+            break;
+        }
+        if (length < ValueCapacity - 1)
+            valueBuffer[length++] = static_cast<char>(c);
+    }
+    valueBuffer[length] = 0;
+    return valueBuffer;
+}
+
+bool TagReader::ScanTextRun(TextRun* run) {
+    int32_t c = GetChar();
+    if (c == '"') {
+        while ((c = GetChar()) != '"') {
+            if (c == 0)
+                return false;
+            if (run)
+                run->Append(static_cast<char>(c));
+        }
+        return true;
+    }
+    for (;; c = GetChar()) {
+        if (c == 0)
+            return false;
+        if (c == '<') {
+            pushBackSlot = '<';
+            return true;
+        }
+        if (run)
+            run->Append(static_cast<char>(c));
+    }
+}
+
+char* TagReader::ReadTextRun() {
+    TextRun run = {static_cast<char*>(MemAlloc(64)), 0, 64};
+    bool complete = ScanTextRun(run.text ? &run : nullptr);
+    if (!run.text)
+        return nullptr;
+    if (!complete) {
+        MemFree(run.text);
+        return nullptr;
+    }
+    run.text[run.length] = 0;
+    return run.text;
+}
+
+void TagReader::SkipTextRun() {
+    ScanTextRun(nullptr);
+}
