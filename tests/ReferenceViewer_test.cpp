@@ -157,7 +157,7 @@ TEST(ReferenceViewerChunks, ChunksCoverTheTextAndSplitNoWord) {
     for (int i = 0; i < 400; ++i) {
         text += "word" + std::to_string(i) + (i % 7 == 0 ? ".\n" : i % 5 == 0 ? ", 3.14 " : " ");
     }
-    text += std::string(50, 'x'); // a word longer than the smaller chunks
+    text += std::string(50, 'x'); // a word longer than the smaller chunks, at the very end
     for (size_t chunkSize : {size_t(1), size_t(7), size_t(16), size_t(100), size_t(4096)}) {
         SCOPED_TRACE("chunk size " + std::to_string(chunkSize));
         for (size_t piece : {size_t(1), size_t(13), text.size()}) {
@@ -171,20 +171,33 @@ TEST(ReferenceViewerChunks, ChunksCoverTheTextAndSplitNoWord) {
             std::vector<std::string> words;
             for (const CollectedChunk& chunk : collector.chunks) {
                 EXPECT_EQ(chunk.base, int64_t(joined.size()));
-                EXPECT_LE(chunk.text.size(), chunkSize);
                 EXPECT_FALSE(chunk.text.empty());
+                if (chunk.text.size() > chunkSize) {
+                    // Longer only to keep one word whole.
+                    EXPECT_EQ(Words(chunk.text).size(), 1u) << chunk.text;
+                }
                 joined += chunk.text;
                 for (const std::string& word : Words(chunk.text)) {
                     words.push_back(word);
                 }
             }
             EXPECT_EQ(joined, text);
-            if (chunkSize >= 50) {
-                EXPECT_EQ(words, Words(text));
-            }
+            EXPECT_EQ(words, Words(text));
             EXPECT_EQ(chunker.Emitted(), int64_t(text.size()));
         }
     }
+}
+
+TEST(ReferenceViewerChunks, OnlyAWordLongerThanTheLimitIsCut) {
+    std::string text = "a " + std::string(TextChunker::kLongestWord + 10, 'w') + " b";
+    Collector collector;
+    TextChunker chunker(16, collector);
+    ASSERT_TRUE(chunker.Append(text.data(), text.size()));
+    ASSERT_TRUE(chunker.Finish());
+    ASSERT_EQ(collector.chunks.size(), 3u);
+    EXPECT_EQ(collector.chunks[0].text, "a ");
+    EXPECT_EQ(collector.chunks[1].text.size(), TextChunker::kLongestWord);
+    EXPECT_EQ(collector.chunks[2].text, std::string(10, 'w') + " b");
 }
 
 TEST(ReferenceViewerChunks, ReceiverCanStopTheText) {

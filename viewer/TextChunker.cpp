@@ -14,7 +14,9 @@ bool SeparatesWords(unsigned char c) {
 
 TextChunker::TextChunker(size_t chunkSize, ChunkReceiver& receiver)
     : chunkSize(chunkSize ? chunkSize : kDefaultChunkSize), receiver(receiver) {
-    pending.reserve(this->chunkSize * 2);
+    longestChunk = this->chunkSize > kLongestWord ? this->chunkSize : kLongestWord;
+    bufferLimit = longestChunk + this->chunkSize;
+    pending.reserve(bufferLimit);
 }
 
 bool TextChunker::Emit(size_t length) {
@@ -26,15 +28,30 @@ bool TextChunker::Emit(size_t length) {
     return receiver.OnChunk(base, text, length);
 }
 
-bool TextChunker::EmitFull() {
-    while (pending.size() - pendingStart >= chunkSize) {
+bool TextChunker::EmitReady(bool finishing) {
+    for (;;) {
+        size_t available = pending.size() - pendingStart;
+        if (available == 0 || (available < chunkSize && !finishing)) {
+            break;
+        }
         const unsigned char* text = (const unsigned char*)pending.data() + pendingStart;
-        size_t cut = chunkSize;
-        while (cut > 0 && !SeparatesWords(text[cut - 1])) {
-            --cut;
+        size_t cut = available < chunkSize ? available : chunkSize;
+        if (cut == chunkSize) {
+            while (cut > 0 && !SeparatesWords(text[cut - 1])) {
+                --cut;
+            }
         }
         if (cut == 0) {
-            cut = chunkSize;
+            // One word fills the whole chunk: the chunk runs on to the word's end.
+            size_t limit = available < longestChunk ? available : longestChunk;
+            size_t end = chunkSize;
+            while (end < limit && !SeparatesWords(text[end])) {
+                ++end;
+            }
+            if (end == limit && limit < longestChunk && !finishing) {
+                break; // the word may go on in the text still to come
+            }
+            cut = end < limit ? end + 1 : limit;
         }
         if (!Emit(cut)) {
             return false;
@@ -49,12 +66,12 @@ bool TextChunker::EmitFull() {
 
 bool TextChunker::Append(const char* text, size_t length) {
     while (length > 0) {
-        size_t room = chunkSize * 2 - (pending.size() - pendingStart);
+        size_t room = bufferLimit - (pending.size() - pendingStart);
         size_t take = length < room ? length : room;
         pending.append(text, take);
         text += take;
         length -= take;
-        if (!EmitFull()) {
+        if (!EmitReady(false)) {
             return false;
         }
     }
@@ -62,11 +79,7 @@ bool TextChunker::Append(const char* text, size_t length) {
 }
 
 bool TextChunker::Finish() {
-    if (!EmitFull()) {
-        return false;
-    }
-    size_t rest = pending.size() - pendingStart;
-    bool ok = rest == 0 || Emit(rest);
+    bool ok = EmitReady(true);
     pending.clear();
     pendingStart = 0;
     return ok;

@@ -1,5 +1,6 @@
 // Cuts the document text into the chunks handed to the engine, each ending at a byte that
-// separates words, so that no word is split between two chunks.
+// separates words, so that no word is split between two chunks: a word longer than the
+// chunk size makes its chunk longer, and only a word longer than kLongestWord is cut.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,8 @@ bool SeparatesWords(unsigned char c);
 
 class TextChunker {
   public:
-    static const size_t kDefaultChunkSize = 4096;
+    static constexpr size_t kDefaultChunkSize = 4096;
+    static constexpr size_t kLongestWord = 32767;
 
     TextChunker(size_t chunkSize, ChunkReceiver& receiver);
 
@@ -32,10 +34,12 @@ class TextChunker {
     long ChunkCount() const { return chunkCount; }
 
   private:
-    bool EmitFull();
+    bool EmitReady(bool finishing);
     bool Emit(size_t length);
 
     size_t chunkSize;
+    size_t longestChunk; // a chunk grows to this to keep a long word whole
+    size_t bufferLimit;
     ChunkReceiver& receiver;
     std::string pending;
     size_t pendingStart = 0;

@@ -21,7 +21,7 @@ struct DisplayRun {
 
 class TextLayout {
   public:
-    static const int kTabWidth = 8;
+    static constexpr int kTabWidth = 8;
 
     void Build(const std::string& text, int columns);
     size_t LineCount() const { return lines.size(); }
