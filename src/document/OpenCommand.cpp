@@ -1,0 +1,149 @@
+// The host's open command: a viewer window, the terms of a highlight file, a document path.
+#include "document/OpenCommand.h"
+
+#include <string.h>
+
+#include "document/DeferredDisplay.h"
+#include "document/FileStream.h"
+#include "document/FileUrl.h"
+#include "engine/EngineInstance.h"
+#include "engine/EngineWindow.h"
+#include "platform/Memory.h"
+#include "reader/HighlightDocument.h"
+#include "tqxmlview.h"
+
+namespace {
+
+const char kUnknownPath[] = "Unknown";
+
+// A path that does not fit is refused, never cut: a cut path could name another file.
+bool CopyFitting(char* target, size_t capacity, const char* text) {
+    size_t length = strlen(text);
+    if (length >= capacity)
+        return false;
+    memcpy(target, text, length + 1);
+    return true;
+}
+
+void DestroyViewer(EngineInstance* instance) {
+    if (!instance->viewerWindow)
+        return;
+    HWND viewer = instance->viewerWindow;
+    instance->viewerWindow = nullptr;
+    DestroyWindow(viewer);
+}
+
+HWND CreateViewer(HWND window, EngineInstance* instance) {
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(window, &client);
+
+    ViewerCreateRecord record;
+    memset(&record, 0, sizeof record);
+    record.kind = instance->viewKind ? 2 : 1;
+    if (record.kind == 2)
+        record.name2 = instance->viewName;
+    else
+        record.name1 = instance->viewName;
+    record.viewerData = instance->hostRecord ? instance->hostRecord->viewerData : nullptr;
+
+    return CreateWindowExA(0, TQ_VIEWER_CLASS, nullptr, WS_CHILD, 0, 0, client.right, client.bottom,
+                           window, nullptr, instance->moduleHandle, &record);
+}
+
+void AddHighlightTerms(EngineInstance* instance, const HighlightDocument& document) {
+    const int16_t highlights = document.GetHighlightCount();
+    for (int16_t i = 0; i < highlights; ++i) {
+        const int16_t locations = document.GetLocationCount(i);
+        for (int16_t j = 0; j < locations; ++j) {
+            const int32_t instanceNumber = document.GetLocationInstance(i, j);
+            const char* term = document.GetLocationContent(i, j);
+            if (term)
+                instance->dictionary.AddTerm(term, instanceNumber);
+        }
+    }
+}
+
+// Copies the link through a working copy into documentPath and converts a file URL.
+bool TakeDocumentPath(EngineInstance* instance, const char* href) {
+    char* copy = MemStrDup(href);
+    if (!copy)
+        return false;
+    bool fits = CopyFitting(instance->documentPath, sizeof instance->documentPath, copy);
+    MemFree(copy);
+    if (!fits)
+        return false;
+    FileUrlToPath(instance->documentPath);
+    return true;
+}
+
+enum class ReadOutcome { Failed, FailedWithReport, NotHighlightFile, NoLink, Read };
+
+ReadOutcome ReadHighlightFile(EngineInstance* instance, FileStream& stream) {
+    HighlightDocument document(instance, &stream);
+    instance->stream = &stream;
+    stream.path = instance->highlightFilePath;
+    stream.position = &instance->streamPosition;
+    const int32_t opened = stream.open(&stream);
+
+    ReadOutcome outcome;
+    if (!document.valueBuffer)
+        outcome = ReadOutcome::Failed;
+    else if (!opened || !document.ParseHighlightFile(instance->highlightFilePath))
+        outcome = ReadOutcome::FailedWithReport;
+    else if (!document.isHighlightFile)
+        outcome = ReadOutcome::NotHighlightFile;
+    else {
+        AddHighlightTerms(instance, document);
+        instance->documentPath[0] = '\0';
+        const char* href = document.GetLinkHref();
+        outcome =
+            href && TakeDocumentPath(instance, href) ? ReadOutcome::Read : ReadOutcome::NoLink;
+    }
+    stream.close(&stream);
+    return outcome;
+}
+
+} // namespace
+
+LRESULT OnOpen(HWND window, EngineInstance* instance, const OpenRequest* request) {
+    if (!request || !request->pathRecord)
+        return 0;
+    const char* path = request->pathRecord->path;
+    if (path == TQ_PATH_UNKNOWN)
+        path = kUnknownPath;
+    if (!CopyFitting(instance->highlightFilePath, sizeof instance->highlightFilePath, path))
+        return 0;
+
+    // The viewer of an earlier open would otherwise linger hidden for the window's life.
+    DestroyViewer(instance);
+    instance->viewerWindow = CreateViewer(window, instance);
+    if (!instance->viewerWindow)
+        return 0;
+    if (!instance->hostRecord) {
+        DestroyViewer(instance);
+        return 0;
+    }
+
+    switch (ReadHighlightFile(instance, ProcessFileStream())) {
+    case ReadOutcome::FailedWithReport:
+        DestroyViewer(instance);
+        ReportFault(instance);
+        return 0;
+    case ReadOutcome::Failed:
+    case ReadOutcome::NoLink:
+        DestroyViewer(instance);
+        return 0;
+    case ReadOutcome::NotHighlightFile:
+    case ReadOutcome::Read:
+        break;
+    }
+
+    instance->displayStarted = 0;
+    if (instance->documentPath[0] &&
+        !SetTimer(window, TQ_DISPLAY_TIMER_ID, TQ_DISPLAY_TIMER_MS,
+                  reinterpret_cast<TIMERPROC>(reinterpret_cast<void*>(VEWndProc)))) {
+        DestroyViewer(instance);
+        return 0;
+    }
+    return 1;
+}

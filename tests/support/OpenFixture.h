@@ -1,0 +1,77 @@
+// An engine window ready to open highlight files written by the test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/EngineFixture.h"
+#include "support/TempFiles.h"
+
+struct Hit {
+    WPARAM length;
+    LPARAM offset;
+    bool operator==(const Hit& other) const {
+        return length == other.length && offset == other.offset;
+    }
+};
+
+struct OpenFixture : EngineFixture {
+    std::vector<Hit> Hits() const {
+        std::vector<Hit> hits;
+        for (const Received& entry : viewerLog.Only(VWM_ADD_HIT))
+            hits.push_back({entry.wParam, entry.lParam});
+        return hits;
+    }
+
+    // Waits for one more display query than the log holds now.
+    bool WaitForDisplay() {
+        size_t before = DisplayQueries();
+        return PumpUntil([before] { return DisplayQueries() > before; });
+    }
+
+    static size_t DisplayQueries() {
+        size_t count = 0;
+        for (const Received& entry : viewerLog.Only(VWM_QUERY))
+            if (entry.wParam == VWQ_DISPLAY)
+                ++count;
+        return count;
+    }
+
+    static bool HasDisplayQuery() { return DisplayQueries() > 0; }
+
+    bool TimerRuns() {
+        // A running display timer shows as a display attempt within a short wait.
+        PumpFor(60);
+        return HasDisplayQuery();
+    }
+
+    size_t TermCount() const {
+        size_t count = 0;
+        for (const TermEntry* entry = Instance()->dictionary.entries; entry; entry = entry->next)
+            ++count;
+        return count;
+    }
+};
+
+// The example file of the format description, linking to documentHref.
+inline std::string WorkedExample(const std::string& documentHref) {
+    return "<XML>\n"
+           "<!-- produced by the search -->\n"
+           "<HEAD>\n"
+           "<LINK HREF=\"" +
+           documentHref +
+           "\" TITLE=\"Quarterly report\">\n"
+           "<META NAME=\"CONTENT-TYPE\" CONTENT=\"text/plain\">\n"
+           "<META NAME=\"BYTES\" CONTENT=\"10240\">\n"
+           "</HEAD>\n"
+           "<BODY>\n"
+           "<HIGHLIGHT WEIGHT=\"80\">\n"
+           "<LOCATION CONTENT=\"budget\" INSTANCE=\"1\">\n"
+           "<LOCATION CONTENT=\"budget\" INSTANCE=\"3\">\n"
+           "</HIGHLIGHT>\n"
+           "<HIGHLIGHT>\n"
+           "<LOCATION CONTENT=\"forecast\" POSITION=\"7\">\n"
+           "</HIGHLIGHT>\n"
+           "</BODY>\n"
+           "</XML>\n";
+}

@@ -1,0 +1,94 @@
+// A scripted host window and a scripted tqVAPI viewer that record every message they receive.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tqxmlview.h"
+
+struct Received {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool posted;
+    std::vector<uint8_t> record; // a copy of what lParam pointed to, for the records we know
+    std::string text;            // a copy of a path the record named, where there is one
+};
+
+struct MessageLog {
+    std::vector<Received> entries;
+    void Clear() { entries.clear(); }
+    // The entries with a message in [first, last], in order.
+    std::vector<Received> Only(UINT first, UINT last) const;
+    std::vector<Received> Only(UINT message) const { return Only(message, message); }
+    size_t Count(UINT message) const { return Only(message).size(); }
+};
+
+// How the scripted viewer behaves; reset by ResetScripts().
+struct ViewerScript {
+    LRESULT displayAnswer = 1;
+    bool nameFocusWindow = true; // VWQ_FOCUS_WINDOW names the viewer itself
+    HWND focusWindow = nullptr;  // when set, named instead of the viewer
+    LRESULT focusAnswer = 1;
+    LRESULT optionAnswer[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    LRESULT commandAnswer = 7;         // translated commands answer this
+    bool failCreate = false;           // WM_CREATE answers -1
+    bool faultOnCommand = false;       // translated commands raise an access violation
+    bool sendDocumentOnDisplay = true; // read documentPath and hand it over in chunks
+    uint32_t chunkSize = 4096;
+};
+
+struct HostScript {
+    LRESULT viewKindAnswer = 1;
+    bool writeViewKind = true;
+    LONG viewKind = 1;
+    std::string viewName = "test view";
+    bool fillViewNameArea = false; // write 76 non-zero bytes instead of viewName
+    LRESULT displayValueAnswer = 1;
+    LONG displayValue = 42;
+    LRESULT keyDownAnswer = 0;   // the parent's answer to NM_KEYDOWN
+    LRESULT notifyAnswer = 5;    // the parent's answer to other WM_NOTIFY
+    LONG callbackStatus = 0;     // the display callback sets this status
+    std::string callbackPath;    // when set, the display callback writes this path
+    bool callbackFaults = false; // the display callback raises an access violation
+    LRESULT otherAnswer = 9;     // any other message of the WM_USER range
+};
+
+extern MessageLog hostLog;
+extern MessageLog viewerLog;
+extern ViewerScript viewerScript;
+extern HostScript hostScript;
+extern int displayCallbackCalls;
+
+void ResetScripts();
+// Registers the scripted classes and the engine class in this module, once.
+void RegisterTestClasses();
+HWND CreateHostWindow();
+HostCreateRecord MakeHostRecord(HWND host);
+// The engine window as a child of parent, with record as its creation parameter.
+HWND CreateEngineWindow(HWND parent, HostCreateRecord* record, int width = 300, int height = 200);
+// Dispatches posted messages (and timers) until done() or about two seconds pass.
+template <typename Done> bool PumpUntil(Done done);
+bool PumpFor(unsigned milliseconds);
+// The viewer child of an engine window, if any.
+HWND ViewerOf(HWND engine);
+// Raises a real access violation.
+void RaiseAccessViolation();
+// Sends a highlight-file open command for path.
+LRESULT SendOpen(HWND engine, const char* path);
+
+bool PumpOnce();
+template <typename Done> bool PumpUntil(Done done) {
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > 2000)
+            return false;
+        if (!PumpOnce())
+            Sleep(1);
+    }
+    return true;
+}
