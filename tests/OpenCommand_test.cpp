@@ -282,6 +282,33 @@ TEST_F(OpenCommand, AFileUrlLinkBecomesAPath) {
 }
 
 #ifdef _WIN32
+TEST_F(OpenCommand, AHostThatLoadsTheDllGetsExactlyTheExpectedHits) {
+    HMODULE library = LoadLibraryA("tqxmlview.dll");
+    ASSERT_NE(library, nullptr);
+    const std::string documentPath = WriteTempFile("dll-report.txt", kDocument);
+    const std::string highlightPath =
+        WriteTempFile("dll-worked.xml", WorkedExample(HrefFor(documentPath)));
+    HWND window = CreateWindowExA(0, TQ_ENGINE_CLASS, nullptr, WS_CHILD, 0, 0, 200, 100, host,
+                                  nullptr, library, &record);
+    ASSERT_NE(window, nullptr);
+    ResetScripts();
+    ASSERT_EQ(SendOpen(window, highlightPath.c_str()), 1);
+
+    // A plain GetMessage loop, as a host runs it; a thread timer bounds the wait.
+    UINT_PTR heartbeat = SetTimer(nullptr, 0, 20, nullptr);
+    DWORD start = GetTickCount();
+    MSG msg;
+    while (!HasDisplayQuery() && GetTickCount() - start < 3000 &&
+           GetMessageA(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    KillTimer(nullptr, heartbeat);
+    ASSERT_TRUE(HasDisplayQuery());
+    EXPECT_EQ(Hits(), ExpectedHits(kDocument, viewerScript.chunkSize));
+    EXPECT_TRUE(DestroyWindow(window));
+}
+
 TEST_F(OpenCommand, AFileUrlLinkIsDisplayedThroughTheRealMessageLoop) {
     const std::string document = WriteTempFile("url-doc.txt", "a forecast");
     std::string href = "file:///" + HrefFor(document);

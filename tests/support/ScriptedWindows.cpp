@@ -182,8 +182,8 @@ void RegisterOnce(const char* name, WNDPROC procedure, int extraBytes) {
 void RaiseAccessViolation() {
     // A non-null address in the never-mapped first page: a real fault, not undefined
     // behaviour that a sanitizer would stop at first.
-    volatile int* nowhere = reinterpret_cast<volatile int*>(static_cast<uintptr_t>(16));
-    *nowhere = 1;
+    volatile uintptr_t nowhere = 16;
+    *reinterpret_cast<volatile int*>(nowhere) = 1;
 }
 
 std::vector<Received> MessageLog::Only(UINT first, UINT last) const {
