@@ -41,9 +41,10 @@ void TagNode::ReadPairs(TagReader& reader, TagNode* node) {
     }
 }
 
-TagNode::TagNode(EngineInstance* owner, FileStream* stream, char* name, char* endTag)
-    : TagReader(owner, stream), nextItem(nullptr), name(name), endTag(endTag), attributeCount(0),
-      attributes(nullptr) {}
+TagNode::TagNode(EngineInstance* owner, FileStream* stream, char* valueBuffer, char* name,
+                 char* endTag)
+    : TagReader(owner, stream, valueBuffer), nextItem(nullptr), name(name), endTag(endTag),
+      attributeCount(0), attributes(nullptr) {}
 
 TagNode::~TagNode() {
     FreeAttributes();
@@ -85,23 +86,20 @@ void TagNode::ReadAttributes() {
 
 TagNode* TagNode::Create(TagReader& parent, const char* token) {
     size_t nameSize = std::strlen(token) + 1;
-    void* block = MemAlloc(sizeof(TagNode) + nameSize + 2);
-    TagNode* node = nullptr;
-    if (block) {
-        char* name = static_cast<char*>(block) + sizeof(TagNode);
-        std::memcpy(name, token, nameSize);
-        char* endTag = name + nameSize;
-        std::memcpy(endTag, ">", 2);
-        node = new (block) TagNode(parent.owner, parent.stream, name, endTag);
-        if (!node->valueBuffer) {
-            Destroy(node);
-            node = nullptr;
-        }
-    }
-    if (!node) {
+    // The scratch buffer first: released again before the next node takes one, it leaves
+    // a hole of its own size that the next node's buffer fills.
+    char* buffer = static_cast<char*>(MemAlloc(ValueCapacity));
+    void* block = buffer ? MemAlloc(sizeof(TagNode) + nameSize + 2) : nullptr;
+    if (!block) {
+        MemFree(buffer);
         ReadPairs(parent, nullptr);
         return nullptr;
     }
+    char* name = static_cast<char*>(block) + sizeof(TagNode);
+    std::memcpy(name, token, nameSize);
+    char* endTag = name + nameSize;
+    std::memcpy(endTag, ">", 2);
+    TagNode* node = new (block) TagNode(parent.owner, parent.stream, buffer, name, endTag);
     node->ReadAttributes();
     node->ReleaseValueBuffer();
     return node;
@@ -114,9 +112,10 @@ void TagNode::Destroy(TagNode* node) {
     MemFree(node);
 }
 
-TagElement::TagElement(EngineInstance* owner, FileStream* stream, char* name, char* endTag)
-    : TagNode(owner, stream, name, endTag), nextChild(nullptr), children(nullptr), childCount(0),
-      itemCount(0), items(nullptr), itemIndex(nullptr), childIndex(nullptr) {}
+TagElement::TagElement(EngineInstance* owner, FileStream* stream, char* valueBuffer, char* name,
+                       char* endTag)
+    : TagNode(owner, stream, valueBuffer, name, endTag), nextChild(nullptr), children(nullptr),
+      childCount(0), itemCount(0), items(nullptr), itemIndex(nullptr), childIndex(nullptr) {}
 
 TagElement::~TagElement() {
     for (int16_t i = 0; i < itemCount && items; ++i) {
@@ -160,17 +159,16 @@ TagElement* TagElement::Read(TagReader& parent, const char* token, bool keep) {
     TagElement* element = nullptr;
     if (keep) {
         size_t endSize = std::strlen(endTag) + 1;
-        void* block = MemAlloc(sizeof(TagElement) + nameLength + 1 + endSize);
+        char* buffer = static_cast<char*>(MemAlloc(ValueCapacity));
+        void* block = buffer ? MemAlloc(sizeof(TagElement) + nameLength + 1 + endSize) : nullptr;
         if (block) {
             char* name = static_cast<char*>(block) + sizeof(TagElement);
             std::memcpy(name, token, nameLength + 1);
             char* end = name + nameLength + 1;
             std::memcpy(end, endTag, endSize);
-            element = new (block) TagElement(parent.owner, parent.stream, name, end);
-            if (!element->valueBuffer) {
-                Destroy(element);
-                element = nullptr;
-            }
+            element = new (block) TagElement(parent.owner, parent.stream, buffer, name, end);
+        } else {
+            MemFree(buffer);
         }
     }
     TagReader& reader = element ? static_cast<TagReader&>(*element) : parent;

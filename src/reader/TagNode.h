@@ -28,7 +28,7 @@ class TagNode : public TagReader {
     int16_t attributeCount;
     Attribute* attributes;
 
-    TagNode(EngineInstance* owner, FileStream* stream, char* name, char* endTag);
+    TagNode(EngineInstance* owner, FileStream* stream, char* valueBuffer, char* name, char* endTag);
     ~TagNode();
 
     // Builds an item from its opening token, which is copied first, then reads its
@@ -61,7 +61,8 @@ class TagElement : public TagNode {
     int16_t itemCount;
     TagNode* items;
 
-    TagElement(EngineInstance* owner, FileStream* stream, char* name, char* endTag);
+    TagElement(EngineInstance* owner, FileStream* stream, char* valueBuffer, char* name,
+               char* endTag);
     ~TagElement();
 
     // Builds the element from its opening token with its attributes and all its content,

@@ -53,6 +53,9 @@ struct TagReader::TextRun {
 TagReader::TagReader(EngineInstance* owner, FileStream* stream)
     : valueBuffer(static_cast<char*>(MemAlloc(ValueCapacity))), owner(owner), stream(stream) {}
 
+TagReader::TagReader(EngineInstance* owner, FileStream* stream, char* valueBuffer)
+    : valueBuffer(valueBuffer), owner(owner), stream(stream) {}
+
 TagReader::~TagReader() {
     MemFree(valueBuffer);
 }

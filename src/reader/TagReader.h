@@ -50,6 +50,8 @@ class TagReader {
     static void EmptySlots();
 
   protected:
+    // Takes over a ValueCapacity block from MemAlloc (or null).
+    TagReader(EngineInstance* owner, FileStream* stream, char* valueBuffer);
     void ReleaseValueBuffer();
 
   private:
