@@ -1,0 +1,233 @@
+// hitview-demo.exe: a small Windows host. It loads tqxmlview.dll and tqvapi.dll, puts a
+// tqXMLVIEW window in a frame, opens a highlight file and shows the marked document.
+#include <windows.h>
+
+#include <tqxmlview.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char kFrameClass[] = "hitview.demo.frame";
+const UINT kDisplayed = WM_APP + 1; // posted from the display callback
+const UINT kSettled = WM_APP + 2;   // after everything the display posted
+const UINT_PTR kExitTimer = 7;
+
+struct Demo {
+    HWND frame = nullptr;
+    HWND engine = nullptr;
+    std::string highlightPath;
+    std::string highlightFolder;
+    std::string readyFile;
+    bool failed = false;
+    HostCreateRecord record;
+};
+Demo demo;
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+bool IsAbsolute(const char* path) {
+    return (std::strlen(path) >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
+           path[0] == '\\' || path[0] == '/';
+}
+
+std::string FullPath(const std::string& path) {
+    char full[MAX_PATH];
+    DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length > 0 && length < sizeof full ? std::string(full) : path;
+}
+
+bool Exists(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string BundledExample() {
+    char module[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, module, sizeof module);
+    if (length == 0 || length >= sizeof module) {
+        return std::string();
+    }
+    std::string folder = FolderOf(module);
+    const char* const relative[] = {"\\examples", "\\..\\..\\examples", "\\..\\..\\..\\examples"};
+    for (const char* candidate : relative) {
+        std::string path = FullPath(folder + candidate + "\\report.hl");
+        if (Exists(path)) {
+            return path;
+        }
+    }
+    return std::string();
+}
+
+// The engine hands the viewer the link as written; a relative one is taken from the
+// highlight file's folder, in the 260 bytes the engine lends for it.
+LONG CALLBACK OnDisplay(HostCreateRecord*, DisplayCallbackRecord* display) {
+    if (display->documentPath && display->documentPath[0] && !IsAbsolute(display->documentPath)) {
+        std::string resolved = FullPath(demo.highlightFolder + "\\" + display->documentPath);
+        if (resolved.size() < 260) {
+            std::memcpy(display->documentPath, resolved.c_str(), resolved.size() + 1);
+        }
+    }
+    display->status = 1; // send the viewer the highlight style
+    PostMessageA(demo.frame, kDisplayed, 0, 0);
+    return 0;
+}
+
+void MarkReady() {
+    RedrawWindow(demo.frame, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    if (!demo.readyFile.empty()) {
+        if (std::FILE* ready = std::fopen(demo.readyFile.c_str(), "wb")) {
+            std::fputs(demo.failed ? "failed\n" : "painted\n", ready);
+            std::fclose(ready);
+        }
+    }
+}
+
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case HM_NOTIFY:
+        switch (wParam) {
+        case HQ_VIEW_NAME_1:
+        case HQ_VIEW_NAME_2: {
+            SizedText* name = reinterpret_cast<SizedText*>(lParam);
+            std::strcpy(name->text, "hitview-demo");
+            return 1;
+        }
+        case HN_STATUS:
+            if (lParam == HN_STATUS_FAILED) {
+                demo.failed = true;
+                std::fprintf(stderr, "hitview-demo: the engine could not show %s\n",
+                             demo.highlightPath.c_str());
+                SetWindowTextA(window, "hitview demo: the document could not be shown");
+                PostMessageA(window, kSettled, 0, 0);
+            }
+            return 0;
+        default:
+            return 0; // no view kind, no display value
+        }
+    case kDisplayed:
+        // Everything the display posted is queued behind this; settle after it.
+        PostMessageA(window, kSettled, 0, 0);
+        return 0;
+    case kSettled:
+        MarkReady();
+        return 0;
+    case WM_SIZE:
+        if (demo.engine) {
+            MoveWindow(demo.engine, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        }
+        return 0;
+    case WM_TIMER:
+        if (wParam == kExitTimer) {
+            DestroyWindow(window);
+        }
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(demo.failed ? 1 : 0);
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+int Fail(const char* message, const std::string& detail) {
+    std::fprintf(stderr, "hitview-demo: %s%s\n", message, detail.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    unsigned exitAfter = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--ready-file") == 0 && i + 1 < argc) {
+            demo.readyFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--exit-after") == 0 && i + 1 < argc) {
+            exitAfter = unsigned(std::strtoul(argv[++i], nullptr, 10));
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf(
+                "usage: hitview-demo [--ready-file FILE] [--exit-after MS] [HIGHLIGHT-FILE]\n");
+            return 0;
+        } else {
+            demo.highlightPath = FullPath(argv[i]);
+        }
+    }
+    if (demo.highlightPath.empty()) {
+        demo.highlightPath = BundledExample();
+        if (demo.highlightPath.empty()) {
+            return Fail("the bundled example was not found; name a highlight file", "");
+        }
+    }
+    demo.highlightFolder = FolderOf(demo.highlightPath);
+
+    HMODULE engineLibrary = LoadLibraryA("tqxmlview.dll");
+    if (!engineLibrary) {
+        return Fail("cannot load ", "tqxmlview.dll");
+    }
+    HMODULE viewerLibrary = LoadLibraryA("tqvapi.dll");
+    if (!viewerLibrary) {
+        return Fail("cannot load ", "tqvapi.dll");
+    }
+
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA frameClass;
+    std::memset(&frameClass, 0, sizeof frameClass);
+    frameClass.lpfnWndProc = FrameProc;
+    frameClass.hInstance = instance;
+    frameClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    frameClass.hbrBackground = reinterpret_cast<HBRUSH>(INT_PTR(COLOR_WINDOW + 1));
+    frameClass.lpszClassName = kFrameClass;
+    RegisterClassA(&frameClass);
+    std::string title = "hitview demo - " + demo.highlightPath;
+    demo.frame = CreateWindowExA(0, kFrameClass, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 900, 640,
+                                 nullptr, nullptr, instance, nullptr);
+    if (!demo.frame) {
+        return Fail("cannot create the frame window", "");
+    }
+
+    std::memset(&demo.record, 0, sizeof demo.record);
+    demo.record.hostWindow = demo.frame;
+    demo.record.moduleHandle = viewerLibrary;
+    demo.record.displayCallback = OnDisplay;
+    RECT client;
+    GetClientRect(demo.frame, &client);
+    // The class is the library's: it is found under the library's module handle.
+    demo.engine = CreateWindowExA(0, TQ_ENGINE_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                                  client.bottom, demo.frame, nullptr, engineLibrary, &demo.record);
+    if (!demo.engine) {
+        return Fail("cannot create the tqXMLVIEW window", "");
+    }
+
+    HighlightStyle style;
+    std::memset(&style, 0, sizeof style);
+    style.textColor = RGB(0, 0, 0);
+    style.backgroundColor = RGB(255, 214, 0);
+    SendMessageA(demo.engine, VEM_SET_HIGHLIGHT_STYLE, 0, reinterpret_cast<LPARAM>(&style));
+    SendMessageA(demo.engine, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0);
+    OpenPathRecord pathRecord;
+    pathRecord.path = demo.highlightPath.c_str();
+    OpenRequest request;
+    request.reserved = 0;
+    request.pathRecord = &pathRecord;
+    if (!SendMessageA(demo.engine, VEM_CONTROL, VEC_OPEN, reinterpret_cast<LPARAM>(&request))) {
+        return Fail("the engine did not open ", demo.highlightPath);
+    }
+    ShowWindow(demo.frame, SW_SHOW);
+    UpdateWindow(demo.frame);
+    if (exitAfter) {
+        SetTimer(demo.frame, kExitTimer, exitAfter, nullptr);
+    }
+
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return int(message.wParam);
+}
