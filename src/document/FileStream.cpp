@@ -15,9 +15,11 @@ static_assert(offsetof(FileStream, path) == 20 && offsetof(FileStream, open) == 
 namespace {
 
 #ifdef _WIN32
-// The run-time's text mode does the line-end and end-of-data work.
+// The run-time's text mode does the line-end and end-of-data work. The file is this
+// record's alone, so getc's lock on every call, which costs more than all the rest of
+// the reading, is left out.
 int TextGetc(FILE* file) {
-    return getc(file);
+    return _getc_nolock(file);
 }
 #else
 // Windows text mode, rebuilt: the same file gives the same bytes on both builds. The
@@ -40,9 +42,11 @@ int TextGetc(FILE* file) {
 #endif
 
 int32_t StreamOpen(FileStream* stream) {
-    if (!stream->position || !stream->path)
+    if (!stream->position)
         return 0;
     *stream->position = 0;
+    if (!stream->path)
+        return 0;
     if (stream->file) {
         // An open without a close would lose the handle.
         fclose(stream->file);
