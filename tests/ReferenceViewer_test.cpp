@@ -121,6 +121,51 @@ TEST(ReferenceViewerText, HtmlBecomesTheTextBetweenItsTags) {
     }
 }
 
+TEST(ReferenceViewerText, EntitiesAreWrittenInTheDocumentsEncoding) {
+    struct Case {
+        const char* html;
+        const char* windows1252;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"&rsquo;", "\x92", "\xE2\x80\x99"},
+        {"&eacute;&#233;&#xE9;", "\xE9\xE9\xE9", "\xC3\xA9\xC3\xA9\xC3\xA9"},
+        {"&#150;", "\x96", "\xE2\x80\x93"}, // 128..159 name Windows-1252 characters
+        {"&#x263A;", "?", "\xE2\x98\xBA"},
+        {"&#160;&nbsp;x", "  x", "  x"}, // blanks that do not collapse, not bytes joining words
+        {"&nbsp x", "&nbsp x", "&nbsp x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        for (bool utf8 : {false, true}) {
+            TextExtractor extractor(DocumentFormat::Html, utf8);
+            std::string out;
+            extractor.Feed(c.html, std::strlen(c.html), out);
+            extractor.Finish(out);
+            EXPECT_EQ(out, utf8 ? c.utf8 : c.windows1252);
+        }
+    }
+}
+
+TEST(ReferenceViewerText, HtmlEncodingIsDeclaredOrSeen) {
+    struct Case {
+        const char* start;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"<meta charset=\"UTF-8\">", true},
+        {"<meta http-equiv=content-type content='text/html; charset=utf8'>", true},
+        {"<meta charset=\"windows-1252\">\xC3\xA9", false},
+        {"<p>caf\xC3\xA9</p>", true},
+        {"<p>caf\xE9</p>", false},
+        {"<p>plain</p>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        EXPECT_EQ(GuessUtf8(c.start, std::strlen(c.start)), c.utf8);
+    }
+}
+
 TEST(ReferenceViewerText, PlainTextPassesUnchanged) {
     TextExtractor extractor(DocumentFormat::PlainText);
     std::string out;

@@ -51,7 +51,7 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
 
     size_t got = std::fread(block.data(), 1, block.size(), file);
     result.format = GuessDocumentFormat(path, block.data(), got);
-    TextExtractor extractor(result.format);
+    TextExtractor extractor(result.format, GuessUtf8(block.data(), got));
     bool going = true;
     while (got > 0 && going) {
         text.clear();

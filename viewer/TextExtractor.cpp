@@ -2,6 +2,9 @@
 // one blank for each run of white space outside <pre>, and ends a line at block tags.
 #include "TextExtractor.h"
 
+#include "Windows1252.h"
+
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -50,74 +53,63 @@ const char* const kDroppedContentTags[] = {"script", "style", "title", nullptr};
 
 struct NamedEntity {
     const char* name;
-    unsigned char byte;
+    uint32_t code;
 };
 
-// Windows-1252 bytes, the code page the engine's word rules are written for.
 const NamedEntity kNamedEntities[] = {
-    {"amp", '&'},     {"lt", '<'},      {"gt", '>'},      {"quot", '"'},   {"apos", '\''},
-    {"nbsp", ' '},    {"copy", 0xA9},   {"reg", 0xAE},    {"lsquo", 0x91}, {"rsquo", 0x92},
-    {"ldquo", 0x93},  {"rdquo", 0x94},  {"ndash", 0x96},  {"mdash", 0x97}, {"hellip", 0x85},
-    {"eacute", 0xE9}, {"egrave", 0xE8}, {"agrave", 0xE0}, {"uuml", 0xFC},  {"ouml", 0xF6},
-    {"auml", 0xE4},   {"szlig", 0xDF},  {"ccedil", 0xE7}, {"euro", 0x80},  {"middot", 0xB7},
+    {"amp", '&'},      {"lt", '<'},       {"gt", '>'},        {"quot", '"'},     {"apos", '\''},
+    {"copy", 0xA9},    {"reg", 0xAE},     {"pound", 0xA3},    {"laquo", 0xAB},   {"raquo", 0xBB},
+    {"deg", 0xB0},     {"middot", 0xB7},  {"times", 0xD7},    {"agrave", 0xE0},  {"auml", 0xE4},
+    {"ccedil", 0xE7},  {"egrave", 0xE8},  {"eacute", 0xE9},   {"ouml", 0xF6},    {"uuml", 0xFC},
+    {"szlig", 0xDF},   {"lsquo", 0x2018}, {"rsquo", 0x2019},  {"ldquo", 0x201C}, {"rdquo", 0x201D},
+    {"ndash", 0x2013}, {"mdash", 0x2014}, {"hellip", 0x2026}, {"bull", 0x2022},  {"euro", 0x20AC},
+    {"trade", 0x2122},
 };
 
-struct CodePoint {
-    unsigned long code;
-    unsigned char byte;
-};
-
-const CodePoint kWindows1252Extras[] = {
-    {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2013, 0x96},
-    {0x2014, 0x97}, {0x2026, 0x85}, {0x20AC, 0x80}, {0x2022, 0x95}, {0x2122, 0x99},
-};
-
-// 0 when the entity is not one we know.
-unsigned char DecodeEntity(const std::string& entity) {
-    if (!entity.empty() && entity[0] == '#') {
-        unsigned long code = 0;
-        size_t i = 1;
-        bool hex = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X');
-        if (hex) {
-            i = 2;
-        }
+// The code point of an entity (without "&" and ";"), or 0 when it is not one we know.
+uint32_t DecodeEntity(const std::string& entity) {
+    if (entity.size() >= 2 && entity[0] == '#') {
+        bool hex = entity[1] == 'x' || entity[1] == 'X';
+        size_t i = hex ? 2 : 1;
         if (i >= entity.size()) {
             return 0;
         }
+        uint32_t code = 0;
         for (; i < entity.size(); ++i) {
             unsigned char c = (unsigned char)entity[i];
-            unsigned digit;
+            uint32_t digit;
             if (IsAsciiDigit(c)) {
                 digit = c - '0';
             } else if (hex && Lower(c) >= 'a' && Lower(c) <= 'f') {
-                digit = unsigned(Lower(c) - 'a' + 10);
+                digit = uint32_t(Lower(c) - 'a' + 10);
             } else {
                 return 0;
             }
             code = code * (hex ? 16 : 10) + digit;
             if (code > 0x10FFFF) {
-                return '?';
+                return 0xFFFD;
             }
         }
-        if (code == 0) {
-            return 0;
-        }
-        if (code <= 0xFF) {
-            return (unsigned char)code;
-        }
-        for (const CodePoint& extra : kWindows1252Extras) {
-            if (extra.code == code) {
-                return extra.byte;
-            }
-        }
-        return '?';
+        // As browsers read them: 128 to 159 name the characters of Windows-1252.
+        return code >= 0x80 && code <= 0x9F ? Windows1252ToUnicode((unsigned char)code) : code;
     }
     for (const NamedEntity& named : kNamedEntities) {
         if (entity == named.name) {
-            return named.byte;
+            return named.code;
         }
     }
     return 0;
+}
+
+bool FindIgnoringCase(const char* text, size_t count, const char* wanted, size_t* at) {
+    size_t n = std::strlen(wanted);
+    for (size_t i = 0; i + n <= count; ++i) {
+        if (EqualsIgnoringCase(text + i, wanted, n)) {
+            *at = i + n;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -157,6 +149,40 @@ DocumentFormat GuessDocumentFormat(const char* path, const char* firstBytes, siz
         }
     }
     return DocumentFormat::PlainText;
+}
+
+bool GuessUtf8(const char* firstBytes, size_t count) {
+    size_t at;
+    if (FindIgnoringCase(firstBytes, count, "charset=", &at)) {
+        while (at < count &&
+               (firstBytes[at] == '"' || firstBytes[at] == '\'' || firstBytes[at] == ' ')) {
+            ++at;
+        }
+        return (count - at >= 5 && EqualsIgnoringCase(firstBytes + at, "utf-8", 5)) ||
+               (count - at >= 4 && EqualsIgnoringCase(firstBytes + at, "utf8", 4));
+    }
+    bool high = false;
+    for (size_t i = 0; i < count; ++i) {
+        unsigned char c = (unsigned char)firstBytes[i];
+        if (c < 0x80) {
+            continue;
+        }
+        high = true;
+        size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        if (n == 0 || c > 0xF4) {
+            return false;
+        }
+        if (i + n > count) {
+            break; // cut by the end of the block
+        }
+        for (size_t k = 1; k < n; ++k) {
+            if (((unsigned char)firstBytes[i + k] & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += n - 1;
+    }
+    return high;
 }
 
 void TextExtractor::Feed(const char* data, size_t length, std::string& out) {
@@ -203,9 +229,21 @@ void TextExtractor::TextByte(unsigned char c, std::string& out) {
 }
 
 void TextExtractor::FlushEntity(std::string& out, bool terminated) {
-    unsigned char decoded = terminated ? DecodeEntity(entity) : 0;
-    if (decoded) {
-        Put(decoded, out);
+    uint32_t code = terminated ? DecodeEntity(entity) : 0;
+    if (terminated && (code == 0xA0 || entity == "nbsp")) {
+        // A blank that does not collapse; as a byte of its own it would join two words.
+        Put(' ', out);
+    } else if (code) {
+        if (utf8) {
+            std::string bytes;
+            AppendUtf8(bytes, code);
+            for (char c : bytes) {
+                Put((unsigned char)c, out);
+            }
+        } else {
+            int byte = UnicodeToWindows1252(code);
+            Put(byte > 0 ? (unsigned char)byte : '?', out);
+        }
     } else {
         Put('&', out);
         for (char c : entity) {

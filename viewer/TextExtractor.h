@@ -9,10 +9,13 @@ enum class DocumentFormat { PlainText, Html };
 
 // By the file name's extension, else by whether the first bytes open an HTML document.
 DocumentFormat GuessDocumentFormat(const char* path, const char* firstBytes, size_t count);
+// Whether an HTML document is UTF-8: by its declared charset, else by its first bytes.
+bool GuessUtf8(const char* firstBytes, size_t count);
 
 class TextExtractor {
   public:
-    explicit TextExtractor(DocumentFormat format) : format(format) {}
+    // Entities are written in the document's own encoding: UTF-8, or Windows-1252.
+    explicit TextExtractor(DocumentFormat format, bool utf8 = false) : format(format), utf8(utf8) {}
 
     // Appends the text of the next piece of the file to out. Pieces may end anywhere,
     // inside a tag, a comment or an entity.
@@ -44,6 +47,7 @@ class TextExtractor {
     void LineBreak(std::string& out);
 
     DocumentFormat format;
+    bool utf8;
     State state = State::Text;
     std::string tagName; // lower case, cut at 15 characters
     bool endTagSeen = false;

@@ -1,0 +1,79 @@
+// The engine's own conversion comes first, so hitview reads the link exactly as the
+// engine will hand it to the viewer; only then is it made a path of this system.
+#include "DocumentPath.h"
+
+#include "document/FileUrl.h"
+
+#include <cctype>
+#include <vector>
+
+namespace {
+
+bool StartsWithFileScheme(const std::string& text) {
+    static const char scheme[] = "file:";
+    if (text.size() < 5) {
+        return false;
+    }
+    for (size_t i = 0; i < 5; ++i) {
+        if (std::tolower((unsigned char)text[i]) != scheme[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    if (slash == 0) {
+        return "/";
+    }
+    return path.substr(0, slash);
+}
+
+DocumentLocation LocateDocument(const std::string& href, const std::string& highlightPath) {
+    DocumentLocation location;
+    std::vector<char> text(href.begin(), href.end());
+    text.push_back('\0');
+    FileUrlToPath(text.data());
+    location.engineText = text.data();
+
+    std::string path = location.engineText;
+    for (char& c : path) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    if (path.empty()) {
+        return location;
+    }
+    // A drive letter names nothing here; the path is kept so that the error shows it.
+    if (path.size() >= 2 && std::isalpha((unsigned char)path[0]) && path[1] == ':') {
+        location.path = path;
+        return location;
+    }
+    size_t separators = 0;
+    if (StartsWithFileScheme(href)) {
+        while (5 + separators < href.size() &&
+               (href[5 + separators] == '/' || href[5 + separators] == '\\')) {
+            ++separators;
+        }
+    }
+    if (separators >= 3 && path.compare(0, 2, "//") == 0) {
+        // "file:///tmp/a" has no host: the engine's network-path rule keeps two separators,
+        // which name the root here.
+        path.erase(0, 1);
+    } else if (separators > 0 && path[0] != '/') {
+        path.insert(0, "/");
+    }
+    if (path[0] != '/') {
+        std::string folder = FolderOf(highlightPath);
+        path = folder == "." ? path : (folder == "/" ? "/" + path : folder + "/" + path);
+    }
+    location.path = path;
+    return location;
+}

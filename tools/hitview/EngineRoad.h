@@ -1,0 +1,34 @@
+// Runs the real engine on a highlight file, the way a host does: a host window with its
+// creation record and display callback, an engine window, the open command, a message loop
+// until the display has run, with the reference viewer as the engine's tqVAPI child.
+#pragma once
+
+#include "DocumentPath.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class ViewerDocument;
+
+struct RoadOptions {
+    std::string highlightPath;
+    DocumentLocation document; // the display callback hands the viewer this path
+    size_t chunkSize = 4096;
+    // Streaming: the viewer keeps neither text nor hits, and every hit goes to onHit with
+    // its bytes (null when the viewer no longer held them).
+    bool stream = false;
+    std::function<void(int64_t offset, uint32_t length, const char* word)> onHit;
+    // Called once the display has run, while the viewer still exists.
+    std::function<void(const ViewerDocument& viewer)> onDisplayed;
+    // How long the display may take to start after the open command, in milliseconds.
+    unsigned startTimeout = 5000;
+};
+
+struct RoadResult {
+    int status;        // an ExitStatus
+    std::string error; // one line, empty on success
+};
+
+RoadResult RunEngineRoad(const RoadOptions& options);

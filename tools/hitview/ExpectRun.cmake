@@ -1,0 +1,28 @@
+# Runs PROGRAM with ARGUMENTS ("|"-separated) and checks its exit status against EXPECTED,
+# its standard output against the file OUTPUT or the regular expression MATCH, and that a
+# failure says why on standard error, in one line unless it is a usage error.
+string(REPLACE "|" ";" arguments "${ARGUMENTS}")
+execute_process(COMMAND ${PROGRAM} ${arguments} RESULT_VARIABLE status
+  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status STREQUAL EXPECTED)
+  message(FATAL_ERROR "exit status ${status}, expected ${EXPECTED}\nstdout: ${out}\nstderr: ${err}")
+endif()
+if(OUTPUT)
+  file(READ ${OUTPUT} expected)
+  if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "standard output differs from ${OUTPUT}:\n${out}")
+  endif()
+endif()
+if(MATCH AND NOT out MATCHES "${MATCH}")
+  message(FATAL_ERROR "standard output does not match ${MATCH}:\n${out}")
+endif()
+if(NOT EXPECTED STREQUAL "0")
+  string(REGEX MATCHALL "\n" lines "${err}")
+  list(LENGTH lines count)
+  if(count LESS 1 OR NOT err MATCHES "^hitview: |^[A-Za-z]")
+    message(FATAL_ERROR "no reason on standard error: ${err}")
+  endif()
+  if(NOT EXPECTED STREQUAL "2" AND NOT count EQUAL 1)
+    message(FATAL_ERROR "more than one line on standard error: ${err}")
+  endif()
+endif()

@@ -1,0 +1,21 @@
+// Warnings about the ways a highlight file silently loses terms: some show only in the raw
+// bytes (the tree no longer holds them), the others in what the reader made of the file.
+#pragma once
+
+#include "HighlightSummary.h"
+
+#include <string>
+#include <vector>
+
+struct LintWarning {
+    int line; // 0 when the warning is about the file as a whole
+    std::string message;
+};
+
+// Names not in upper case, items closed with "/>", attributes without "=", single
+// backslashes in values, text before "<XML>", locations outside a highlight.
+std::vector<LintWarning> LintHighlightBytes(const std::string& bytes);
+
+// Locations without CONTENT, terms that can never match a word, instances that can never
+// match, a file without terms.
+std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summary);

@@ -1,0 +1,34 @@
+// The document text with its hits marked: for a terminal (colours or plain markers) and as
+// one self-contained HTML page.
+#pragma once
+
+#include "HitStore.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class OutputWriter;
+
+extern const char kPlainMarkOpen[];  // "[["
+extern const char kPlainMarkClose[]; // "]]"
+
+// marked: sorted and merged (HitStore::Marked). With toUtf8, bytes above 0x7F are taken
+// as Windows-1252 and written in UTF-8, for a UTF-8 terminal showing 8-bit text.
+void WriteMarkedText(OutputWriter& out, const std::string& text,
+                     const std::vector<ViewerHit>& marked, bool color, bool toUtf8 = false);
+
+struct HtmlPage {
+    std::string title;
+    std::string documentPath;
+    uint32_t textColor;       // COLORREF, 0x00BBGGRR
+    uint32_t backgroundColor; // COLORREF
+    int64_t firstHit;         // the page opens scrolled to the mark holding it; -1: the first mark
+    size_t hitCount;
+};
+
+void WriteHtmlPage(OutputWriter& out, const HtmlPage& page, const std::string& text,
+                   const std::vector<ViewerHit>& marked);
+
+// "#RRGGBB"
+std::string CssColor(uint32_t colorref);

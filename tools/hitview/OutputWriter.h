@@ -1,0 +1,39 @@
+// A buffered writer over a C stream: the hit lines of a large document go out in large
+// blocks, not one write per line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class OutputWriter {
+  public:
+    explicit OutputWriter(std::FILE* target, size_t capacity = 1 << 16);
+    ~OutputWriter();
+    OutputWriter(const OutputWriter&) = delete;
+    OutputWriter& operator=(const OutputWriter&) = delete;
+
+    void Write(const char* data, size_t length);
+    void Write(const std::string& text) { Write(text.data(), text.size()); }
+    void Write(const char* text);
+    void Put(char c) {
+        if (used == capacity) {
+            Drain();
+        }
+        buffer[used++] = c;
+    }
+    void WriteNumber(int64_t value);
+    // false once any write to the target has failed.
+    bool Flush();
+    bool Failed() const { return failed; }
+
+  private:
+    void Drain();
+
+    std::FILE* target;
+    char* buffer;
+    size_t capacity;
+    size_t used = 0;
+    bool failed = false;
+};
