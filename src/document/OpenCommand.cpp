@@ -72,7 +72,11 @@ bool TakeDocumentPath(EngineInstance* instance, const char* href) {
     MemFree(copy);
     if (!fits)
         return false;
-    FileUrlToPath(instance->documentPath);
+    // A link left unconverted for want of memory names no file: as short as no copy at all.
+    if (!FileUrlToPath(instance->documentPath)) {
+        instance->documentPath[0] = '\0';
+        return false;
+    }
     return true;
 }
 

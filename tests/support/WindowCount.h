@@ -1,0 +1,4 @@
+// How many windows the calling thread owns, top-level and child, on either build.
+#pragma once
+
+int ThreadWindowCount();
