@@ -1,5 +1,17 @@
 // Our in-process Win32 layer for the native build: the types, constants and calls the
 // engine, the reference viewer and the tests use, with the meanings Win32 gives them.
+//
+// Scope of the layer, where it is narrower than Win32:
+// - Every thread has a world of its own: its classes, windows, message queue, timers, focus and
+//   active window. A handle made on another thread is not a window here.
+// - Windows have no non-client area (client rectangle = window rectangle) and are never painted;
+//   InvalidateRect only records the request (see Win32Emu.h).
+// - Window extra bytes are slots of one LONG_PTR per 4-byte index, so that a pointer fits at
+//   index 4 of an 8-byte area; an index that is not a multiple of 4 fails with
+//   ERROR_INVALID_INDEX instead of reading overlapping bytes.
+// - GetMessageA answers -1 with ERROR_POSSIBLE_DEADLOCK when nothing is queued and no timer
+//   could ever wake it (nothing outside the thread can post to it): loop on "> 0".
+// - Of the activation messages only WM_ACTIVATE is sent (no WM_NCACTIVATE, WM_ACTIVATEAPP).
 #pragma once
 
 #include <stddef.h>
@@ -110,11 +122,16 @@ typedef struct tagNMHDR {
 } NMHDR, *LPNMHDR;
 
 #define MAKEINTRESOURCEA(i) ((LPSTR)(ULONG_PTR)((WORD)(i)))
+#define MAKEINTATOM(i) ((LPSTR)(ULONG_PTR)((WORD)(i)))
+#define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
-#define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
+#define MAKELONG(a, b)                                                                             \
+    ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff)))     \
+                                                      << 16))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
+#define RGB(r, g, b)                                                                               \
+    ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
 #define GetRValue(rgb) ((BYTE)(rgb))
 #define GetGValue(rgb) ((BYTE)(((WORD)(rgb)) >> 8))
 #define GetBValue(rgb) ((BYTE)((rgb) >> 16))
@@ -124,6 +141,7 @@ typedef struct tagNMHDR {
 #define WM_DESTROY 0x0002
 #define WM_MOVE 0x0003
 #define WM_SIZE 0x0005
+#define WM_ACTIVATE 0x0006
 #define WM_SETFOCUS 0x0007
 #define WM_KILLFOCUS 0x0008
 #define WM_PAINT 0x000F
@@ -139,17 +157,33 @@ typedef struct tagNMHDR {
 #define WM_TIMER 0x0113
 #define WM_USER 0x0400
 
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+#define SIZE_RESTORED 0
+
 #define WS_OVERLAPPED 0x00000000L
 #define WS_POPUP 0x80000000L
 #define WS_CHILD 0x40000000L
+#define WS_MINIMIZE 0x20000000L
 #define WS_VISIBLE 0x10000000L
+#define WS_DISABLED 0x08000000L
+#define WS_CLIPSIBLINGS 0x04000000L
+#define WS_CLIPCHILDREN 0x02000000L
+#define WS_CAPTION 0x00C00000L
 #define WS_OVERLAPPEDWINDOW 0x00CF0000L
 #define CW_USEDEFAULT ((int)0x80000000)
 
+#define CS_GLOBALCLASS 0x4000
+
 #define GWL_STYLE (-16)
+#define GWL_EXSTYLE (-20)
 #define GWL_ID (-12)
 #define GWLP_ID (-12)
 #define GWLP_USERDATA (-21)
+#define GWLP_WNDPROC (-4)
+#define GWLP_HINSTANCE (-6)
+#define GWLP_HWNDPARENT (-8)
 
 #define COLOR_WINDOW 5
 #define COLOR_WINDOWTEXT 8
@@ -157,14 +191,38 @@ typedef struct tagNMHDR {
 #define COLOR_HIGHLIGHTTEXT 14
 
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_IBEAM MAKEINTRESOURCEA(32513)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define IDC_CROSS MAKEINTRESOURCEA(32515)
+#define IDC_HAND MAKEINTRESOURCEA(32649)
 
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 
 #define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOWNOACTIVATE 4
 #define SW_SHOW 5
+#define SW_MINIMIZE 6
+#define SW_SHOWMINNOACTIVE 7
+#define SW_SHOWNA 8
+#define SW_FORCEMINIMIZE 11
+
+#define USER_TIMER_MINIMUM 0x0000000A
+#define USER_TIMER_MAXIMUM 0x7FFFFFFF
 
 #define ERROR_SUCCESS 0L
+#define ERROR_NOT_ENOUGH_MEMORY 8L
+#define ERROR_INVALID_PARAMETER 87L
+#define ERROR_INSUFFICIENT_BUFFER 122L
+#define ERROR_MOD_NOT_FOUND 126L
+#define ERROR_NOACCESS 998L
+#define ERROR_POSSIBLE_DEADLOCK 1131L
+#define ERROR_TLW_WITH_WSCHILD 1406L
+#define ERROR_CLASS_HAS_WINDOWS 1412L
+#define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
+#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
+#define ERROR_NOT_ENOUGH_QUOTA 1816L
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
@@ -177,10 +235,10 @@ BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA wind
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                            int x, int y, int width, int height, HWND parent, HMENU menu,
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param);
-#define CreateWindowA(c, n, s, x, y, w, h, p, m, i, l)                                            \
+#define CreateWindowA(c, n, s, x, y, w, h, p, m, i, l)                                             \
     CreateWindowExA(0, c, n, s, x, y, w, h, p, m, i, l)
 BOOL WINAPI DestroyWindow(HWND window);
 BOOL WINAPI IsWindow(HWND window);
@@ -208,6 +266,7 @@ BOOL WINAPI KillTimer(HWND window, UINT_PTR id);
 
 HWND WINAPI SetFocus(HWND window);
 HWND WINAPI GetFocus(void);
+HWND WINAPI GetActiveWindow(void);
 DWORD WINAPI GetSysColor(int index);
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 
