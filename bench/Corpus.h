@@ -1,0 +1,142 @@
+// Deterministic benchmark text: Zipf-distributed words with punctuation, and term sets.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace corpus {
+
+// Seeded and independent of the standard library's distributions, so every run and every
+// machine scans the same text.
+class Random {
+  public:
+    explicit Random(uint64_t seed) : state(seed) {}
+    uint64_t Next() {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    uint32_t Below(uint32_t bound) { return static_cast<uint32_t>(Next() % bound); }
+    double Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
+
+  private:
+    uint64_t state;
+};
+
+constexpr uint32_t kVocabularySize = 50000;
+
+// Rank 0 is the most frequent word. Frequent words are short, as in prose; a few words
+// are numbers with a decimal point or carry accented letters of the upper half.
+inline std::vector<std::string> MakeVocabulary() {
+    Random random(0x5EED0001);
+    std::vector<std::string> words;
+    std::set<std::string> seen;
+    while (words.size() < kVocabularySize) {
+        uint32_t rank = static_cast<uint32_t>(words.size());
+        std::string word;
+        uint32_t kind = random.Below(100);
+        if (kind == 0) {
+            word = std::to_string(random.Below(1000)) + "." + std::to_string(random.Below(100));
+        } else {
+            uint32_t spread = 3 + static_cast<uint32_t>(std::log2(rank + 2.0)) / 2;
+            uint32_t length = 1 + random.Below(spread) + (random.Below(40) == 0 ? 6 : 0);
+            for (uint32_t i = 0; i < length; ++i)
+                word += static_cast<char>('a' + random.Below(26));
+            if (kind == 1)
+                word[random.Below(length)] = static_cast<char>(0xE9);
+        }
+        if (seen.insert(word).second)
+            words.push_back(word);
+    }
+    return words;
+}
+
+inline const std::vector<std::string>& Vocabulary() {
+    static const std::vector<std::string> words = MakeVocabulary();
+    return words;
+}
+
+struct Separator {
+    const char* text;
+    uint32_t weight;
+    bool capitalizeNext;
+};
+
+constexpr Separator kSeparators[] = {
+    {" ", 750, false}, {", ", 70, false}, {". ", 60, true},  {"\n", 30, false}, {"-", 20, false},
+    {"; ", 10, false}, {": ", 10, false}, {" (", 8, false},  {") ", 8, false},  {"'", 10, false},
+    {"\" ", 6, false}, {" \"", 6, false}, {"?\n", 4, false}, {"_", 3, false},   {" - ", 5, false},
+};
+
+// The same text on every call: built once per process.
+inline const std::string& Text(size_t bytes = 100u << 20) {
+    static const std::string text = [bytes] {
+        const std::vector<std::string>& words = Vocabulary();
+        std::vector<double> cumulative(words.size());
+        double total = 0;
+        for (size_t rank = 0; rank < words.size(); ++rank)
+            cumulative[rank] = total += 1.0 / static_cast<double>(rank + 1);
+        uint32_t separatorTotal = 0;
+        for (const Separator& separator : kSeparators)
+            separatorTotal += separator.weight;
+
+        Random random(0x5EED0002);
+        std::string out;
+        out.reserve(bytes + 64);
+        bool capitalize = true;
+        while (out.size() < bytes) {
+            double pick = random.Unit() * total;
+            size_t rank =
+                std::upper_bound(cumulative.begin(), cumulative.end(), pick) - cumulative.begin();
+            const std::string& word = words[std::min(rank, words.size() - 1)];
+            size_t first = out.size();
+            out += word;
+            if (capitalize && out[first] >= 'a' && out[first] <= 'z')
+                out[first] = static_cast<char>(out[first] - 'a' + 'A');
+            uint32_t choice = random.Below(separatorTotal);
+            for (const Separator& separator : kSeparators) {
+                if (choice < separator.weight) {
+                    out += separator.text;
+                    capitalize = separator.capitalizeNext;
+                    break;
+                }
+                choice -= separator.weight;
+            }
+        }
+        out.resize(bytes);
+        return out;
+    }();
+    return text;
+}
+
+struct Term {
+    std::string text;
+    std::vector<int32_t> instances; // in the order they are added; -1 = every occurrence
+};
+
+// count distinct words of the vocabulary, ranks drawn uniformly; every other term marks
+// every occurrence, the rest a few numbered occurrences.
+inline std::vector<Term> Terms(uint32_t count) {
+    const std::vector<std::string>& words = Vocabulary();
+    Random random(0x5EED0003 + count);
+    std::set<uint32_t> ranks;
+    while (ranks.size() < std::min<size_t>(count, words.size()))
+        ranks.insert(random.Below(static_cast<uint32_t>(words.size())));
+    std::vector<Term> terms;
+    for (uint32_t rank : ranks) {
+        Term term{words[rank], {}};
+        if (terms.size() % 2 == 0)
+            term.instances = {-1};
+        else
+            term.instances = {0, 1, 4};
+        terms.push_back(term);
+    }
+    return terms;
+}
+
+} // namespace corpus

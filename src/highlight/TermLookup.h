@@ -1,0 +1,174 @@
+// Keys and lookups of the term index, shared by the dictionary and the chunk scanner.
+#pragma once
+
+#include "highlight/TermDictionary.h"
+
+#include <cstring>
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "word keys read blocks of bytes as little-endian integers"
+#endif
+
+namespace term_lookup {
+
+constexpr uint64_t kFirstMultiplier = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kSecondMultiplier = 0xD6E8FEB86659FD93ull;
+
+inline uint64_t LoadBlock(const unsigned char* bytes) {
+    uint64_t block;
+    std::memcpy(&block, bytes, sizeof block);
+    return block;
+}
+
+constexpr uint64_t kLowBytes[9] = {
+    0,
+    0xFF,
+    0xFFFF,
+    0xFFFFFF,
+    0xFFFFFFFF,
+    0xFFFFFFFFFFull,
+    0xFFFFFFFFFFFFull,
+    0xFFFFFFFFFFFFFFull,
+    ~0ull,
+};
+
+// The first 8 bytes of a word (fewer for a shorter word), mixed: cheap enough for every word
+// of a chunk, and all the filter looks at. Like the key it becomes, it is a bijection of the
+// bytes of a word of up to 8 bytes (an odd multiplier).
+inline uint64_t HeadMix(uint64_t head) {
+    return head * kFirstMultiplier;
+}
+
+inline uint64_t FoldBlock(uint64_t mix, uint64_t block) {
+    mix = (mix ^ block) * kSecondMultiplier;
+    return mix ^ (mix >> 29);
+}
+
+// An odd multiplier and an xorshift: still a bijection, so for words of up to 8 bytes equal
+// keys mean equal words of equal length.
+inline uint64_t FinishKey(uint64_t mix) {
+    mix *= kSecondMultiplier;
+    return mix ^ (mix >> 32);
+}
+
+// For words inside the scanner's padded copy, where at least 7 readable bytes follow every
+// word: blocks are read whole and masked.
+inline uint64_t PaddedHeadMix(const unsigned char* word, uint32_t length) {
+    return HeadMix(LoadBlock(word) & kLowBytes[length < 8 ? length : 8]);
+}
+
+inline uint64_t PaddedWordKey(const unsigned char* word, uint32_t length, uint64_t headMix) {
+    if (length > 8) {
+        for (word += 8, length -= 8; length > 8; word += 8, length -= 8)
+            headMix = FoldBlock(headMix, LoadBlock(word));
+        headMix ^= LoadBlock(word) & kLowBytes[length];
+    }
+    return FinishKey(headMix);
+}
+
+// PaddedWordKey of the word, without a branch for the words of up to 16 bytes that make up
+// most text: the length of every tenth word or so would be mispredicted.
+inline uint64_t ScanWordKey(const unsigned char* word, uint32_t length) {
+    uint64_t headMix = PaddedHeadMix(word, length);
+    if (length > 16)
+        return PaddedWordKey(word, length, headMix);
+    uint64_t second = LoadBlock(word + 8) & kLowBytes[length > 8 ? length - 8 : 0];
+    return FinishKey(headMix ^ second);
+}
+
+// The same values, reading no byte past the word.
+inline uint64_t HeadMixOf(const unsigned char* word, uint32_t length) {
+    uint64_t head = 0;
+    std::memcpy(&head, word, length < 8 ? length : 8);
+    return HeadMix(head);
+}
+
+inline uint64_t WordKey(const unsigned char* word, uint32_t length) {
+    uint64_t mix = HeadMixOf(word, length);
+    if (length > 8) {
+        for (word += 8, length -= 8; length > 8; word += 8, length -= 8)
+            mix = FoldBlock(mix, LoadBlock(word));
+        uint64_t tail = 0;
+        std::memcpy(&tail, word, length);
+        mix ^= tail;
+    }
+    return FinishKey(mix);
+}
+
+inline uint32_t BucketOf(uint64_t key) {
+    return static_cast<uint32_t>(key >> 32);
+}
+
+// One bit for each term, chosen by the top bits of its head mix.
+struct Filter {
+    const uint64_t* words;
+    uint32_t shift; // 64 - log2 of the number of bits
+
+    uint32_t WordOf(uint64_t headMix) const { return static_cast<uint32_t>(headMix >> shift); }
+    static uint64_t BitsOf(uint64_t headMix) {
+        return (uint64_t{1} << ((headMix >> 20) & 63)) | (uint64_t{1} << ((headMix >> 26) & 63));
+    }
+    uint32_t MayHold(uint64_t headMix) const {
+        uint64_t bits = BitsOf(headMix);
+        return (words[WordOf(headMix)] & bits) == bits;
+    }
+};
+
+// Stands in for the filter while there is no index: every word goes to the list walk.
+inline constexpr uint64_t kPassEverything[2] = {~0ull, ~0ull};
+
+inline bool Matches(const TermEntry* entry, const unsigned char* word, uint32_t length,
+                    uint64_t key) {
+    return entry->key == key && entry->length == length &&
+           (length <= 8 || std::memcmp(entry->text, word, length) == 0);
+}
+
+} // namespace term_lookup
+
+// The entry of the word among the entries chained from first through indexNext.
+inline TermEntry* FindInBucket(TermEntry* first, const unsigned char* word, uint32_t length,
+                               uint64_t key) {
+    for (TermEntry* entry = first; entry; entry = entry->indexNext)
+        if (term_lookup::Matches(entry, word, length, key))
+            return entry;
+    return nullptr;
+}
+
+inline TermEntry* TermDictionary::Lookup(const unsigned char* word, uint32_t length,
+                                         uint64_t key) const {
+    if (buckets)
+        return FindInBucket(buckets[term_lookup::BucketOf(key) & bucketMask], word, length, key);
+    for (TermEntry* entry = entries; entry; entry = entry->next)
+        if (term_lookup::Matches(entry, word, length, key))
+            return entry;
+    return nullptr;
+}
+
+// The walk over the stored numbers that decides an occurrence ends at the first number
+// above it, so only numbers not below any before them can be hits; the next of those above
+// occurrence, or 0.
+inline int32_t NextHitAfter(const TermEntry* entry, int32_t occurrence) {
+    int32_t highest = entry->instances[0];
+    for (int32_t i = 0; i < entry->instanceCount; ++i) {
+        int32_t stored = entry->instances[i];
+        if (stored < highest)
+            continue;
+        highest = stored;
+        if (stored > occurrence)
+            return stored;
+    }
+    return 0;
+}
+
+inline TermEntry* TermDictionary::CountOccurrence(TermEntry* entry) {
+    if (entry->everyOccurrence)
+        return entry;
+    // Occurrences past the largest countable number are never hits of a numbered list.
+    if (entry->occurrenceCount == INT32_MAX)
+        return nullptr;
+    int32_t occurrence = ++entry->occurrenceCount;
+    if (occurrence != entry->nextHit)
+        return nullptr;
+    entry->nextHit = NextHitAfter(entry, occurrence);
+    return entry;
+}

@@ -1,0 +1,305 @@
+// Splits a chunk of document text into words and collects the words that are hits.
+#include "highlight/TermDictionary.h"
+
+#include "highlight/TermLookup.h"
+#include "highlight/WordMask.h"
+#include "platform/Memory.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kBlock = 64;
+// Words are collected a window of blocks at a time, so that the loops over them run long
+// and mispredict on their exits rarely.
+constexpr uint32_t kWindowBlocks = 32;
+constexpr uint32_t kWindowBytes = kWindowBlocks * kBlock;
+// Each block holds at most 64 word edges (starts and ends); one start may be carried in
+// from the window before, and the edge writer may write 8 slots past the last edge.
+constexpr uint32_t kEdgeSlots = kWindowBlocks * 64 + 1 + 8;
+constexpr uint32_t kWindowWords = kWindowBlocks * 32;
+// Entries are fetched this many candidates ahead of their use.
+constexpr uint32_t kEntryLead = 8;
+// A larger scratch block is given back after its scan rather than kept for the next one.
+constexpr size_t kKeptScratch = 1u << 20;
+
+// How far past the last byte it looks at the scan may read: the 65th byte of a block, and the
+// rest of the 8-byte block in which a word ends.
+constexpr uint32_t kReadAhead = kBlock + 1;
+
+size_t PaddedTextBytes(uint32_t length) {
+    return (length + kBlock) / kBlock * kBlock + kBlock;
+}
+
+// For each byte value, the positions of its set bits, lowest first, and their number.
+struct BitPositions {
+    uint8_t of[256][8];
+    uint8_t count[256];
+};
+
+constexpr BitPositions MakeBitPositions() {
+    BitPositions table{};
+    for (unsigned value = 0; value < 256; ++value)
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if (value & (1u << bit))
+                table.of[value][table.count[value]++] = static_cast<uint8_t>(bit);
+    return table;
+}
+
+constexpr BitPositions kBitPositions = MakeBitPositions();
+
+// Appends base + the position of every set bit, in ascending order, and returns the slot
+// after the last. A byte of bits at a time, always writing eight slots: no branch and no
+// chain of dependent steps from one bit to the next.
+inline uint32_t* WritePositions(uint64_t bits, uint32_t base, uint32_t* out) {
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    __m128i byteBase = _mm_set1_epi32(static_cast<int>(base));
+    for (unsigned byte = 0; byte < 8; ++byte, bits >>= 8) {
+        unsigned value = bits & 0xFF;
+        __m128i positions = _mm_unpacklo_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.of[value])), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_add_epi32(_mm_unpacklo_epi16(positions, zero), byteBase));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4),
+                         _mm_add_epi32(_mm_unpackhi_epi16(positions, zero), byteBase));
+        out += kBitPositions.count[value];
+        byteBase = _mm_add_epi32(byteBase, _mm_set1_epi32(8));
+    }
+#else
+    for (unsigned byte = 0; byte < 8; ++byte, bits >>= 8, base += 8) {
+        unsigned value = bits & 0xFF;
+        for (unsigned i = 0; i < 8; ++i)
+            out[i] = base + kBitPositions.of[value][i];
+        out += kBitPositions.count[value];
+    }
+#endif
+    return out;
+}
+
+} // namespace
+
+struct WordCandidate {
+    uint32_t start;
+    uint32_t length;
+    uint64_t key;
+};
+
+// The words of one window: word k runs from edges[2k] up to edges[2k + 1]. A word still open
+// at the end of a window has its start carried into the first slot of the next.
+struct ScanWindow {
+    uint32_t edges[kEdgeSlots];
+    // The words that passed the filter: their numbers, then their places and keys.
+    uint32_t candidates[kWindowWords];
+    WordCandidate words[kWindowWords];
+};
+
+namespace {
+
+// Moves the entry found to the front of its bucket: in text the frequent words come up again
+// and again, and then are found without a walk along the chain.
+TermEntry* FindMovingToFront(TermEntry** bucket, const unsigned char* word, uint32_t length,
+                             uint64_t key) {
+    TermEntry* first = *bucket;
+    if (!first || term_lookup::Matches(first, word, length, key))
+        return first;
+    for (TermEntry* before = first; before->indexNext; before = before->indexNext) {
+        TermEntry* entry = before->indexNext;
+        if (term_lookup::Matches(entry, word, length, key)) {
+            before->indexNext = entry->indexNext;
+            entry->indexNext = first;
+            *bucket = entry;
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool IsWordDelimiter(uint32_t position, const unsigned char* bytes, uint32_t length) {
+    using namespace word_mask;
+    if (!bytes || position >= length)
+        return true;
+    uint8_t byteClass = kByteClass.of[bytes[position]];
+    if (byteClass & kWordByte)
+        return false;
+    if (byteClass & kFullStop)
+        return position + 1 >= length || !(kByteClass.of[bytes[position + 1]] & kAlnum);
+    return true;
+}
+
+const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length) {
+    hits.count = 0;
+    // With no terms no word can be a hit, and testing a word changes nothing.
+    if (!bytes || length == 0 || length > INT32_MAX || !entries)
+        return hits;
+    const unsigned char* chunk = reinterpret_cast<const unsigned char*>(bytes);
+    // The scan reads whole blocks past the words it looks at. The chunk is read in place up
+    // to a delimiter far enough from its end, and only the rest is copied, padded with
+    // zero bytes; the zero after the last byte ends the last word.
+    uint32_t inPlace = length > kReadAhead ? length - kReadAhead : 0;
+    while (inPlace > 0 && !IsWordDelimiter(inPlace, chunk, length))
+        --inPlace;
+    uint32_t tail = length - inPlace;
+    size_t textBytes = PaddedTextBytes(tail);
+    unsigned char* block = ReserveScratch(textBytes + sizeof(ScanWindow));
+    if (!block)
+        return hits;
+    std::memcpy(block, chunk + inPlace, tail);
+    std::memset(block + tail, 0, textBytes - tail);
+    ScanWindow& work = *reinterpret_cast<ScanWindow*>(block + textBytes);
+    bool recording = inPlace == 0 || ScanWords(chunk, inPlace, 0, work, true);
+    recording = ScanWords(block, tail, inPlace, work, recording);
+    if (!recording)
+        hits.count = 0;
+    if (scratchCapacity > kKeptScratch) {
+        MemFree(scratch);
+        scratch = nullptr;
+        scratchCapacity = 0;
+    }
+    return hits;
+}
+
+// Scans text[0, length), whose byte at length is a delimiter, adding origin to the positions
+// of its hits. Every byte up to length + kReadAhead may be read. Answers whether the hits are
+// still kept.
+bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint32_t origin,
+                               ScanWindow& work, bool recording) {
+    using namespace term_lookup;
+    // Held in locals: the compiler cannot tell that the stores to the scratch arrays leave
+    // the dictionary's fields alone.
+    const Filter filter{this->filter, filterShift};
+    TermEntry** const index = buckets;
+    const uint32_t indexMask = bucketMask;
+    uint32_t* const edges = work.edges;
+    // Stands in for the entry of a candidate that is no term: never counted, never a hit.
+    TermEntry none{};
+    none.occurrenceCount = INT32_MAX;
+    // Where the hits go while they cannot be kept.
+    int32_t discarded[2];
+    int32_t count = hits.count;
+    uint64_t inWord = 0;
+    for (uint32_t window = 0; window <= length; window += kWindowBytes) {
+        uint32_t* edgeEnd = edges + inWord;
+        uint32_t windowEnd = length - window < kWindowBytes ? length + 1 : window + kWindowBytes;
+        for (uint32_t base = window; base < windowEnd; base += kBlock) {
+            uint64_t words = word_mask::WordMask(text + base);
+            // Bytes from length on belong to somebody else's scan.
+            if (length - base < kBlock)
+                words &= (uint64_t{1} << (length - base)) - 1;
+            uint64_t changes = words ^ ((words << 1) | inWord);
+            inWord = words >> 63;
+            edgeEnd = WritePositions(changes, base, edgeEnd);
+        }
+        uint32_t edgeCount = static_cast<uint32_t>(edgeEnd - edges);
+        uint32_t wordCount = edgeCount / 2;
+
+        // Every word is held against the filter, without a branch on the answer.
+        uint32_t candidateCount = 0;
+        for (uint32_t k = 0; k < wordCount; ++k) {
+            uint32_t start = edges[2 * k];
+            work.candidates[candidateCount] = k;
+            candidateCount += filter.MayHold(PaddedHeadMix(text + start, edges[2 * k + 1] - start));
+        }
+
+        // The candidates' buckets, then their entries, are fetched ahead of their use, so
+        // that the cache misses of different words overlap.
+        for (uint32_t i = 0; i < candidateCount; ++i) {
+            WordCandidate& candidate = work.words[i];
+            candidate.start = edges[2 * work.candidates[i]];
+            candidate.length = edges[2 * work.candidates[i] + 1] - candidate.start;
+            const unsigned char* word = text + candidate.start;
+            candidate.key = ScanWordKey(word, candidate.length);
+            if (index)
+                __builtin_prefetch(&index[BucketOf(candidate.key) & indexMask]);
+        }
+        if (recording && hits.capacity - count < static_cast<int32_t>(candidateCount)) {
+            hits.count = count;
+            // Words are still counted when their hits cannot be kept, so that occurrence
+            // numbers in later chunks stay right.
+            recording = ReserveHits(count + static_cast<int32_t>(candidateCount));
+            if (!recording)
+                count = 0;
+        }
+        int32_t* starts = recording ? hits.starts : &discarded[0];
+        int32_t* lengths = recording ? hits.lengths : &discarded[1];
+        const int32_t keep = recording ? 1 : 0;
+        // Branches here would follow the words, whether they are terms and hits, and
+        // mispredict; the decision is made with arithmetic instead.
+        for (uint32_t i = 0; i < candidateCount; ++i) {
+            const WordCandidate& candidate = work.words[i];
+            if (index) {
+                uint32_t next = i + kEntryLead < candidateCount ? i + kEntryLead : i;
+                // An entry spans two cache lines; a null bucket fetches nothing harmful.
+                uintptr_t ahead =
+                    reinterpret_cast<uintptr_t>(index[BucketOf(work.words[next].key) & indexMask]);
+                __builtin_prefetch(reinterpret_cast<const void*>(ahead));
+                __builtin_prefetch(reinterpret_cast<const void*>(ahead + sizeof(TermEntry) - 1));
+            }
+            uint32_t start = candidate.start;
+            uint32_t wordLength = candidate.length;
+            const unsigned char* word = text + start;
+            TermEntry* entry = index
+                                   ? FindMovingToFront(&index[BucketOf(candidate.key) & indexMask],
+                                                       word, wordLength, candidate.key)
+                                   : Lookup(word, wordLength, candidate.key);
+            entry = entry ? entry : &none;
+            int32_t every = entry->everyOccurrence;
+            int32_t occurrence = entry->occurrenceCount;
+            int32_t counted = (every ^ 1) & (occurrence != INT32_MAX);
+            occurrence += counted;
+            entry->occurrenceCount = occurrence;
+            int32_t numberedHit = counted & (occurrence == entry->nextHit);
+            if (numberedHit)
+                entry->nextHit = NextHitAfter(entry, occurrence);
+            starts[count] = static_cast<int32_t>(origin + start);
+            lengths[count] = static_cast<int32_t>(wordLength);
+            count += (every | numberedHit) & keep;
+        }
+        if (inWord)
+            edges[0] = edges[edgeCount - 1];
+    }
+    hits.count = count;
+    return recording;
+}
+
+bool TermDictionary::ReserveHits(int32_t needed) {
+    if (needed <= hits.capacity)
+        return true;
+    int64_t capacity = hits.capacity * int64_t{2};
+    if (capacity < needed)
+        capacity = needed;
+    if (capacity > INT32_MAX || static_cast<uint64_t>(capacity) > SIZE_MAX / sizeof(int32_t))
+        return false;
+    size_t bytes = static_cast<size_t>(capacity) * sizeof(int32_t);
+    int32_t* starts = static_cast<int32_t*>(MemAlloc(bytes));
+    int32_t* lengths = starts ? static_cast<int32_t*>(MemAlloc(bytes)) : nullptr;
+    if (!lengths) {
+        MemFree(starts);
+        return false;
+    }
+    size_t kept = static_cast<size_t>(hits.count) * sizeof(int32_t);
+    if (kept) {
+        std::memcpy(starts, hits.starts, kept);
+        std::memcpy(lengths, hits.lengths, kept);
+    }
+    MemFree(hits.starts);
+    MemFree(hits.lengths);
+    hits.starts = starts;
+    hits.lengths = lengths;
+    hits.capacity = static_cast<int32_t>(capacity);
+    return true;
+}
+
+unsigned char* TermDictionary::ReserveScratch(size_t bytes) {
+    if (bytes <= scratchCapacity)
+        return scratch;
+    unsigned char* grown = static_cast<unsigned char*>(MemAlloc(bytes));
+    if (!grown)
+        return nullptr;
+    MemFree(scratch);
+    scratch = grown;
+    scratchCapacity = bytes;
+    return grown;
+}

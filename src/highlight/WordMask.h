@@ -1,0 +1,105 @@
+// Byte classes of the word splitter, and the word-byte mask of a 64-byte block.
+#pragma once
+
+#include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace word_mask {
+
+enum : uint8_t {
+    kWordByte = 1, // always part of a word
+    kFullStop = 2, // part of a word only when a digit or letter follows in the chunk
+    kAlnum = 4,    // ASCII digit or letter (also kWordByte)
+};
+
+constexpr bool IsPlainDelimiter(unsigned byte) {
+    return byte <= 0x2D || byte == 0x2F || (byte >= 0x3A && byte <= 0x40) ||
+           (byte >= 0x5B && byte <= 0x60) || (byte >= 0x7B && byte <= 0x7E) || byte == 0x91 ||
+           byte == 0x92;
+}
+
+constexpr bool IsAlnum(unsigned byte) {
+    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+           (byte >= 'a' && byte <= 'z');
+}
+
+struct ByteClassTable {
+    uint8_t of[256];
+};
+
+constexpr ByteClassTable MakeByteClassTable() {
+    ByteClassTable table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        if (byte == '.')
+            table.of[byte] = kFullStop;
+        else if (!IsPlainDelimiter(byte))
+            table.of[byte] = kWordByte | (IsAlnum(byte) ? kAlnum : 0);
+    }
+    return table;
+}
+
+inline constexpr ByteClassTable kByteClass = MakeByteClassTable();
+
+inline uint64_t StartsWithAlnum(const unsigned char* bytes) {
+    return (kByteClass.of[*bytes] & kAlnum) ? 1 : 0;
+}
+
+// Bit i set when block[i] belongs to a word. Reads 65 bytes: the 65th decides a full stop
+// in the last place, so a chunk's end must be followed by a byte that is no digit or letter.
+inline uint64_t WordMaskPortable(const unsigned char* block) {
+    uint64_t words = 0;
+    uint64_t stops = 0;
+    uint64_t alnums = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+        uint64_t byteClass = kByteClass.of[block[i]];
+        words |= (byteClass & kWordByte) << i;
+        stops |= ((byteClass >> 1) & 1) << i;
+        alnums |= ((byteClass >> 2) & 1) << i;
+    }
+    uint64_t alnumFollows = (alnums >> 1) | (StartsWithAlnum(block + 64) << 63);
+    return words | (stops & alnumFollows);
+}
+
+#ifdef __SSE2__
+inline __m128i InRange(__m128i bytes, char low, char span) {
+    __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8(low));
+    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(span)), offset);
+}
+
+inline uint64_t WordMaskSse2(const unsigned char* block) {
+    uint64_t words = 0;
+    uint64_t stops = 0;
+    uint64_t alnums = 0;
+    for (unsigned i = 0; i < 4; ++i) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+        __m128i letters = InRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 25);
+        __m128i alnum = _mm_or_si128(letters, InRange(bytes, '0', 9));
+        __m128i quotes = InRange(bytes, static_cast<char>(0x91), 1);
+        // The sign bit of each byte marks the upper half, where only the quotes split.
+        __m128i upper = _mm_andnot_si128(quotes, bytes);
+        __m128i word =
+            _mm_or_si128(_mm_or_si128(alnum, upper), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)));
+        unsigned shift = 16 * i;
+        words |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(word))) << shift;
+        stops |= static_cast<uint64_t>(static_cast<uint16_t>(
+                     _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))))
+                 << shift;
+        alnums |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(alnum))) << shift;
+    }
+    uint64_t alnumFollows = (alnums >> 1) | (StartsWithAlnum(block + 64) << 63);
+    return words | (stops & alnumFollows);
+}
+#endif
+
+inline uint64_t WordMask(const unsigned char* block) {
+#ifdef __SSE2__
+    return WordMaskSse2(block);
+#else
+    return WordMaskPortable(block);
+#endif
+}
+
+} // namespace word_mask

@@ -1,0 +1,351 @@
+// Word splitting and chunk scanning: delimiter classes, hits, long chunks, memory failures.
+#include "highlight/TermDictionary.h"
+#include "highlight/WordMask.h"
+#include "platform/Memory.h"
+#include "support/TermModel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Hits = std::vector<std::pair<int32_t, int32_t>>; // start, length
+
+Hits Scan(TermDictionary& dictionary, const std::string& chunk) {
+    const HitList& found = dictionary.ScanChunk(chunk.data(), static_cast<uint32_t>(chunk.size()));
+    EXPECT_EQ(&found, &dictionary.hits);
+    Hits hits;
+    for (int32_t k = 0; k < found.count; ++k)
+        hits.emplace_back(found.starts[k], found.lengths[k]);
+    return hits;
+}
+
+struct TextScanTest : ::testing::Test {
+    void SetUp() override { liveBefore = MemLiveBlocks(); }
+    void TearDown() override {
+        MemFaultReset();
+        EXPECT_EQ(MemLiveBlocks(), liveBefore) << "blocks leaked";
+    }
+    long liveBefore = 0;
+};
+
+bool DelimiterAt(const std::string& chunk, uint32_t position) {
+    return IsWordDelimiter(position, reinterpret_cast<const unsigned char*>(chunk.data()),
+                           static_cast<uint32_t>(chunk.size()));
+}
+
+TEST_F(TextScanTest, DelimiterClassesCoverEveryByte) {
+    struct Range {
+        unsigned low, high;
+        bool delimiter;
+        const char* name;
+    } ranges[] = {
+        {0x00, 0x2D, true, "controls, space, punctuation to hyphen"},
+        {0x2F, 0x2F, true, "solidus"},
+        {0x30, 0x39, false, "digits"},
+        {0x3A, 0x40, true, "colon to commercial at"},
+        {0x41, 0x5A, false, "capitals"},
+        {0x5B, 0x60, true, "brackets, underscore, grave"},
+        {0x61, 0x7A, false, "small letters"},
+        {0x7B, 0x7E, true, "braces, bar, tilde"},
+        {0x7F, 0x90, false, "0x7F and the upper half below the quotes"},
+        {0x91, 0x92, true, "curly single quotes"},
+        {0x93, 0xFF, false, "curly double quotes and the rest of the upper half"},
+    };
+    for (const Range& range : ranges) {
+        for (unsigned byte = range.low; byte <= range.high; ++byte) {
+            SCOPED_TRACE(testing::Message() << range.name << ", byte 0x" << std::hex << byte);
+            std::string chunk = {static_cast<char>(byte), 'x'};
+            EXPECT_EQ(DelimiterAt(chunk, 0), range.delimiter);
+            EXPECT_EQ(DelimiterAt(chunk.substr(0, 1), 0), range.delimiter) << "at the end";
+        }
+    }
+}
+
+TEST_F(TextScanTest, FullStopIsJudgedByTheNextByteOfTheChunk) {
+    for (unsigned next = 0; next < 256; ++next) {
+        SCOPED_TRACE(testing::Message() << "next byte 0x" << std::hex << next);
+        bool alnum = (next >= '0' && next <= '9') || (next >= 'A' && next <= 'Z') ||
+                     (next >= 'a' && next <= 'z');
+        std::string chunk = {'.', static_cast<char>(next)};
+        EXPECT_EQ(DelimiterAt(chunk, 0), !alnum);
+    }
+    EXPECT_TRUE(DelimiterAt(".", 0)) << "last byte of the chunk";
+    EXPECT_TRUE(DelimiterAt("a.b", 3)) << "past the end";
+    EXPECT_TRUE(IsWordDelimiter(0, nullptr, 5)) << "no chunk";
+}
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> terms; // every occurrence
+    Hits hits;
+};
+
+TEST_F(TextScanTest, SplitsWordsAsTheRulesSay) {
+    const SplitCase cases[] = {
+        {"a decimal number is one word", "pi 3.14 ok", {"3.14", "3", "14"}, {{3, 4}}},
+        {"a leading full stop before a letter", ".net", {".net", "net"}, {{0, 4}}},
+        {"full stop before a space", "end. x", {"end", "end."}, {{0, 3}}},
+        {"full stop as the last byte", "the end.", {"end", "end."}, {{4, 3}}},
+        {"two full stops before a letter", "a..b", {"a", ".b", "..b", "b", "a."}, {{0, 1}, {2, 2}}},
+        {"hyphen splits", "e-mail", {"e", "mail", "e-mail"}, {{0, 1}, {2, 4}}},
+        {"underscore splits", "foo_bar", {"foo", "bar", "foo_bar"}, {{0, 3}, {4, 3}}},
+        {"apostrophe splits", "don't", {"don", "t", "don't"}, {{0, 3}, {4, 1}}},
+        {"curly single quotes split", "\x91quoted\x92", {"quoted"}, {{1, 6}}},
+        {"curly double quotes stay in the word",
+         "\x93quoted\x94 quoted",
+         {"quoted", "\x93quoted\x94"},
+         {{0, 8}, {9, 6}}},
+        {"accented letters belong to words",
+         "caf\xE9 na\xEFve",
+         {"caf\xE9", "caf", "na"},
+         {{0, 4}}},
+        {"0x7F belongs to words",
+         "a\x7F"
+         "b",
+         {"a\x7F"
+          "b",
+          "a", "b"},
+         {{0, 3}}},
+        {"a word ending at the last byte", "an apple", {"apple"}, {{3, 5}}},
+        {"a word that is the whole chunk", "apple", {"apple"}, {{0, 5}}},
+        {"delimiters only", " ,;:!?()[]{}\t\r\n", {"", " "}, {}},
+        {"a term holding delimiters never matches", "a b a-b a_b", {"a b", "a-b", "a_b"}, {}},
+        {"first byte 0xFF",
+         "\xFF"
+         "ab cd",
+         {"\xFF"
+          "ab"},
+         {{0, 3}}},
+        {"hits in ascending order", "b a b a", {"a", "b"}, {{0, 1}, {2, 1}, {4, 1}, {6, 1}}},
+        {"case matters", "Apple apple APPLE", {"apple"}, {{6, 5}}},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TermDictionary dictionary;
+        for (const std::string& term : c.terms)
+            ASSERT_EQ(dictionary.AddTerm(term.c_str(), -1), 1);
+        EXPECT_EQ(Scan(dictionary, c.text), c.hits);
+    }
+}
+
+TEST_F(TextScanTest, EveryDelimiterByteSplitsTwoWords) {
+    TermDictionary dictionary;
+    ASSERT_EQ(dictionary.AddTerm("x", -1), 1);
+    ASSERT_EQ(dictionary.AddTerm("y", -1), 1);
+    for (unsigned byte = 1; byte < 256; ++byte) {
+        SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << byte);
+        std::string chunk = {'x', static_cast<char>(byte), 'y'};
+        Hits expected;
+        if (term_model::IsDelimiter(chunk, 1))
+            expected = {{0, 1}, {2, 1}};
+        EXPECT_EQ(Scan(dictionary, chunk), expected);
+    }
+}
+
+TEST_F(TextScanTest, OccurrencesAreCountedAcrossChunks) {
+    TermDictionary dictionary;
+    ASSERT_EQ(dictionary.AddTerm("apple", 1), 1); // the second occurrence
+    ASSERT_EQ(dictionary.AddTerm("pie", 0), 1);
+    EXPECT_EQ(Scan(dictionary, "apple and"), Hits{});
+    EXPECT_EQ(Scan(dictionary, ""), Hits{});
+    EXPECT_EQ(Scan(dictionary, "pie, apple"), (Hits{{0, 3}, {5, 5}}));
+    EXPECT_EQ(Scan(dictionary, "apple pie"), Hits{});
+    EXPECT_EQ(dictionary.FindTerm("apple")->occurrenceCount, 3);
+}
+
+TEST_F(TextScanTest, AWordCutByTheChunkBoundaryIsTwoWords) {
+    TermDictionary dictionary;
+    ASSERT_EQ(dictionary.AddTerm("apple", -1), 1);
+    ASSERT_EQ(dictionary.AddTerm("ap", -1), 1);
+    ASSERT_EQ(dictionary.AddTerm("ple", -1), 1);
+    EXPECT_EQ(Scan(dictionary, "an ap"), (Hits{{3, 2}}));
+    EXPECT_EQ(Scan(dictionary, "ple"), (Hits{{0, 3}}));
+    // A full stop at the end of a chunk ends the word, whatever the next chunk holds.
+    ASSERT_EQ(dictionary.AddTerm("v1", -1), 1);
+    EXPECT_EQ(Scan(dictionary, "v1."), (Hits{{0, 2}}));
+}
+
+TEST_F(TextScanTest, EmptyNullAndOversizedChunksYieldNothing) {
+    TermDictionary dictionary;
+    ASSERT_EQ(dictionary.AddTerm("a", -1), 1);
+    ASSERT_EQ(Scan(dictionary, "a").size(), 1u);
+    EXPECT_EQ(dictionary.ScanChunk("a", 0).count, 0);
+    ASSERT_EQ(Scan(dictionary, "a").size(), 1u);
+    EXPECT_EQ(dictionary.ScanChunk(nullptr, 10).count, 0);
+    // Positions past INT32_MAX cannot be told; such a chunk is refused before it is read.
+    EXPECT_EQ(dictionary.ScanChunk("a", 0x80000000u).count, 0);
+    EXPECT_EQ(dictionary.ScanChunk("a", 0xFFFFFFFFu).count, 0);
+    TermDictionary empty;
+    EXPECT_EQ(Scan(empty, "a b c"), Hits{});
+}
+
+// Hit positions and lengths past the 16-bit range, and more than 32767 hits in one chunk.
+TEST_F(TextScanTest, LongChunksKeepExactPositions) {
+    TermDictionary dictionary;
+    std::string longWord(40000, 'w');
+    ASSERT_EQ(dictionary.AddTerm(longWord.c_str(), -1), 1);
+    ASSERT_EQ(dictionary.AddTerm("mark", -1), 1);
+    ASSERT_EQ(dictionary.AddTerm("a", -1), 1);
+
+    std::string chunk(33000, ' ');
+    chunk += "mark " + longWord + " ";
+    Hits expected = {{33000, 4}, {33005, 40000}};
+    while (chunk.size() < 200000) {
+        expected.emplace_back(static_cast<int32_t>(chunk.size()), 1);
+        chunk += "a ";
+    }
+    chunk += "mark";
+    expected.emplace_back(static_cast<int32_t>(chunk.size()) - 4, 4);
+    Hits hits = Scan(dictionary, chunk);
+    EXPECT_GT(hits.size(), 32767u);
+    EXPECT_EQ(hits, expected);
+    // The scratch block of a large chunk is given back, and a small one works after it.
+    EXPECT_EQ(Scan(dictionary, "a mark"), (Hits{{0, 1}, {2, 4}}));
+}
+
+TEST_F(TextScanTest, NoMemoryForTheScratchYieldsNoHitsAndCountsNothing) {
+    TermDictionary dictionary;
+    ASSERT_EQ(dictionary.AddTerm("pear", 0), 1);
+    MemFaultSet({1, true});
+    EXPECT_EQ(Scan(dictionary, "pear"), Hits{});
+    EXPECT_EQ(dictionary.FindTerm("pear")->occurrenceCount, 0);
+    MemFaultReset();
+    EXPECT_EQ(Scan(dictionary, "pear"), (Hits{{0, 4}}));
+}
+
+TEST_F(TextScanTest, NoMemoryForMoreHitsYieldsNoHitsButKeepsCounting) {
+    TermDictionary dictionary;
+    ASSERT_EQ(dictionary.AddTerm("a", -1), 1);
+    ASSERT_EQ(dictionary.AddTerm("last", 2), 1); // its third occurrence
+    std::string chunk = "last last";
+    for (int i = 0; i < 500; ++i)
+        chunk += " a";
+    // A first scan of a chunk that is all one word leaves a scratch block large enough.
+    ASSERT_EQ(Scan(dictionary, std::string(chunk.size(), 'z')), Hits{});
+    MemFaultSet({1, true});
+    EXPECT_EQ(Scan(dictionary, chunk), Hits{});
+    EXPECT_EQ(dictionary.FindTerm("last")->occurrenceCount, 2);
+    MemFaultReset();
+    EXPECT_EQ(Scan(dictionary, "a last"), (Hits{{0, 1}, {2, 4}}));
+    EXPECT_EQ(Scan(dictionary, chunk).size(), 500u);
+}
+
+TEST_F(TextScanTest, ADictionaryBuiltWithoutHitArraysGrowsThem) {
+    MemFaultSet({1, true});
+    auto dictionary = std::make_unique<TermDictionary>();
+    MemFaultReset();
+    ASSERT_EQ(dictionary->hits.capacity, 0);
+    ASSERT_EQ(dictionary->AddTerm("b", -1), 1);
+    EXPECT_EQ(Scan(*dictionary, "a b c b"), (Hits{{2, 1}, {6, 1}}));
+}
+
+TEST_F(TextScanTest, EveryAllocationFailureLeavesTheScanConsistent) {
+    std::string chunk;
+    for (int i = 0; i < 300; ++i)
+        chunk += "one two three ";
+    for (bool persistent : {false, true}) {
+        for (long failAt = 1;; ++failAt) {
+            SCOPED_TRACE(testing::Message()
+                         << "fail at " << failAt << ", persistent " << persistent);
+            TermDictionary dictionary;
+            ASSERT_EQ(dictionary.AddTerm("two", -1), 1);
+            ASSERT_EQ(dictionary.AddTerm("three", 150), 1);
+            MemFaultSet({failAt, persistent});
+            Hits hits = Scan(dictionary, chunk);
+            bool injected = MemFaultInjected() > 0;
+            MemFaultReset();
+            // Either the whole chunk was scanned, or nothing of it was counted, or it was
+            // counted and its hits given up.
+            int32_t counted = dictionary.FindTerm("three")->occurrenceCount;
+            if (!hits.empty()) {
+                EXPECT_EQ(hits.size(), 301u);
+                EXPECT_EQ(counted, 300);
+            } else {
+                EXPECT_TRUE(counted == 0 || counted == 300) << counted;
+            }
+            EXPECT_EQ(Scan(dictionary, chunk).size(), counted == 0 ? 301u : 300u);
+            if (!injected)
+                break;
+        }
+    }
+}
+
+#ifdef __SSE2__
+TEST_F(TextScanTest, BlockMasksAgreeBetweenTheVectorAndThePlainCode) {
+    std::mt19937 random(3);
+    const unsigned char interesting[] = {'a',  'Z',  '0',  '9',  '.',  ' ',  '-', '_', 0x7F, 0x80,
+                                         0x91, 0x92, 0x93, 0xE9, 0xFF, 0x00, '@', '`', '{'};
+    unsigned char block[65];
+    for (int round = 0; round < 20000; ++round) {
+        for (unsigned char& byte : block)
+            byte = round % 2 ? static_cast<unsigned char>(random())
+                             : interesting[random() % sizeof interesting];
+        ASSERT_EQ(word_mask::WordMaskSse2(block), word_mask::WordMaskPortable(block))
+            << "round " << round;
+    }
+}
+#endif
+
+// Text made of the bytes that matter to the rules, words repeating so that terms recur.
+std::string RandomText(std::mt19937& random, size_t length, const std::vector<std::string>& words) {
+    static const char* separators[] = {" ",    " ",    " ",  ". ", ".",  "-",     "_",     "'",
+                                       "\x91", "\x92", ", ", "\n", "..", " \x93", "\x94 ", "/"};
+    std::string text;
+    while (text.size() < length) {
+        text += words[random() % words.size()];
+        text += separators[random() % (sizeof separators / sizeof *separators)];
+    }
+    text.resize(length);
+    return text;
+}
+
+std::vector<std::string> RandomWords(std::mt19937& random, size_t count) {
+    static const char alphabet[] = "abcAB19.\x7F\xE9\x93";
+    std::vector<std::string> words;
+    for (size_t i = 0; i < count; ++i) {
+        std::string word;
+        size_t length = 1 + random() % (i % 7 == 0 ? 40 : 9);
+        for (size_t k = 0; k < length; ++k)
+            word += alphabet[random() % (sizeof alphabet - 1)];
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The scan against the plain reference, over chunks cut at every kind of boundary: the
+// 64-byte blocks, the 2 KiB windows and the end of the chunk the scanner reads in place.
+TEST_F(TextScanTest, ScansAsTheReferenceDoes) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::vector<std::string> words = RandomWords(random, 60);
+        TermDictionary dictionary;
+        term_model::Dictionary model;
+        for (size_t i = 0; i < words.size(); i += 2) {
+            for (int k = 0; k < 3; ++k) {
+                int32_t instance = static_cast<int32_t>(random() % 12) - 1;
+                ASSERT_EQ(dictionary.AddTerm(words[i].c_str(), instance), 1);
+                model.Add(words[i], instance);
+            }
+        }
+        std::string text = RandomText(random, 60000, words);
+        const size_t sizes[] = {1, 2, 63, 64, 65, 66, 127, 129, 200, 2047, 2048, 2049, 4200, 9000};
+        for (size_t offset = 0; offset < text.size();) {
+            size_t size = round % 3 == 0 ? sizes[random() % (sizeof sizes / sizeof *sizes)]
+                                         : 1 + random() % 5000;
+            std::string chunk = text.substr(offset, size);
+            offset += chunk.size();
+            ASSERT_EQ(Scan(dictionary, chunk), model.Scan(chunk))
+                << "chunk at " << offset - chunk.size() << " of " << chunk.size() << " bytes";
+        }
+    }
+}
+
+} // namespace
