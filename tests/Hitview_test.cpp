@@ -12,6 +12,7 @@
 #include "MarkedText.h"
 #include "OutputWriter.h"
 #include "ReferenceViewer.h"
+#include "support/ViewerClassSwap.h"
 
 #include <tqxmlview.h>
 
@@ -53,32 +54,6 @@ void WriteFile(const fs::path& path, const std::string& contents) {
 std::string Example(const char* name) {
     return std::string(TQ_EXAMPLES) + "/" + name;
 }
-
-// The engine tests register a scripted "tqVAPI" class once per process; the road needs the
-// reference viewer under that name, and gives the scripted class back afterwards.
-class ViewerClassSwap {
-  public:
-    ViewerClassSwap() {
-        HINSTANCE module = GetModuleHandleA(nullptr);
-        hadOther = GetClassInfoA(module, TQ_VIEWER_CLASS, &saved) &&
-                   saved.lpfnWndProc != ReferenceViewerProc;
-        if (hadOther) {
-            UnregisterClassA(TQ_VIEWER_CLASS, module);
-        }
-    }
-    ~ViewerClassSwap() {
-        HINSTANCE module = GetModuleHandleA(nullptr);
-        UnregisterClassA(TQ_VIEWER_CLASS, module);
-        if (hadOther) {
-            saved.lpszClassName = TQ_VIEWER_CLASS;
-            RegisterClassA(&saved);
-        }
-    }
-
-  private:
-    WNDCLASSA saved{};
-    bool hadOther = false;
-};
 
 struct Outcome {
     int status;
