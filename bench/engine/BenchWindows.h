@@ -1,0 +1,33 @@
+// A host window, an engine window of the native build and a viewer that only counts hits.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "tqxmlview.h"
+
+// VWM_ADD_HIT messages every counting viewer has received.
+extern int64_t viewerHitCount;
+
+// An engine window inside a host window, torn down with the object. Check Ready() first.
+class BenchEngine {
+  public:
+    BenchEngine();
+    ~BenchEngine();
+    BenchEngine(const BenchEngine&) = delete;
+    BenchEngine& operator=(const BenchEngine&) = delete;
+
+    bool Ready() const { return engine != nullptr; }
+    HWND Window() const { return engine; }
+    // The open command's answer.
+    LRESULT Open(const char* highlightPath);
+    LRESULT SendChunk(LONG baseOffset, const char* text, DWORD length);
+    // Distinct terms the engine's dictionary holds.
+    size_t TermCount() const;
+
+  private:
+    HWND host = nullptr;
+    HostCreateRecord record = {};
+    HWND engine = nullptr;
+};

@@ -1,0 +1,133 @@
+// The engine's answer to the viewer's text chunks, through a real engine window: scan,
+// dictionary and one hit request per hit, over Zipf prose, with few and with many terms.
+#include "BenchWindows.h"
+#include "Corpus.h"
+#include "Inputs.h"
+
+#include "highlight/TermDictionary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Slice {
+    size_t offset;
+    size_t length;
+};
+
+// Chunks of about size bytes, each ending before a blank or a line end, as the viewer cuts
+// them so that no word is split.
+const std::vector<Slice>& Slices(size_t size) {
+    static std::map<size_t, std::vector<Slice>> cut;
+    std::vector<Slice>& slices = cut[size];
+    if (!slices.empty())
+        return slices;
+    const std::string& text = corpus::Text();
+    for (size_t offset = 0; offset < text.size();) {
+        size_t end = std::min(offset + size, text.size());
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n')
+            ++end;
+        slices.push_back({offset, end - offset});
+        offset = end;
+    }
+    return slices;
+}
+
+// The term sets of the dictionary benchmark; with numbered, every other term keeps its
+// occurrence numbers, otherwise every term marks every occurrence.
+bench_inputs::Highlight TermLocations(uint32_t terms, bool numbered) {
+    bench_inputs::Highlight locations;
+    for (const corpus::Term& term : corpus::Terms(terms))
+        for (int32_t instance : numbered ? term.instances : std::vector<int32_t>{-1})
+            locations.push_back({term.text, instance});
+    return locations;
+}
+
+const std::string& HighlightFile(uint32_t terms, bool numbered) {
+    static std::map<std::pair<uint32_t, bool>, std::string> written;
+    std::string& path = written[{terms, numbered}];
+    if (!path.empty())
+        return path;
+    bench_inputs::Highlight locations = TermLocations(terms, numbered);
+    std::string file = bench_inputs::InputsFolder() + "/scan-" + std::to_string(terms) +
+                       (numbered ? "-numbered" : "-every") + ".hl";
+    // No link: the open command then fills the dictionary and starts no display.
+    if (bench_inputs::WriteTextFile(file, bench_inputs::HighlightFileText("", {locations})))
+        path = file;
+    return path;
+}
+
+void EngineScan(benchmark::State& state) {
+    const uint32_t terms = static_cast<uint32_t>(state.range(0));
+    const size_t chunkSize = static_cast<size_t>(state.range(1));
+    const bool numbered = state.range(2) != 0;
+    const std::string& text = corpus::Text();
+    const std::vector<Slice>& slices = Slices(chunkSize);
+    const std::string& highlightFile = HighlightFile(terms, numbered);
+
+    BenchEngine engine;
+    if (highlightFile.empty() || !engine.Ready() || engine.Open(highlightFile.c_str()) != 1 ||
+        engine.TermCount() != terms) {
+        state.SkipWithError("the engine did not take the highlight file");
+        return;
+    }
+    viewerHitCount = 0;
+    int64_t bytes = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        const Slice& slice = slices[next];
+        engine.SendChunk(static_cast<LONG>(slice.offset), text.data() + slice.offset,
+                         static_cast<DWORD>(slice.length));
+        bytes += static_cast<int64_t>(slice.length);
+        if (++next == slices.size())
+            next = 0;
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["hitsPerMB"] =
+        benchmark::Counter(static_cast<double>(viewerHitCount) * 1e6 / static_cast<double>(bytes));
+}
+
+// The same chunks and terms straight into a dictionary: what the engine window, its fault
+// guard and the hit messages add.
+void DictionaryScan(benchmark::State& state) {
+    const bool numbered = state.range(2) != 0;
+    const std::string& text = corpus::Text();
+    const std::vector<Slice>& slices = Slices(static_cast<size_t>(state.range(1)));
+    auto dictionary = std::make_unique<TermDictionary>();
+    for (const bench_inputs::Location& location :
+         TermLocations(static_cast<uint32_t>(state.range(0)), numbered))
+        dictionary->AddTerm(location.term.c_str(), location.instance);
+
+    int64_t bytes = 0;
+    int64_t hits = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        const Slice& slice = slices[next];
+        const HitList& found =
+            dictionary->ScanChunk(text.data() + slice.offset, static_cast<uint32_t>(slice.length));
+        hits += found.count;
+        benchmark::DoNotOptimize(found.starts);
+        bytes += static_cast<int64_t>(slice.length);
+        if (++next == slices.size())
+            next = 0;
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["hitsPerMB"] =
+        benchmark::Counter(static_cast<double>(hits) * 1e6 / static_cast<double>(bytes));
+}
+
+void ScanArguments(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"terms", "chunk", "numbered"})
+        ->ArgsProduct({{10, 1000, 10000}, {4 << 10, 64 << 10}, {0, 1}});
+}
+
+} // namespace
+
+BENCHMARK(EngineScan)->Apply(ScanArguments);
+BENCHMARK(DictionaryScan)->Apply(ScanArguments);

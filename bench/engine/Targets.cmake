@@ -1,0 +1,22 @@
+# The engine benchmarks (tq_engine_bench) and the writer of their whole-process inputs
+# (tq_bench_inputs). They drive real engine windows of the native build, so they link the
+# engine, not only the portable core.
+if(NOT TARGET tq_engine_bench AND TARGET tq_engine AND TQ_BENCH AND NOT WIN32)
+  find_package(benchmark REQUIRED)
+  set(TQ_ENGINE_BENCH_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+  add_library(tq_bench_inputs_lib STATIC ${TQ_ENGINE_BENCH_DIR}/Inputs.cpp)
+  target_include_directories(tq_bench_inputs_lib PUBLIC ${TQ_ENGINE_BENCH_DIR}
+    ${TQ_ENGINE_BENCH_DIR}/..)
+  target_compile_options(tq_bench_inputs_lib PRIVATE ${TQ_WARNINGS})
+
+  add_executable(tq_bench_inputs ${TQ_ENGINE_BENCH_DIR}/WriteInputs.cpp)
+  target_compile_options(tq_bench_inputs PRIVATE ${TQ_WARNINGS})
+  target_link_libraries(tq_bench_inputs PRIVATE tq_bench_inputs_lib)
+
+  add_executable(tq_engine_bench ${TQ_ENGINE_BENCH_DIR}/BenchWindows.cpp
+    ${TQ_ENGINE_BENCH_DIR}/EngineScan_bench.cpp ${TQ_ENGINE_BENCH_DIR}/Open_bench.cpp)
+  target_compile_options(tq_engine_bench PRIVATE ${TQ_WARNINGS})
+  target_link_libraries(tq_engine_bench PRIVATE tq_bench_inputs_lib tq_engine
+    benchmark::benchmark benchmark::benchmark_main)
+endif()

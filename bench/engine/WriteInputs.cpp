@@ -1,0 +1,62 @@
+// tq_bench_inputs: writes the inputs of the whole-process benchmarks into a folder.
+#include "Inputs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kTerms = 10000;
+
+int Usage() {
+    std::fprintf(stderr, "usage: tq_bench_inputs FOLDER [NAME MEBIBYTES]\n"
+                         "  without NAME: plain-100m and plain-10m documents, terms-10000.txt\n"
+                         "  with NAME: the document NAME.txt of that size and NAME.hl\n");
+    return 2;
+}
+
+// A document with its highlight file, which lists every term once, without INSTANCE.
+bool WriteDocument(const std::string& folder, const std::string& name, uint64_t mebibytes,
+                   const std::vector<std::string>& terms) {
+    std::string document = folder + "/" + name + ".txt";
+    if (!bench_inputs::WritePlainText(document, mebibytes << 20))
+        return false;
+    bench_inputs::Highlight locations;
+    for (const std::string& term : terms)
+        locations.push_back({term, -1});
+    return bench_inputs::WriteTextFile(folder + "/" + name + ".hl",
+                                       bench_inputs::HighlightFileText(document, {locations}));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4)
+        return Usage();
+    // The highlight files link to their documents by absolute path.
+    std::error_code error;
+    std::string folder = std::filesystem::absolute(argv[1], error).string();
+    const std::vector<std::string> terms = bench_inputs::PlainTerms(kTerms, 0x5EED0101);
+    bool written;
+    if (argc == 4) {
+        char* end = nullptr;
+        unsigned long long mebibytes = std::strtoull(argv[3], &end, 10);
+        if (!*argv[2] || *end || mebibytes == 0 || mebibytes >= 2048)
+            return Usage();
+        written = WriteDocument(folder, argv[2], mebibytes, terms);
+    } else {
+        std::string list;
+        for (const std::string& term : terms)
+            list += term + "\n";
+        written = bench_inputs::WriteTextFile(folder + "/terms-10000.txt", list) &&
+                  WriteDocument(folder, "plain-100m", 100, terms) &&
+                  WriteDocument(folder, "plain-10m", 10, terms);
+    }
+    if (!written) {
+        std::fprintf(stderr, "tq_bench_inputs: cannot write into %s\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
