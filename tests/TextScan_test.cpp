@@ -277,21 +277,31 @@ TEST_F(TextScanTest, EveryAllocationFailureLeavesTheScanConsistent) {
     }
 }
 
-#ifdef __SSE2__
-TEST_F(TextScanTest, BlockMasksAgreeBetweenTheVectorAndThePlainCode) {
+// Each vector form of the block mask against the plain one, and the plain one against the
+// delimiter test.
+TEST_F(TextScanTest, BlockMasksAgreeWithTheDelimiterTest) {
     std::mt19937 random(3);
     const unsigned char interesting[] = {'a',  'Z',  '0',  '9',  '.',  ' ',  '-', '_', 0x7F, 0x80,
                                          0x91, 0x92, 0x93, 0xE9, 0xFF, 0x00, '@', '`', '{'};
     unsigned char block[65];
     for (int round = 0; round < 20000; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
         for (unsigned char& byte : block)
             byte = round % 2 ? static_cast<unsigned char>(random())
                              : interesting[random() % sizeof interesting];
-        ASSERT_EQ(word_mask::WordMaskSse2(block), word_mask::WordMaskPortable(block))
-            << "round " << round;
+        uint64_t plain = word_mask::WordMaskPortable(block);
+        for (uint32_t i = 0; i < 64; ++i)
+            ASSERT_EQ((plain >> i) & 1, IsWordDelimiter(i, block, 65) ? 0u : 1u) << "byte " << i;
+#ifdef __SSE2__
+        ASSERT_EQ(word_mask::WordMaskSse2(block), plain);
+#endif
+#ifdef TQ_WORD_MASK_AVX2
+        if (word_mask::HaveAvx2()) {
+            ASSERT_EQ(word_mask::WordMaskAvx2(block), plain);
+        }
+#endif
     }
 }
-#endif
 
 // Text made of the bytes that matter to the rules, words repeating so that terms recur.
 std::string RandomText(std::mt19937& random, size_t length, const std::vector<std::string>& words) {
@@ -325,6 +335,11 @@ TEST_F(TextScanTest, ScansAsTheReferenceDoes) {
     std::mt19937 random(5);
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
+        // Odd rounds keep to the code that needs no AVX2.
+        struct AllowAvx2 {
+            explicit AllowAvx2(bool allowed) { word_mask::Avx2Allowed() = allowed; }
+            ~AllowAvx2() { word_mask::Avx2Allowed() = true; }
+        } allow(round % 2 == 0);
         std::vector<std::string> words = RandomWords(random, 60);
         TermDictionary dictionary;
         term_model::Dictionary model;

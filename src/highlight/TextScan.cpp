@@ -77,6 +77,51 @@ inline uint32_t* WritePositions(uint64_t bits, uint32_t base, uint32_t* out) {
     return out;
 }
 
+// Appends the positions of the word edges (first byte of a word, first byte after it) of
+// the blocks from base up to end. Bytes from length on belong to somebody else's scan.
+inline uint32_t* CollectEdges(const unsigned char* text, uint32_t base, uint32_t end,
+                              uint32_t length, uint64_t& inWord, uint32_t* out) {
+    for (; base < end; base += kBlock) {
+        uint64_t words = word_mask::WordMask(text + base);
+        if (length - base < kBlock)
+            words &= (uint64_t{1} << (length - base)) - 1;
+        uint64_t changes = words ^ ((words << 1) | inWord);
+        inWord = words >> 63;
+        out = WritePositions(changes, base, out);
+    }
+    return out;
+}
+
+#ifdef TQ_WORD_MASK_AVX2
+__attribute__((target("avx2"))) inline uint32_t* WritePositionsAvx2(uint64_t bits, uint32_t base,
+                                                                    uint32_t* out) {
+    __m256i byteBase = _mm256_set1_epi32(static_cast<int>(base));
+    for (unsigned byte = 0; byte < 8; ++byte, bits >>= 8) {
+        unsigned value = bits & 0xFF;
+        __m256i positions = _mm256_cvtepu8_epi32(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.of[value])));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_add_epi32(positions, byteBase));
+        out += kBitPositions.count[value];
+        byteBase = _mm256_add_epi32(byteBase, _mm256_set1_epi32(8));
+    }
+    return out;
+}
+
+__attribute__((target("avx2"))) uint32_t* CollectEdgesAvx2(const unsigned char* text, uint32_t base,
+                                                           uint32_t end, uint32_t length,
+                                                           uint64_t& inWord, uint32_t* out) {
+    for (; base < end; base += kBlock) {
+        uint64_t words = word_mask::WordMaskAvx2(text + base);
+        if (length - base < kBlock)
+            words &= (uint64_t{1} << (length - base)) - 1;
+        uint64_t changes = words ^ ((words << 1) | inWord);
+        inWord = words >> 63;
+        out = WritePositionsAvx2(changes, base, out);
+    }
+    return out;
+}
+#endif
+
 } // namespace
 
 struct WordCandidate {
@@ -173,6 +218,9 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
     TermEntry** const index = buckets;
     const uint32_t indexMask = bucketMask;
     uint32_t* const edges = work.edges;
+#ifdef TQ_WORD_MASK_AVX2
+    const bool avx2 = word_mask::UseAvx2();
+#endif
     // Stands in for the entry of a candidate that is no term: never counted, never a hit.
     TermEntry none{};
     none.occurrenceCount = INT32_MAX;
@@ -181,17 +229,14 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
     int32_t count = hits.count;
     uint64_t inWord = 0;
     for (uint32_t window = 0; window <= length; window += kWindowBytes) {
-        uint32_t* edgeEnd = edges + inWord;
         uint32_t windowEnd = length - window < kWindowBytes ? length + 1 : window + kWindowBytes;
-        for (uint32_t base = window; base < windowEnd; base += kBlock) {
-            uint64_t words = word_mask::WordMask(text + base);
-            // Bytes from length on belong to somebody else's scan.
-            if (length - base < kBlock)
-                words &= (uint64_t{1} << (length - base)) - 1;
-            uint64_t changes = words ^ ((words << 1) | inWord);
-            inWord = words >> 63;
-            edgeEnd = WritePositions(changes, base, edgeEnd);
-        }
+#ifdef TQ_WORD_MASK_AVX2
+        uint32_t* edgeEnd =
+            avx2 ? CollectEdgesAvx2(text, window, windowEnd, length, inWord, edges + inWord)
+                 : CollectEdges(text, window, windowEnd, length, inWord, edges + inWord);
+#else
+        uint32_t* edgeEnd = CollectEdges(text, window, windowEnd, length, inWord, edges + inWord);
+#endif
         uint32_t edgeCount = static_cast<uint32_t>(edgeEnd - edges);
         uint32_t wordCount = edgeCount / 2;
 

@@ -6,6 +6,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define TQ_WORD_MASK_AVX2 1
+#endif
 
 namespace word_mask {
 
@@ -93,6 +97,57 @@ inline uint64_t WordMaskSse2(const unsigned char* block) {
     return words | (stops & alnumFollows);
 }
 #endif
+
+#ifdef TQ_WORD_MASK_AVX2
+// The same mask, 32 bytes at a step, for processors that have AVX2 (asked at run time).
+__attribute__((target("avx2"))) inline __m256i InRangeAvx2(__m256i bytes, char low, char span) {
+    __m256i offset = _mm256_sub_epi8(bytes, _mm256_set1_epi8(low));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8(span)), offset);
+}
+
+__attribute__((target("avx2"))) inline uint64_t WordMaskAvx2(const unsigned char* block) {
+    uint64_t words = 0;
+    uint64_t stops = 0;
+    uint64_t alnums = 0;
+    for (unsigned i = 0; i < 2; ++i) {
+        __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * i));
+        __m256i letters = InRangeAvx2(_mm256_or_si256(bytes, _mm256_set1_epi8(0x20)), 'a', 25);
+        __m256i alnum = _mm256_or_si256(letters, InRangeAvx2(bytes, '0', 9));
+        __m256i quotes = InRangeAvx2(bytes, static_cast<char>(0x91), 1);
+        __m256i upper = _mm256_andnot_si256(quotes, bytes);
+        __m256i word = _mm256_or_si256(_mm256_or_si256(alnum, upper),
+                                       _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x7F)));
+        unsigned shift = 32 * i;
+        words |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(word))) << shift;
+        stops |= static_cast<uint64_t>(static_cast<uint32_t>(
+                     _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('.')))))
+                 << shift;
+        alnums |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(alnum)))
+                  << shift;
+    }
+    uint64_t alnumFollows = (alnums >> 1) | (StartsWithAlnum(block + 64) << 63);
+    return words | (stops & alnumFollows);
+}
+
+inline bool HaveAvx2() {
+    static const bool have = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+    return have;
+}
+#endif
+
+// Test seam: cleared, the scanner keeps to the code that every processor runs.
+inline bool& Avx2Allowed() {
+    static bool allowed = true;
+    return allowed;
+}
+
+inline bool UseAvx2() {
+#ifdef TQ_WORD_MASK_AVX2
+    return Avx2Allowed() && HaveAvx2();
+#else
+    return false;
+#endif
+}
 
 inline uint64_t WordMask(const unsigned char* block) {
 #ifdef __SSE2__
