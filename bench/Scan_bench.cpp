@@ -6,15 +6,17 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr size_t kChunk = 64u << 10;
 
-void ScanChunks(benchmark::State& state) {
+// Scans the text a chunk at a time, around and around, with the given terms.
+void ScanWith(benchmark::State& state, const std::vector<corpus::Term>& terms) {
     const std::string& text = corpus::Text();
     auto dictionary = std::make_unique<TermDictionary>();
-    for (const corpus::Term& term : corpus::Terms(static_cast<uint32_t>(state.range(0))))
+    for (const corpus::Term& term : terms)
         for (int32_t instance : term.instances)
             dictionary->AddTerm(term.text.c_str(), instance);
 
@@ -33,6 +35,22 @@ void ScanChunks(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(hits) / static_cast<double>(state.iterations()));
 }
 
+// Terms drawn from the words of the text: with 10,000 of them about one word in eight is a
+// term, and the work per occurrence adds to the scan.
+void ScanChunks(benchmark::State& state) {
+    ScanWith(state, corpus::Terms(static_cast<uint32_t>(state.range(0))));
+}
+
+// The same terms with a digit appended, so that none occurs: what the size of the
+// dictionary alone costs.
+void ScanChunksAbsentTerms(benchmark::State& state) {
+    std::vector<corpus::Term> terms = corpus::Terms(static_cast<uint32_t>(state.range(0)));
+    for (corpus::Term& term : terms)
+        term.text += '9';
+    ScanWith(state, terms);
+}
+
 } // namespace
 
 BENCHMARK(ScanChunks)->ArgName("terms")->Arg(10)->Arg(10000);
+BENCHMARK(ScanChunksAbsentTerms)->ArgName("terms")->Arg(10)->Arg(10000);

@@ -31,8 +31,8 @@ constexpr int32_t kInitialHits = 64;
 constexpr uint32_t kMinBuckets = 64;
 // Beyond this the index stops growing and its chains lengthen; lookups stay correct.
 constexpr uint32_t kMaxBuckets = 1u << 22;
-// With 16 to 32 bits for each term, one or two words in a hundred that are no term pass.
-constexpr uint32_t kFilterBitsPerBucket = 16;
+// With 32 to 64 bits for each term, two or three words in a hundred that are no term pass.
+constexpr uint32_t kFilterBitsPerBucket = 32;
 
 // Lengths a word of a scanned chunk can have; longer texts can never match.
 bool MeasureText(const char* text, uint32_t* length) {
@@ -47,7 +47,7 @@ bool MeasureText(const char* text, uint32_t* length) {
 
 TermDictionary::TermDictionary()
     : entries(nullptr), hits{0, nullptr, nullptr, 0}, buckets(nullptr), bucketMask(0),
-      filter(term_lookup::kPassEverything), filterShift(63), termCount(0), scratch(nullptr),
+      filter(term_lookup::kPassEverything), filterMask(1), termCount(0), scratch(nullptr),
       scratchCapacity(0) {
     hits.starts = static_cast<int32_t*>(MemAlloc(kInitialHits * sizeof(int32_t)));
     hits.lengths = static_cast<int32_t*>(MemAlloc(kInitialHits * sizeof(int32_t)));
@@ -163,7 +163,7 @@ void TermDictionary::ClearTerms() {
     buckets = nullptr;
     bucketMask = 0;
     filter = term_lookup::kPassEverything;
-    filterShift = 63;
+    filterMask = 1;
     termCount = 0;
 }
 
@@ -202,7 +202,7 @@ void TermDictionary::IndexEntry(TermEntry* entry) {
     *bucket = entry;
     uint64_t* words = reinterpret_cast<uint64_t*>(buckets + bucketMask + 1);
     uint64_t mix = HeadMixOf(reinterpret_cast<const unsigned char*>(entry->text), entry->length);
-    words[Filter{words, filterShift}.WordOf(mix)] |= Filter::BitsOf(mix);
+    words[Filter{words, filterMask}.WordOf(mix)] |= uint64_t{1} << Filter::BitOf(mix);
 }
 
 bool TermDictionary::RebuildIndex(uint32_t bucketCount) {
@@ -216,9 +216,7 @@ bool TermDictionary::RebuildIndex(uint32_t bucketCount) {
     buckets = static_cast<TermEntry**>(block);
     bucketMask = bucketCount - 1;
     filter = reinterpret_cast<const uint64_t*>(buckets + bucketCount);
-    filterShift = 64;
-    for (uint32_t words = filterWords; words > 1; words /= 2)
-        --filterShift;
+    filterMask = filterWords - 1;
     for (TermEntry* entry = entries; entry; entry = entry->next)
         IndexEntry(entry);
     return true;

@@ -77,7 +77,7 @@ class TermDictionary {
     TermEntry** buckets;
     uint32_t bucketMask;
     const uint64_t* filter;
-    uint32_t filterShift; // 64 - log2 of the filter's 64-bit words
+    uint32_t filterMask; // number of the filter's 64-bit words - 1
     uint32_t termCount;
     unsigned char* scratch;
     size_t scratchCapacity;

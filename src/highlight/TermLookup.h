@@ -99,18 +99,18 @@ inline uint32_t BucketOf(uint64_t key) {
     return static_cast<uint32_t>(key >> 32);
 }
 
-// One bit for each term, chosen by the top bits of its head mix.
+// One bit for each term: bits 32 and up of its head mix pick a 64-bit word, bits 26 to 31 the
+// bit in it; fixed shifts, cheap for every word.
 struct Filter {
     const uint64_t* words;
-    uint32_t shift; // 64 - log2 of the number of bits
+    uint32_t wordMask; // number of words - 1
 
-    uint32_t WordOf(uint64_t headMix) const { return static_cast<uint32_t>(headMix >> shift); }
-    static uint64_t BitsOf(uint64_t headMix) {
-        return (uint64_t{1} << ((headMix >> 20) & 63)) | (uint64_t{1} << ((headMix >> 26) & 63));
+    uint32_t WordOf(uint64_t headMix) const {
+        return static_cast<uint32_t>(headMix >> 32) & wordMask;
     }
+    static uint32_t BitOf(uint64_t headMix) { return static_cast<uint32_t>(headMix) >> 26; }
     uint32_t MayHold(uint64_t headMix) const {
-        uint64_t bits = BitsOf(headMix);
-        return (words[WordOf(headMix)] & bits) == bits;
+        return static_cast<uint32_t>(words[WordOf(headMix)] >> BitOf(headMix)) & 1;
     }
 };
 

@@ -214,7 +214,7 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
     using namespace term_lookup;
     // Held in locals: the compiler cannot tell that the stores to the scratch arrays leave
     // the dictionary's fields alone.
-    const Filter filter{this->filter, filterShift};
+    const Filter filter{this->filter, filterMask};
     TermEntry** const index = buckets;
     const uint32_t indexMask = bucketMask;
     uint32_t* const edges = work.edges;
