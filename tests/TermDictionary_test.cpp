@@ -37,7 +37,7 @@ struct TermDictionaryTest : ::testing::Test {
     long liveBefore = 0;
 };
 
-// The spec'd walk of the two 8-bit lanes, against the permutation the dictionary uses.
+// The two 8-bit lanes walked over the text, with the permutation the dictionary uses.
 uint16_t ReferenceHash(const std::string& text) {
     unsigned high = 0;
     unsigned low = text.empty() ? 1 : (static_cast<unsigned char>(text[0]) + 1) & 0xFF;

@@ -51,8 +51,8 @@ inline uint64_t FinishKey(uint64_t mix) {
     return mix ^ (mix >> 32);
 }
 
-// For words inside the scanner's padded copy, where at least 7 readable bytes follow every
-// word: blocks are read whole and masked.
+// For the words of a chunk being scanned, which may be read up to 16 bytes from their start
+// whatever their length: blocks are read whole and masked.
 inline uint64_t PaddedHeadMix(const unsigned char* word, uint32_t length) {
     return HeadMix(LoadBlock(word) & kLowBytes[length < 8 ? length : 8]);
 }

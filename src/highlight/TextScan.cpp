@@ -23,8 +23,8 @@ constexpr uint32_t kEntryLead = 8;
 // A larger scratch block is given back after its scan rather than kept for the next one.
 constexpr size_t kKeptScratch = 1u << 20;
 
-// How far past the last byte it looks at the scan may read: the 65th byte of a block, and the
-// rest of the 8-byte block in which a word ends.
+// How far past the last byte it looks at the scan may read: to the end of that byte's block
+// and one byte more, which also covers the 16 bytes read from the start of any word.
 constexpr uint32_t kReadAhead = kBlock + 1;
 
 size_t PaddedTextBytes(uint32_t length) {
