@@ -61,9 +61,11 @@ struct Footprint {
     int windows = ThreadWindowCount();
 };
 
+#ifdef _WIN32
 // Growth allowed after the warm-up: a block lost per cycle or per fault shows well above it.
 const long kHeapMargin = 512 << 10;
 const long kPrivateMargin = 2 << 20;
+#endif
 
 void ExpectFlat(const Footprint& before, const Footprint& after, const char* what) {
     SCOPED_TRACE(what);

@@ -1,0 +1,153 @@
+// libFuzzer target: the chunk scanner and the term dictionary held against a plain reference.
+#include "ReferenceScan.h"
+#include "highlight/TermDictionary.h"
+#include "platform/Memory.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace reference;
+
+// ---- Inputs: a few bytes of choices, then terms, additions and text. ----
+
+// Mostly bytes that matter to the rules, so that words and terms meet often.
+const unsigned char kAlphabet[] = {'a',  'b',  'c',  'A',  '1',  '.',  '.',  ' ',
+                                   '-',  '_',  '\'', 0x91, 0x92, 0x93, 0xE9, 0x7F,
+                                   '\n', 0x00, '/',  '@',  '9',  'z',  '~',  0xFF};
+
+unsigned char PickByte(FuzzedDataProvider& input, bool raw) {
+    unsigned char b = input.ConsumeIntegral<unsigned char>();
+    return raw ? b : kAlphabet[b % sizeof kAlphabet];
+}
+
+std::string MakeTerm(FuzzedDataProvider& input, bool raw) {
+    size_t length = input.ConsumeIntegralInRange<size_t>(0, 12);
+    std::string term;
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = PickByte(input, raw);
+        if (c) // terms are zero-terminated
+            term += static_cast<char>(c);
+    }
+    return term;
+}
+
+int32_t MakeInstance(FuzzedDataProvider& input) {
+    switch (input.ConsumeIntegralInRange<int>(0, 9)) {
+    case 0:
+        return -1;
+    case 1:
+        return input.PickValueInArray<int32_t>({INT32_MIN, -2, INT32_MAX - 1, INT32_MAX});
+    default:
+        return input.ConsumeIntegralInRange<int32_t>(-3, 40);
+    }
+}
+
+void CompareDictionary(const TermDictionary& dictionary, const Reference& reference) {
+    size_t entries = 0;
+    for (const TermEntry* entry = dictionary.entries; entry; entry = entry->next) {
+        ++entries;
+        auto found = reference.terms.find(entry->text);
+        Check(found != reference.terms.end(), "an entry the reference does not have");
+        Check(entry->hash == ReferenceHash(entry->text), "hash");
+        Check(dictionary.FindTerm(entry->text) == entry, "FindTerm of an entry's own text");
+        const std::vector<int32_t>& stored = found->second.stored;
+        Check(entry->instanceCount == static_cast<int16_t>(stored.size()), "instance count");
+        Check(std::memcmp(entry->instances, stored.data(), stored.size() * sizeof(int32_t)) == 0,
+              "stored instances");
+        Check(entry->occurrenceCount == found->second.occurrences, "occurrence count");
+    }
+    Check(entries == reference.terms.size(), "number of entries");
+}
+
+void Run(FuzzedDataProvider& input) {
+    const bool rawTerms = input.ConsumeBool();
+    const bool rawText = input.ConsumeBool();
+    // Refusals while terms are added: the dictionary must stay exact for what it answers.
+    const long failAt = input.ConsumeBool() ? input.ConsumeIntegralInRange<long>(1, 64) : 0;
+    const bool persistent = input.ConsumeBool();
+
+    std::vector<std::string> terms(input.ConsumeIntegralInRange<size_t>(0, 80));
+    for (std::string& term : terms)
+        term = MakeTerm(input, rawTerms);
+
+    TermDictionary dictionary;
+    Reference reference;
+    Check(dictionary.AddTerm(nullptr, 0) == 0, "a null text");
+    Check(dictionary.FindTerm(nullptr) == nullptr, "FindTerm of null");
+
+    size_t additions = input.ConsumeIntegralInRange<size_t>(0, 200);
+    MemFaultSet({failAt, persistent});
+    for (size_t i = 0; i < additions && !terms.empty(); ++i) {
+        const std::string& term = terms[input.ConsumeIntegralInRange<size_t>(0, terms.size() - 1)];
+        int32_t instance = MakeInstance(input);
+        long refusedBefore = MemFaultInjected();
+        int16_t answer = dictionary.AddTerm(term.c_str(), instance);
+        bool refused = MemFaultInjected() > refusedBefore;
+        if (answer == 0 && refused)
+            continue; // short of memory: nothing was changed
+        Check(answer == reference.AddTerm(term, instance), "AddTerm answer");
+    }
+    MemFaultReset();
+    CompareDictionary(dictionary, reference);
+
+    // The text, cut into chunks of chosen sizes; each chunk in a block of its own exact size,
+    // so a read past its end is caught.
+    std::string base;
+    size_t textLength = input.ConsumeIntegralInRange<size_t>(0, 600);
+    for (size_t i = 0; i < textLength && input.remaining_bytes(); ++i)
+        base += static_cast<char>(PickByte(input, rawText));
+    std::string text;
+    for (int r = input.ConsumeIntegralInRange<int>(1, 24); r > 0; --r)
+        text += base;
+    size_t done = 0;
+    do {
+        size_t rest = text.size() - done;
+        size_t size = input.remaining_bytes()
+                          ? std::min(input.ConsumeIntegralInRange<size_t>(0, 5000), rest)
+                          : rest;
+        std::unique_ptr<unsigned char[]> chunk(new unsigned char[size ? size : 1]);
+        std::memcpy(chunk.get(), text.data() + done, size);
+        for (size_t p = 0; p <= size; ++p)
+            Check(IsWordDelimiter(static_cast<uint32_t>(p), chunk.get(),
+                                  static_cast<uint32_t>(size)) ==
+                      (p == size || ReferenceDelimiter(chunk.get(), size, p)),
+                  "IsWordDelimiter");
+        const HitList& hits = dictionary.ScanChunk(reinterpret_cast<const char*>(chunk.get()),
+                                                   static_cast<uint32_t>(size));
+        std::vector<std::pair<int32_t, int32_t>> expected = reference.Scan(chunk.get(), size);
+        Check(hits.count == static_cast<int32_t>(expected.size()), "number of hits");
+        for (size_t k = 0; k < expected.size(); ++k)
+            Check(hits.starts[k] == expected[k].first && hits.lengths[k] == expected[k].second,
+                  "a hit's start or length");
+        done += size;
+    } while (done < text.size());
+    CompareDictionary(dictionary, reference);
+    for (const std::string& term : terms)
+        Check((dictionary.FindTerm(term.c_str()) != nullptr) == (reference.terms.count(term) > 0),
+              "FindTerm");
+    Check(dictionary.ScanChunk(nullptr, 5).count == 0, "a null chunk");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const long live = MemLiveBlocks();
+    {
+        FuzzedDataProvider input(data, size);
+        Run(input);
+    }
+    Check(MemLiveBlocks() == live, "blocks left after the dictionary was destroyed");
+    return 0;
+}
