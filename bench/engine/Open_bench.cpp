@@ -8,30 +8,37 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr uint32_t kDistinctTerms = 20000;
 
-const std::string& OpenFile(uint32_t locations) {
-    static std::map<uint32_t, std::string> written;
-    std::string& path = written[locations];
-    if (!path.empty())
-        return path;
+struct OpenFile {
+    std::string path; // empty when it could not be written
+    size_t highlights;
+    size_t largest; // locations of the largest highlight
+};
+
+const OpenFile& WrittenOpenFile(uint32_t locations) {
+    static std::map<uint32_t, OpenFile> written;
+    auto found = written.find(locations);
+    if (found != written.end())
+        return found->second;
     std::string folder = bench_inputs::InputsFolder();
-    std::string file = folder + "/open-" + std::to_string(locations) + ".hl";
+    std::string path = folder + "/open-" + std::to_string(locations) + ".hl";
+    std::vector<bench_inputs::Highlight> shape = bench_inputs::OpenShape(locations, kDistinctTerms);
     // The link names a document that is never displayed: the timer is started, not run.
-    std::string text = bench_inputs::HighlightFileText(
-        folder + "/document.txt", bench_inputs::OpenShape(locations, kDistinctTerms));
-    if (bench_inputs::WriteTextFile(file, text))
-        path = file;
-    return path;
+    std::string text = bench_inputs::HighlightFileText(folder + "/document.txt", shape);
+    OpenFile file{bench_inputs::WriteTextFile(path, text) ? path : std::string(), shape.size(),
+                  shape.front().size()};
+    return written[locations] = file;
 }
 
 void EngineOpen(benchmark::State& state) {
     const uint32_t locations = static_cast<uint32_t>(state.range(0));
-    const std::string& file = OpenFile(locations);
-    if (file.empty()) {
+    const OpenFile& file = WrittenOpenFile(locations);
+    if (file.path.empty()) {
         state.SkipWithError("the highlight file could not be written");
         return;
     }
@@ -42,7 +49,7 @@ void EngineOpen(benchmark::State& state) {
             break;
         }
         auto start = std::chrono::steady_clock::now();
-        LRESULT answer = engine.Open(file.c_str());
+        LRESULT answer = engine.Open(file.path.c_str());
         auto stop = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
         if (answer != 1 || engine.TermCount() != kDistinctTerms) {
@@ -51,6 +58,8 @@ void EngineOpen(benchmark::State& state) {
         }
     }
     state.counters["locations"] = locations;
+    state.counters["highlights"] = static_cast<double>(file.highlights);
+    state.counters["largestHighlight"] = static_cast<double>(file.largest);
 }
 
 } // namespace
