@@ -1,7 +1,7 @@
 # The engine benchmarks (tq_engine_bench) and the writer of their whole-process inputs
 # (tq_bench_inputs). They drive real engine windows of the native build, so they link the
 # engine, not only the portable core.
-if(NOT TARGET tq_engine_bench AND TARGET tq_engine AND TQ_BENCH AND NOT WIN32)
+if(TARGET tq_engine AND NOT WIN32)
   find_package(benchmark REQUIRED)
   set(TQ_ENGINE_BENCH_DIR ${CMAKE_CURRENT_LIST_DIR})
 
