@@ -1,0 +1,292 @@
+// A plain host window and tqVAPI viewer for the fuzz targets that drive an engine window.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/EngineInstance.h"
+#include "engine/EngineWindow.h"
+#include "tqxmlview.h"
+
+namespace peers {
+
+[[noreturn]] inline void Fail(const char* what) {
+    std::fprintf(stderr, "fuzz: %s\n", what);
+    std::abort();
+}
+
+inline void Check(bool holds, const char* what) {
+    if (!holds)
+        Fail(what);
+}
+
+struct Hit {
+    WPARAM length;
+    LPARAM offset;
+};
+
+// How the viewer behaves and what it saw. One set for the process: one road at a time.
+struct ViewerState {
+    LRESULT displayAnswer = 1;
+    LRESULT optionAnswer = 1;
+    LRESULT commandAnswer = 3;
+    LRESULT focusAnswer = 1;
+    bool nameFocusWindow = true;
+    bool chunkFromInsideHit = false; // hands a chunk back from inside a hit request
+    // The document the viewer hands over instead of the one the path names.
+    std::string document;
+    std::vector<uint32_t> chunkSizes = {4096}; // used in turn; 0 sends an empty chunk
+
+    size_t displayQueries = 0;
+    size_t failedDisplays = 0; // display queries answered with anything but 1
+    std::vector<Hit> hits;
+    std::vector<LONG> gotoOffsets; // of the go-to requests the engine posted
+    size_t styles = 0;
+};
+
+struct HostState {
+    size_t postedFailures = 0; // HN_STATUS with HN_STATUS_FAILED, posted
+    size_t callbacks = 0;
+    LONG callbackStatus = 0;
+    LRESULT viewKindAnswer = 1;
+    LONG viewKind = 0;
+    std::string viewName = "fuzz view";
+    void (*onCallback)(HWND engine) = nullptr;
+};
+
+inline ViewerState viewer;
+inline HostState host;
+inline const MSG* dispatching = nullptr; // the posted message being dispatched
+inline bool handingOver = false;         // the viewer is inside its chunk loop
+
+inline bool IsPosted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return dispatching && dispatching->hwnd == window && dispatching->message == message &&
+           dispatching->wParam == wParam && dispatching->lParam == lParam;
+}
+
+inline void HandOverDocument(HWND window) {
+    const std::string& text = viewer.document;
+    size_t done = 0;
+    size_t turn = 0;
+    handingOver = true;
+    do {
+        uint32_t size = viewer.chunkSizes[turn++ % viewer.chunkSizes.size()];
+        if (size > text.size() - done)
+            size = static_cast<uint32_t>(text.size() - done);
+        // A block of exactly the chunk's size: a read past its end is caught.
+        std::unique_ptr<char[]> bytes(new char[size ? size : 1]);
+        std::memcpy(bytes.get(), text.data() + done, size);
+        TextChunk chunk = {static_cast<LONG>(done), size, bytes.get()};
+        Check(SendMessageA(GetParent(window), VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk)) == 0,
+              "VWN_TEXT answers 0");
+        done += size;
+        if (size == 0 && turn > viewer.chunkSizes.size())
+            break; // only empty chunks were chosen
+    } while (done < text.size());
+    handingOver = false;
+}
+
+inline LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case VWM_QUERY:
+        if (wParam == VWQ_FOCUS_WINDOW) {
+            if (viewer.nameFocusWindow)
+                *reinterpret_cast<HWND*>(lParam) = window;
+            return viewer.focusAnswer;
+        }
+        if (wParam == VWQ_DISPLAY) {
+            const DisplayRequest* request = reinterpret_cast<const DisplayRequest*>(lParam);
+            Check(request->recordSize == sizeof(DisplayRequest), "DisplayRequest size");
+            Check(std::strlen(request->documentPath) < TQ_DOCUMENT_PATH_SIZE, "documentPath");
+            Check(std::strlen(request->highlightFilePath) < TQ_HIGHLIGHT_PATH_SIZE,
+                  "highlightFilePath");
+            volatile BYTE last = request->viewerBlock[TQ_VIEWER_BLOCK_SIZE - 1];
+            (void)last;
+            ++viewer.displayQueries;
+            if (viewer.displayAnswer != 1)
+                ++viewer.failedDisplays;
+            HandOverDocument(window);
+            return viewer.displayAnswer;
+        }
+        return 0;
+    case VWM_OPTION:
+        if (wParam == VWO_CACHED_2) { // only ever the engine's own copy
+            const LONG* array = reinterpret_cast<const LONG*>(lParam);
+            Check(array && array[0] >= 0 && array[0] <= 64, "a replayed array");
+            volatile ULONG sum = 0;
+            for (LONG i = 0; i <= array[0]; ++i)
+                sum = sum + static_cast<ULONG>(array[i]);
+        }
+        return viewer.optionAnswer;
+    case VWM_SET_HIGHLIGHT_STYLE: {
+        HighlightStyle style;
+        std::memcpy(&style, reinterpret_cast<const void*>(lParam), sizeof style);
+        ++viewer.styles;
+        return 0;
+    }
+    case VWM_ADD_HIT:
+        viewer.hits.push_back({wParam, lParam});
+        if (viewer.chunkFromInsideHit) {
+            static const char again[] = "again and again";
+            TextChunk chunk = {0, sizeof again - 1, again};
+            SendMessageA(GetParent(window), VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk));
+        }
+        return 0;
+    case VWM_GOTO:
+        // The engine posts its own record; a host command may send anything.
+        if (IsPosted(window, message, wParam, lParam))
+            viewer.gotoOffsets.push_back(reinterpret_cast<const GotoRecord*>(lParam)->offset);
+        return 0;
+    default:
+        if (message >= WM_USER)
+            return viewer.commandAnswer;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+inline LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY) {
+        volatile UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+        (void)code;
+        return 0;
+    }
+    if (message != HM_NOTIFY)
+        return message >= WM_USER ? 5 : DefWindowProcA(window, message, wParam, lParam);
+    if (IsPosted(window, message, wParam, lParam)) {
+        if (wParam == HN_STATUS && lParam == HN_STATUS_FAILED)
+            ++host.postedFailures;
+        return 0;
+    }
+    switch (wParam) {
+    case HQ_VIEW_KIND:
+        *reinterpret_cast<LONG*>(lParam) = host.viewKind;
+        return host.viewKindAnswer;
+    case HQ_VIEW_NAME_1:
+    case HQ_VIEW_NAME_2: {
+        SizedText* text = reinterpret_cast<SizedText*>(lParam);
+        Check(text->capacity == TQ_VIEW_NAME_CAPACITY, "SizedText capacity");
+        std::memcpy(text->text, host.viewName.data(),
+                    std::min(host.viewName.size(), sizeof text->text));
+        return 1;
+    }
+    case HQ_DISPLAY_VALUE:
+        *reinterpret_cast<LONG*>(lParam) = 7;
+        return 1;
+    default:
+        return 0; // relayed events carry whatever the viewer sent: nothing to read
+    }
+}
+
+inline LONG CALLBACK DisplayCallback(HostCreateRecord* record, DisplayCallbackRecord* display) {
+    ++host.callbacks;
+    Check(std::strlen(display->documentPath) < TQ_DOCUMENT_PATH_SIZE, "callback documentPath");
+    display->status = host.callbackStatus;
+    if (host.onCallback)
+        host.onCallback(reinterpret_cast<HWND>(record->hostReserved1[0]));
+    return 0;
+}
+
+inline void RegisterClasses() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    HINSTANCE module = GetModuleHandleA(nullptr);
+    RegisterEngineClass(module);
+    WNDCLASSA windowClass = {};
+    windowClass.hInstance = module;
+    windowClass.lpfnWndProc = HostProc;
+    windowClass.lpszClassName = "tqFuzzHost";
+    RegisterClassA(&windowClass);
+    windowClass.lpfnWndProc = ViewerProc;
+    windowClass.lpszClassName = TQ_VIEWER_CLASS;
+    RegisterClassA(&windowClass);
+}
+
+// A host window and the creation record of its engine window; the record names the
+// engine window in a host word the engine never reads, for the display callback.
+struct Host {
+    HWND window = nullptr;
+    HostCreateRecord record = {};
+    HWND engine = nullptr;
+
+    Host() {
+        RegisterClasses();
+        window = CreateWindowExA(0, "tqFuzzHost", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        Check(window != nullptr, "host window");
+        record.hostWindow = window;
+        record.moduleHandle = GetModuleHandleA(nullptr);
+        record.displayCallback = DisplayCallback;
+    }
+
+    HWND CreateEngine() {
+        engine = CreateWindowExA(0, TQ_ENGINE_CLASS, nullptr, WS_CHILD, 0, 0, 320, 200, window,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)),
+                                 GetModuleHandleA(nullptr), &record);
+        record.hostReserved1[0] = reinterpret_cast<DWORD_PTR>(engine);
+        return engine;
+    }
+
+    ~Host() {
+        if (window)
+            DestroyWindow(window);
+    }
+};
+
+inline bool PumpOnce() {
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        return false;
+    dispatching = &msg;
+    if (msg.message == WM_TIMER && msg.lParam == reinterpret_cast<LPARAM>(VEWndProc)) {
+        // The engine's timer procedure is its window procedure. DispatchMessageA would call
+        // it through the timer-procedure type, which clang's function sanitizer stops at;
+        // this is the call it stands for.
+        VEWndProc(msg.hwnd, WM_TIMER, msg.wParam, static_cast<LPARAM>(msg.time));
+    } else {
+        DispatchMessageA(&msg);
+    }
+    dispatching = nullptr;
+    return true;
+}
+
+inline void Drain() {
+    while (PumpOnce()) {
+    }
+}
+
+inline void ResetState() {
+    viewer = ViewerState();
+    host = HostState();
+}
+
+inline std::string ScratchPath(const char* name) {
+    return std::string("/tmp/tq-") + name + "-" + std::to_string(getpid());
+}
+
+inline void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    Check(out != nullptr, "scratch file");
+    Check(std::fwrite(data, 1, size, out) == size, "scratch file written");
+    std::fclose(out);
+}
+
+inline LRESULT SendOpen(HWND engine, const char* path) {
+    OpenPathRecord pathRecord = {path};
+    OpenRequest request = {0, &pathRecord};
+    return SendMessageA(engine, VEM_CONTROL, VEC_OPEN, reinterpret_cast<LPARAM>(&request));
+}
+
+} // namespace peers

@@ -1,0 +1,203 @@
+// libFuzzer target: the whole road, a fuzzed highlight file opened and displayed and a fuzzed
+// document scanned, through our Win32 layer with a plain host and viewer.
+#include "FuzzPeers.h"
+#include "ReferenceScan.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Win32Emu.h"
+#include "document/DeferredDisplay.h"
+#include "platform/Memory.h"
+
+namespace {
+
+using peers::Check;
+
+struct Choices {
+    bool showFirstHit;
+    bool openTwice;
+    bool realTimer; // wait for the platform's tick rather than posting it
+    bool options;
+    long failAt; // 0: nothing refused
+    bool persistent;
+};
+
+uint32_t ChunkSize(FuzzedDataProvider& input) {
+    switch (input.ConsumeIntegralInRange<int>(0, 7)) {
+    case 0:
+        return input.PickValueInArray<uint32_t>({0, 32767, 32768, 65535, 65536, 70001});
+    case 1:
+        return input.ConsumeIntegralInRange<uint32_t>(1, 100000);
+    default:
+        return input.ConsumeIntegralInRange<uint32_t>(1, 64);
+    }
+}
+
+// The hits of the document handed over in the viewer's chunks, as the reference finds them.
+std::vector<peers::Hit> ExpectedHits(reference::Reference model, const std::vector<uint32_t>& sizes,
+                                     const std::string& document) {
+    std::vector<peers::Hit> hits;
+    size_t done = 0, turn = 0;
+    do {
+        uint32_t size = sizes[turn++ % sizes.size()];
+        size = static_cast<uint32_t>(std::min<size_t>(size, document.size() - done));
+        auto found =
+            model.Scan(reinterpret_cast<const unsigned char*>(document.data()) + done, size);
+        for (auto& [start, length] : found)
+            hits.push_back({static_cast<WPARAM>(length), static_cast<LPARAM>(done + start)});
+        done += size;
+        if (size == 0 && turn > sizes.size())
+            break;
+    } while (done < document.size());
+    return hits;
+}
+
+// Whatever is marked short of memory is still an occurrence of a term.
+void CheckWellFormed(const std::vector<peers::Hit>& hits, const reference::Reference& every,
+                     const std::vector<uint32_t>& sizes, const std::string& document) {
+    std::set<std::pair<LPARAM, WPARAM>> possible;
+    for (const peers::Hit& hit : ExpectedHits(every, sizes, document))
+        possible.insert({hit.offset, hit.length});
+    for (const peers::Hit& hit : hits)
+        Check(possible.count({hit.offset, hit.length}) == 1,
+              "a hit that is no occurrence of a term");
+}
+
+// One open of the highlight file and, when it starts the timer, its display.
+void OpenAndDisplay(HWND engine, const std::string& path, const Choices& choices) {
+    EngineInstance* instance = InstanceOf(engine);
+    const long refusedBefore = MemFaultInjected();
+    const size_t failuresBefore = peers::host.postedFailures;
+    LRESULT answer = peers::SendOpen(engine, path.c_str());
+    Check(answer == 0 || answer == 1, "the open answers 0 or 1");
+    Check((answer == 1) == (instance->viewerWindow != nullptr), "a viewer exactly after success");
+    const bool timer = Win32EmuTimerCount(engine) == 1;
+    Check(timer == (answer == 1 && instance->documentPath[0] != 0), "the timer runs when due");
+    peers::Drain();
+    const bool refusedInOpen = MemFaultInjected() > refusedBefore;
+    Check(peers::host.postedFailures - failuresBefore <= (refusedInOpen ? 1u : 0u),
+          "a report from an open of an existing file");
+    if (!timer)
+        return;
+
+    reference::Reference model = reference::FromDictionary(instance->dictionary);
+    reference::Reference every = model;
+    for (auto& term : every.terms)
+        term.second.stored = {0};
+    const size_t hitsBefore = peers::viewer.hits.size();
+    const size_t queries = peers::viewer.displayQueries;
+    const size_t failures = peers::host.postedFailures;
+    const long refusedBeforeDisplay = MemFaultInjected();
+    if (choices.realTimer) {
+        DWORD start = GetTickCount();
+        while (peers::viewer.displayQueries == queries && GetTickCount() - start < 2000)
+            if (!peers::PumpOnce())
+                Sleep(1);
+    } else {
+        // The message the platform would dispatch for the tick.
+        PostMessageA(engine, WM_TIMER, TQ_DISPLAY_TIMER_ID, reinterpret_cast<LPARAM>(VEWndProc));
+    }
+    peers::Drain();
+    Check(peers::viewer.displayQueries == queries + 1, "one display per open");
+    Check(Win32EmuTimerCount(engine) == 0, "the tick stops the timer");
+    Check(peers::host.postedFailures - failures == (peers::viewer.displayAnswer == 1 ? 0u : 1u),
+          "a failed display and only that is reported");
+
+    std::vector<peers::Hit> hits(peers::viewer.hits.begin() + hitsBefore, peers::viewer.hits.end());
+    if (MemFaultInjected() == refusedBeforeDisplay) {
+        std::vector<peers::Hit> expected =
+            ExpectedHits(model, peers::viewer.chunkSizes, peers::viewer.document);
+        Check(hits.size() == expected.size(), "number of hits");
+        for (size_t k = 0; k < hits.size(); ++k)
+            Check(hits[k].length == expected[k].length && hits[k].offset == expected[k].offset,
+                  "a hit's length or offset");
+    } else {
+        CheckWellFormed(hits, every, peers::viewer.chunkSizes, peers::viewer.document);
+    }
+}
+
+void Road(FuzzedDataProvider& input) {
+    Choices choices;
+    choices.showFirstHit = input.ConsumeBool();
+    choices.openTwice = input.ConsumeBool();
+    choices.realTimer = input.ConsumeIntegralInRange<int>(0, 15) == 0;
+    choices.options = input.ConsumeBool();
+    choices.failAt = input.ConsumeIntegralInRange<int>(0, 3) == 0
+                         ? input.ConsumeIntegralInRange<long>(1, 400)
+                         : 0;
+    choices.persistent = input.ConsumeBool();
+
+    peers::ResetState();
+    peers::viewer.displayAnswer = input.ConsumeIntegralInRange<int>(0, 7) == 0 ? 2 : 1;
+    peers::viewer.chunkFromInsideHit = input.ConsumeIntegralInRange<int>(0, 7) == 0;
+    peers::host.callbackStatus = input.PickValueInArray<LONG>({0, 200, 1, 404});
+    peers::viewer.chunkSizes.clear();
+    for (int n = input.ConsumeIntegralInRange<int>(1, 4); n > 0; --n)
+        peers::viewer.chunkSizes.push_back(ChunkSize(input));
+    const int repeat = input.ConsumeIntegralInRange<int>(1, 40);
+
+    std::string highlight = input.ConsumeRandomLengthString(1 << 16);
+    std::string base = input.ConsumeRemainingBytesAsString();
+    for (int r = 0; r < repeat; ++r)
+        peers::viewer.document += base;
+
+    const std::string path = peers::ScratchPath("road") + ".xml";
+    peers::WriteFile(path, reinterpret_cast<const uint8_t*>(highlight.data()), highlight.size());
+
+    peers::Host host;
+    const int windows = Win32EmuWindowCount();
+    MemFaultSet({choices.failAt, choices.persistent});
+    HWND engine = host.CreateEngine();
+    if (!engine) {
+        Check(choices.failAt == 1, "only a refused instance fails the creation");
+        MemFaultReset();
+        return;
+    }
+    if (choices.options) {
+        LONG array[] = {3, 1, 2, 3};
+        for (WPARAM option : {1, 2, 3, 8, 10})
+            Check(SendMessageA(engine, VWM_OPTION, option,
+                               option == 2 ? reinterpret_cast<LPARAM>(array) : 7) == 1,
+                  "a cached option answers 1");
+    }
+    if (choices.showFirstHit)
+        Check(SendMessageA(engine, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0) == 1, "show first hit");
+
+    OpenAndDisplay(engine, path, choices);
+    if (choices.openTwice)
+        OpenAndDisplay(engine, path, choices);
+
+    const std::vector<LONG>& gotos = peers::viewer.gotoOffsets;
+    if (choices.showFirstHit && !peers::viewer.hits.empty()) {
+        Check(gotos.size() == 1, "one go-to request for the first hit");
+        Check(gotos[0] == static_cast<LONG>(peers::viewer.hits[0].offset), "go-to offset");
+    } else {
+        Check(gotos.empty(), "no go-to request without hits or without the flag");
+    }
+
+    Check(DestroyWindow(engine) != FALSE, "the engine window can be destroyed");
+    peers::Drain();
+    MemFaultReset();
+    Check(Win32EmuWindowCount() == windows, "the viewer went with the engine window");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const long live = MemLiveBlocks();
+    const int windows = Win32EmuWindowCount();
+    {
+        FuzzedDataProvider input(data, size);
+        Road(input);
+    }
+    peers::Drain();
+    Check(MemLiveBlocks() == live, "blocks left after the road");
+    Check(Win32EmuWindowCount() == windows, "windows left after the road");
+    Check(Win32EmuTimerCount(nullptr) == 0, "thread timers left after the road");
+    return 0;
+}
