@@ -128,6 +128,15 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
 
 // A WM_TIMER that carries a timer procedure goes to that procedure, not to the window. Only
 // procedures that SetTimer was given are called, so a forged message cannot jump anywhere.
+// Hosts pass a window procedure as the timer procedure (same four arguments, same calling
+// convention); like Win32, the call goes through the timer procedure's type.
+#if defined(__clang__)
+__attribute__((no_sanitize("function")))
+#endif
+static void CallTimerProcedure(TIMERPROC procedure, const MSG* msg) {
+    procedure(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+}
+
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {
     if (!msg) {
         Fail(ERROR_NOACCESS);
@@ -139,7 +148,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
             Fail(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        procedure(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        CallTimerProcedure(procedure, msg);
         return 0;
     }
     if (!msg->hwnd)
