@@ -31,8 +31,14 @@ constexpr int32_t kInitialHits = 64;
 constexpr uint32_t kMinBuckets = 64;
 // Beyond this the index stops growing and its chains lengthen; lookups stay correct.
 constexpr uint32_t kMaxBuckets = 1u << 22;
-// With 32 to 64 bits for each term, two or three words in a hundred that are no term pass.
+// 32 to 64 filter bits for each term. With one bit for each, two or three words in a hundred
+// that are no term pass; two bits for each cut that tenfold, for one shift more on every word,
+// which pays only once a word that passes is likely to miss the cache on its index probe.
+// Larger filters measured slower: they push the entries out of the cache.
 constexpr uint32_t kFilterBitsPerBucket = 32;
+constexpr uint32_t kTwoBitBuckets = 1024;
+// The filter is read for every word of a chunk; beyond 256 KiB it would leave the L2 cache.
+constexpr uint32_t kMaxFilterWords = (256u << 10) / sizeof(uint64_t);
 
 // Lengths a word of a scanned chunk can have; longer texts can never match.
 bool MeasureText(const char* text, uint32_t* length) {
@@ -47,8 +53,8 @@ bool MeasureText(const char* text, uint32_t* length) {
 
 TermDictionary::TermDictionary()
     : entries(nullptr), hits{0, nullptr, nullptr, 0}, buckets(nullptr), bucketMask(0),
-      filter(term_lookup::kPassEverything), filterMask(1), termCount(0), scratch(nullptr),
-      scratchCapacity(0) {
+      filter(term_lookup::kPassEverything), filterMask(1), filterTwoBits(false), termCount(0),
+      scratch(nullptr), scratchCapacity(0) {
     hits.starts = static_cast<int32_t*>(MemAlloc(kInitialHits * sizeof(int32_t)));
     hits.lengths = static_cast<int32_t*>(MemAlloc(kInitialHits * sizeof(int32_t)));
     if (hits.starts && hits.lengths) {
@@ -164,6 +170,7 @@ void TermDictionary::ClearTerms() {
     bucketMask = 0;
     filter = term_lookup::kPassEverything;
     filterMask = 1;
+    filterTwoBits = false;
     termCount = 0;
 }
 
@@ -202,13 +209,16 @@ void TermDictionary::IndexEntry(TermEntry* entry) {
     *bucket = entry;
     uint64_t* words = reinterpret_cast<uint64_t*>(buckets + bucketMask + 1);
     uint64_t mix = HeadMixOf(reinterpret_cast<const unsigned char*>(entry->text), entry->length);
-    words[Filter{words, filterMask}.WordOf(mix)] |= uint64_t{1} << Filter::BitOf(mix);
+    Filter bits{words, filterMask, filterTwoBits};
+    words[bits.WordOf(mix)] |= bits.BitsOf(mix);
 }
 
 bool TermDictionary::RebuildIndex(uint32_t bucketCount) {
     // One block: the buckets, then the filter with kFilterBitsPerBucket bits per bucket.
     size_t bucketBytes = bucketCount * sizeof(TermEntry*);
-    uint32_t filterWords = bucketCount / (64 / kFilterBitsPerBucket);
+    uint32_t filterWords = bucketCount / 64 * kFilterBitsPerBucket;
+    if (filterWords > kMaxFilterWords)
+        filterWords = kMaxFilterWords;
     void* block = MemAllocZero(bucketBytes + filterWords * sizeof(uint64_t));
     if (!block)
         return false;
@@ -217,6 +227,7 @@ bool TermDictionary::RebuildIndex(uint32_t bucketCount) {
     bucketMask = bucketCount - 1;
     filter = reinterpret_cast<const uint64_t*>(buckets + bucketCount);
     filterMask = filterWords - 1;
+    filterTwoBits = bucketCount >= kTwoBitBuckets;
     for (TermEntry* entry = entries; entry; entry = entry->next)
         IndexEntry(entry);
     return true;

@@ -78,6 +78,7 @@ class TermDictionary {
     uint32_t bucketMask;
     const uint64_t* filter;
     uint32_t filterMask; // number of the filter's 64-bit words - 1
+    bool filterTwoBits;  // each term sets two bits of the filter, not one
     uint32_t termCount;
     unsigned char* scratch;
     size_t scratchCapacity;

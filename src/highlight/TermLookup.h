@@ -32,11 +32,12 @@ constexpr uint64_t kLowBytes[9] = {
     ~0ull,
 };
 
-// The first 8 bytes of a word (fewer for a shorter word), mixed: cheap enough for every word
-// of a chunk, and all the filter looks at. Like the key it becomes, it is a bijection of the
-// bytes of a word of up to 8 bytes (an odd multiplier).
-inline uint64_t HeadMix(uint64_t head) {
-    return head * kFirstMultiplier;
+// The first 8 bytes of a word (fewer for a shorter word) and its length, mixed: cheap enough
+// for every word of a chunk, and all the filter looks at. The length keeps longer words that
+// share their first 8 bytes apart. For one length, like the key it becomes, it is a bijection
+// of the bytes of a word of up to 8 bytes (an odd multiplier).
+inline uint64_t HeadMix(uint64_t head, uint32_t length) {
+    return (head ^ length) * kFirstMultiplier;
 }
 
 inline uint64_t FoldBlock(uint64_t mix, uint64_t block) {
@@ -54,7 +55,7 @@ inline uint64_t FinishKey(uint64_t mix) {
 // For the words of a chunk being scanned, which may be read up to 16 bytes from their start
 // whatever their length: blocks are read whole and masked.
 inline uint64_t PaddedHeadMix(const unsigned char* word, uint32_t length) {
-    return HeadMix(LoadBlock(word) & kLowBytes[length < 8 ? length : 8]);
+    return HeadMix(LoadBlock(word) & kLowBytes[length < 8 ? length : 8], length);
 }
 
 inline uint64_t PaddedWordKey(const unsigned char* word, uint32_t length, uint64_t headMix) {
@@ -80,7 +81,7 @@ inline uint64_t ScanWordKey(const unsigned char* word, uint32_t length) {
 inline uint64_t HeadMixOf(const unsigned char* word, uint32_t length) {
     uint64_t head = 0;
     std::memcpy(&head, word, length < 8 ? length : 8);
-    return HeadMix(head);
+    return HeadMix(head, length);
 }
 
 inline uint64_t WordKey(const unsigned char* word, uint32_t length) {
@@ -99,18 +100,29 @@ inline uint32_t BucketOf(uint64_t key) {
     return static_cast<uint32_t>(key >> 32);
 }
 
-// One bit for each term: bits 32 and up of its head mix pick a 64-bit word, bits 26 to 31 the
-// bit in it; fixed shifts, cheap for every word.
+// One bit for each term, or for a dictionary large enough that one bit lets too many words
+// pass, two bits in the same 64-bit word: a word of text still costs one load. Bits 32 and up
+// of the head mix pick the word, bits 58 to 63 and 52 to 57 the bits; fixed shifts.
 struct Filter {
     const uint64_t* words;
-    uint32_t wordMask; // number of words - 1
+    uint32_t wordMask; // number of words - 1; below 2^20
+    bool twoBits;
 
     uint32_t WordOf(uint64_t headMix) const {
         return static_cast<uint32_t>(headMix >> 32) & wordMask;
     }
-    static uint32_t BitOf(uint64_t headMix) { return static_cast<uint32_t>(headMix) >> 26; }
-    uint32_t MayHold(uint64_t headMix) const {
-        return static_cast<uint32_t>(words[WordOf(headMix)] >> BitOf(headMix)) & 1;
+    static uint32_t BitOf(uint64_t headMix) { return static_cast<uint32_t>(headMix >> 58); }
+    static uint32_t SecondBitOf(uint64_t headMix) {
+        return static_cast<uint32_t>(headMix >> 52) & 63;
+    }
+    uint64_t BitsOf(uint64_t headMix) const {
+        uint64_t second = twoBits ? uint64_t{1} << SecondBitOf(headMix) : 0;
+        return uint64_t{1} << BitOf(headMix) | second;
+    }
+    template <bool TwoBits> uint32_t MayHold(uint64_t headMix) const {
+        uint64_t word = words[WordOf(headMix)];
+        uint64_t first = word >> BitOf(headMix);
+        return static_cast<uint32_t>(TwoBits ? first & (word >> SecondBitOf(headMix)) : first) & 1;
     }
 };
 

@@ -160,6 +160,21 @@ TermEntry* FindMovingToFront(TermEntry** bucket, const unsigned char* word, uint
     return nullptr;
 }
 
+// Every word is held against the filter, without a branch on the answer; the numbers of those
+// that pass go to candidates.
+template <bool TwoBits>
+uint32_t SelectCandidates(const term_lookup::Filter& filter, const unsigned char* text,
+                          const uint32_t* edges, uint32_t wordCount, uint32_t* candidates) {
+    uint32_t candidateCount = 0;
+    for (uint32_t k = 0; k < wordCount; ++k) {
+        uint32_t start = edges[2 * k];
+        candidates[candidateCount] = k;
+        candidateCount += filter.MayHold<TwoBits>(
+            term_lookup::PaddedHeadMix(text + start, edges[2 * k + 1] - start));
+    }
+    return candidateCount;
+}
+
 } // namespace
 
 bool IsWordDelimiter(uint32_t position, const unsigned char* bytes, uint32_t length) {
@@ -214,7 +229,7 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
     using namespace term_lookup;
     // Held in locals: the compiler cannot tell that the stores to the scratch arrays leave
     // the dictionary's fields alone.
-    const Filter filter{this->filter, filterMask};
+    const Filter filter{this->filter, filterMask, filterTwoBits};
     TermEntry** const index = buckets;
     const uint32_t indexMask = bucketMask;
     uint32_t* const edges = work.edges;
@@ -240,13 +255,10 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
         uint32_t edgeCount = static_cast<uint32_t>(edgeEnd - edges);
         uint32_t wordCount = edgeCount / 2;
 
-        // Every word is held against the filter, without a branch on the answer.
-        uint32_t candidateCount = 0;
-        for (uint32_t k = 0; k < wordCount; ++k) {
-            uint32_t start = edges[2 * k];
-            work.candidates[candidateCount] = k;
-            candidateCount += filter.MayHold(PaddedHeadMix(text + start, edges[2 * k + 1] - start));
-        }
+        uint32_t candidateCount =
+            filter.twoBits
+                ? SelectCandidates<true>(filter, text, edges, wordCount, work.candidates)
+                : SelectCandidates<false>(filter, text, edges, wordCount, work.candidates);
 
         // The candidates' buckets, then their entries, are fetched ahead of their use, so
         // that the cache misses of different words overlap.
