@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace corpus {
@@ -119,14 +121,10 @@ struct Term {
     std::vector<int32_t> instances; // in the order they are added; -1 = every occurrence
 };
 
-// count distinct words of the vocabulary, ranks drawn uniformly; every other term marks
-// every occurrence, the rest a few numbered occurrences.
-inline std::vector<Term> Terms(uint32_t count) {
+// The words of the given ranks, in ascending rank; every other term marks every occurrence,
+// the rest a few numbered occurrences.
+inline std::vector<Term> TermsOfRanks(const std::set<uint32_t>& ranks) {
     const std::vector<std::string>& words = Vocabulary();
-    Random random(0x5EED0003 + count);
-    std::set<uint32_t> ranks;
-    while (ranks.size() < std::min<size_t>(count, words.size()))
-        ranks.insert(random.Below(static_cast<uint32_t>(words.size())));
     std::vector<Term> terms;
     for (uint32_t rank : ranks) {
         Term term{words[rank], {}};
@@ -137,6 +135,114 @@ inline std::vector<Term> Terms(uint32_t count) {
         terms.push_back(term);
     }
     return terms;
+}
+
+// count distinct words of the vocabulary, ranks drawn uniformly: with 10,000 of them about
+// one word of the text in eight is a term.
+inline std::vector<Term> Terms(uint32_t count) {
+    const std::vector<std::string>& words = Vocabulary();
+    Random random(0x5EED0003 + count);
+    std::set<uint32_t> ranks;
+    while (ranks.size() < std::min<size_t>(count, words.size()))
+        ranks.insert(random.Below(static_cast<uint32_t>(words.size())));
+    return TermsOfRanks(ranks);
+}
+
+// The same terms with a digit appended, so that none occurs: what the size of the dictionary
+// alone costs.
+inline std::vector<Term> AbsentTerms(uint32_t count) {
+    std::vector<Term> terms = Terms(count);
+    for (Term& term : terms)
+        term.text += '9';
+    return terms;
+}
+
+inline bool IsAlnum(unsigned char byte) {
+    return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
+           (byte >= 'A' && byte <= 'Z');
+}
+
+// How often each word of the vocabulary (by rank) stands in Text() as a whole word, split as
+// the scanner splits the bytes this text holds: letters, digits and 0xE9 belong to words, a
+// full stop only before a digit or letter.
+inline const std::vector<uint64_t>& Occurrences() {
+    static const std::vector<uint64_t> counts = [] {
+        const std::vector<std::string>& words = Vocabulary();
+        std::unordered_map<std::string_view, uint32_t> rankOf;
+        for (uint32_t rank = 0; rank < words.size(); ++rank)
+            rankOf.emplace(words[rank], rank);
+        std::vector<uint64_t> found(words.size());
+        const std::string_view text = Text();
+        auto inWord = [&text](size_t i) {
+            unsigned char byte = static_cast<unsigned char>(text[i]);
+            if (IsAlnum(byte) || (byte >= 0x80 && byte != 0x91 && byte != 0x92))
+                return true;
+            return byte == '.' && i + 1 < text.size() &&
+                   IsAlnum(static_cast<unsigned char>(text[i + 1]));
+        };
+        for (size_t i = 0; i < text.size();) {
+            if (!inWord(i)) {
+                ++i;
+                continue;
+            }
+            size_t start = i;
+            while (i < text.size() && inWord(i))
+                ++i;
+            auto word = rankOf.find(text.substr(start, i - start));
+            if (word != rankOf.end())
+                ++found[word->second];
+        }
+        return found;
+    }();
+    return counts;
+}
+
+// The equal-hit sets, which part the cost of the number of terms from the cost of the hits:
+// the many-term set is every fourth rank from 10,000 on (words of middle and low frequency,
+// about 3.5% of the words of the text); a set of count terms for any other count is the words
+// whose occurrences lie nearest to the many-term set's total divided by count, so that every
+// set is about as many hits per MB.
+constexpr uint32_t kManyTerms = 10000;
+
+inline std::set<uint32_t> ManyTermRanks() {
+    std::set<uint32_t> ranks;
+    for (uint32_t rank = 10000; ranks.size() < kManyTerms && rank < kVocabularySize; rank += 4)
+        ranks.insert(rank);
+    return ranks;
+}
+
+inline std::vector<Term> EqualHitTerms(uint32_t count) {
+    std::set<uint32_t> many = ManyTermRanks();
+    if (count == kManyTerms)
+        return TermsOfRanks(many);
+    const std::vector<uint64_t>& occurrences = Occurrences();
+    double total = 0;
+    for (uint32_t rank : many)
+        total += static_cast<double>(occurrences[rank]);
+    double share = total / count;
+    std::vector<uint32_t> byDistance(occurrences.size());
+    for (uint32_t rank = 0; rank < byDistance.size(); ++rank)
+        byDistance[rank] = rank;
+    auto distance = [&](uint32_t rank) {
+        return std::abs(static_cast<double>(occurrences[rank]) - share);
+    };
+    std::stable_sort(byDistance.begin(), byDistance.end(),
+                     [&](uint32_t a, uint32_t b) { return distance(a) < distance(b); });
+    byDistance.resize(std::min<size_t>(count, byDistance.size()));
+    return TermsOfRanks(std::set<uint32_t>(byDistance.begin(), byDistance.end()));
+}
+
+// The term sets of the scan benchmarks, by number.
+enum TermSet : int {
+    kEqualHits = 0, // EqualHitTerms
+    kFromText = 1,  // Terms
+    kAbsent = 2,    // AbsentTerms
+};
+
+inline std::vector<Term> TermsOf(int set, uint32_t count) {
+    if (set == kEqualHits)
+        return EqualHitTerms(count);
+    return set == kAbsent ? AbsentTerms(count) : Terms(count);
 }
 
 } // namespace corpus

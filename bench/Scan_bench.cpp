@@ -33,6 +33,14 @@ void ScanWith(benchmark::State& state, const std::vector<corpus::Term>& terms) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kChunk));
     state.counters["hitsPerChunk"] =
         benchmark::Counter(static_cast<double>(hits) / static_cast<double>(state.iterations()));
+    state.counters["hitsPerMB"] = benchmark::Counter(
+        static_cast<double>(hits) * 1e6 / static_cast<double>(state.iterations() * kChunk));
+}
+
+// Sets of 10 and of 10,000 terms with about the same number of hits per MB: the cost of the
+// number of terms apart from the cost of the hits.
+void ScanChunksEqualHits(benchmark::State& state) {
+    ScanWith(state, corpus::EqualHitTerms(static_cast<uint32_t>(state.range(0))));
 }
 
 // Terms drawn from the words of the text: with 10,000 of them about one word in eight is a
@@ -41,16 +49,13 @@ void ScanChunks(benchmark::State& state) {
     ScanWith(state, corpus::Terms(static_cast<uint32_t>(state.range(0))));
 }
 
-// The same terms with a digit appended, so that none occurs: what the size of the
-// dictionary alone costs.
+// Terms that never occur: what the size of the dictionary alone costs.
 void ScanChunksAbsentTerms(benchmark::State& state) {
-    std::vector<corpus::Term> terms = corpus::Terms(static_cast<uint32_t>(state.range(0)));
-    for (corpus::Term& term : terms)
-        term.text += '9';
-    ScanWith(state, terms);
+    ScanWith(state, corpus::AbsentTerms(static_cast<uint32_t>(state.range(0))));
 }
 
 } // namespace
 
+BENCHMARK(ScanChunksEqualHits)->ArgName("terms")->Arg(10)->Arg(corpus::kManyTerms);
 BENCHMARK(ScanChunks)->ArgName("terms")->Arg(10)->Arg(10000);
 BENCHMARK(ScanChunksAbsentTerms)->ArgName("terms")->Arg(10)->Arg(10000);

@@ -1,5 +1,6 @@
 // The engine's answer to the viewer's text chunks, through a real engine window: scan,
-// dictionary and one hit request per hit, over Zipf prose, with few and with many terms.
+// dictionary and one hit request per hit, over Zipf prose, with few and with many terms of
+// three sets (corpus::TermSet): equal hits per MB, drawn from the text, absent from it.
 #include "BenchWindows.h"
 #include "Corpus.h"
 #include "Inputs.h"
@@ -11,7 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -39,24 +40,24 @@ const std::vector<Slice>& Slices(size_t size) {
     return slices;
 }
 
-// The term sets of the dictionary benchmark; with numbered, every other term keeps its
-// occurrence numbers, otherwise every term marks every occurrence.
-bench_inputs::Highlight TermLocations(uint32_t terms, bool numbered) {
+// The term sets of corpus.h; with numbered, every other term keeps its occurrence numbers,
+// otherwise every term marks every occurrence.
+bench_inputs::Highlight TermLocations(int set, uint32_t terms, bool numbered) {
     bench_inputs::Highlight locations;
-    for (const corpus::Term& term : corpus::Terms(terms))
+    for (const corpus::Term& term : corpus::TermsOf(set, terms))
         for (int32_t instance : numbered ? term.instances : std::vector<int32_t>{-1})
             locations.push_back({term.text, instance});
     return locations;
 }
 
-const std::string& HighlightFile(uint32_t terms, bool numbered) {
-    static std::map<std::pair<uint32_t, bool>, std::string> written;
-    std::string& path = written[{terms, numbered}];
+const std::string& HighlightFile(int set, uint32_t terms, bool numbered) {
+    static std::map<std::tuple<int, uint32_t, bool>, std::string> written;
+    std::string& path = written[{set, terms, numbered}];
     if (!path.empty())
         return path;
-    bench_inputs::Highlight locations = TermLocations(terms, numbered);
-    std::string file = bench_inputs::InputsFolder() + "/scan-" + std::to_string(terms) +
-                       (numbered ? "-numbered" : "-every") + ".hl";
+    bench_inputs::Highlight locations = TermLocations(set, terms, numbered);
+    std::string file = bench_inputs::InputsFolder() + "/scan-set" + std::to_string(set) + "-" +
+                       std::to_string(terms) + (numbered ? "-numbered" : "-every") + ".hl";
     // No link: the open command then fills the dictionary and starts no display.
     if (bench_inputs::WriteTextFile(file, bench_inputs::HighlightFileText("", {locations})))
         path = file;
@@ -64,12 +65,13 @@ const std::string& HighlightFile(uint32_t terms, bool numbered) {
 }
 
 void EngineScan(benchmark::State& state) {
-    const uint32_t terms = static_cast<uint32_t>(state.range(0));
-    const size_t chunkSize = static_cast<size_t>(state.range(1));
-    const bool numbered = state.range(2) != 0;
+    const int set = static_cast<int>(state.range(0));
+    const uint32_t terms = static_cast<uint32_t>(state.range(1));
+    const size_t chunkSize = static_cast<size_t>(state.range(2));
+    const bool numbered = state.range(3) != 0;
     const std::string& text = corpus::Text();
     const std::vector<Slice>& slices = Slices(chunkSize);
-    const std::string& highlightFile = HighlightFile(terms, numbered);
+    const std::string& highlightFile = HighlightFile(set, terms, numbered);
 
     BenchEngine engine;
     if (highlightFile.empty() || !engine.Ready() || engine.Open(highlightFile.c_str()) != 1 ||
@@ -96,12 +98,12 @@ void EngineScan(benchmark::State& state) {
 // The same chunks and terms straight into a dictionary: what the engine window, its fault
 // guard and the hit messages add.
 void DictionaryScan(benchmark::State& state) {
-    const bool numbered = state.range(2) != 0;
+    const bool numbered = state.range(3) != 0;
     const std::string& text = corpus::Text();
-    const std::vector<Slice>& slices = Slices(static_cast<size_t>(state.range(1)));
+    const std::vector<Slice>& slices = Slices(static_cast<size_t>(state.range(2)));
     auto dictionary = std::make_unique<TermDictionary>();
-    for (const bench_inputs::Location& location :
-         TermLocations(static_cast<uint32_t>(state.range(0)), numbered))
+    for (const bench_inputs::Location& location : TermLocations(
+             static_cast<int>(state.range(0)), static_cast<uint32_t>(state.range(1)), numbered))
         dictionary->AddTerm(location.term.c_str(), location.instance);
 
     int64_t bytes = 0;
@@ -123,8 +125,10 @@ void DictionaryScan(benchmark::State& state) {
 }
 
 void ScanArguments(benchmark::internal::Benchmark* benchmark) {
-    benchmark->ArgNames({"terms", "chunk", "numbered"})
-        ->ArgsProduct({{10, 1000, 10000}, {4 << 10, 64 << 10}, {0, 1}});
+    benchmark->ArgNames({"set", "terms", "chunk", "numbered"})
+        ->ArgsProduct({{corpus::kEqualHits}, {10, corpus::kManyTerms}, {4 << 10, 64 << 10}, {0, 1}})
+        ->ArgsProduct({{corpus::kFromText}, {10, 1000, 10000}, {4 << 10, 64 << 10}, {0, 1}})
+        ->ArgsProduct({{corpus::kAbsent}, {10, 10000}, {64 << 10}, {0, 1}});
 }
 
 } // namespace
