@@ -1,6 +1,5 @@
 // Highlight-file reader: parse plus the open command's full query pass, over growing files.
 #include "document/FileStream.h"
-#include "platform/Memory.h"
 #include "reader/HighlightDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -70,27 +69,15 @@ void ParseAndQuery(benchmark::State& state, bool withIndex) {
     stream.position = &position;
     int64_t kept = 0;
     for (auto _ : state) {
-        long indexBlocks = 0;
-        if (!withIndex) {
-            // The index blocks are the last ones a parse takes: refuse exactly those.
-            state.PauseTiming();
-            MemFaultReset();
-            {
-                HighlightDocument probe(nullptr, &stream);
-                stream.open(&stream);
-                probe.ParseHighlightFile(file.path.c_str());
-                stream.close(&stream);
-                indexBlocks = 2 + probe.GetHighlightCount();
-            }
-            long total = MemAllocCount();
-            MemFaultSet({total - indexBlocks + 1, true});
-            state.ResumeTiming();
-        }
         HighlightDocument doc(nullptr, &stream);
         stream.open(&stream);
         doc.ParseHighlightFile(file.path.c_str());
-        if (!withIndex)
-            MemFaultReset();
+        if (!withIndex) {
+            if (doc.head)
+                doc.head->DropIndexes();
+            if (doc.body)
+                doc.body->DropIndexes();
+        }
         benchmark::DoNotOptimize(QueryPass(doc));
         stream.close(&stream);
         kept = 0;

@@ -264,8 +264,10 @@ bool IsSubsequence(const std::vector<Location>& part, const std::vector<Location
 }
 
 // Every allocation failed in turn, once and from then on: the parse never breaks, leaks
-// nothing, and what it keeps is what a full parse reads, in the same order. A single failure
-// drops only the node or attribute it hit; the reading around it stays in step.
+// nothing, and what it keeps is what a full parse reads, in the same order. With every record
+// of the tree in a block of its own, a single failure drops only the node or attribute it hit
+// and the reading around it stays in step; with shared blocks the same holds for whichever
+// record asked for the refused block.
 TEST(HighlightDocumentMemory, EveryFailureKeepsTheReadingInStep) {
     const std::string file = "<XML><HEAD><LINK HREF=h TITLE=t><META NAME=BYTES CONTENT=7>\n"
                              "<TITLE>x</TITLE></HEAD><BODY>"
@@ -274,48 +276,57 @@ TEST(HighlightDocumentMemory, EveryFailureKeepsTheReadingInStep) {
                              "<LOCATION CONTENT=d INSTANCE=4></HIGHLIGHT></BODY></XML>";
     const std::vector<Location> all = {{"a", 1}, {"b", -1}, {"c", 3}, {"d", 4}};
     ASSERT_EQ(Locations(ParsedFile::FromText(file)->Doc()), all);
-    MemFaultReset();
-    const long allocations = [&] {
-        auto counted = ParsedFile::FromText(file);
-        return MemAllocCount();
-    }();
 
-    std::vector<std::vector<Location>> seen;
-    bool bodyLostHeadKept = false;
-    for (bool persistent : {false, true})
-        for (long failAt = 1; failAt <= allocations + 1; ++failAt) {
-            SCOPED_TRACE(testing::Message() << "fail at " << failAt << (persistent ? " on" : ""));
-            long live = MemLiveBlocks();
-            {
-                ScratchFile scratch(file);
-                MemFaultSet({failAt, persistent});
-                auto parsed = ParsedFile::FromPath(scratch.Path());
-                MemFaultReset();
-                const HighlightDocument& doc = parsed->Doc();
-                EXPECT_EQ(DescribeTree(doc).find('!'), std::string::npos) << DescribeTree(doc);
-                std::vector<Location> kept = Locations(doc);
-                EXPECT_TRUE(IsSubsequence(kept, all));
-                const char* href = doc.GetLinkHref();
-                EXPECT_TRUE(!href || std::string(href) == "h");
-                EXPECT_TRUE(doc.GetByteCount() == 0 || doc.GetByteCount() == 7);
-                if (!persistent) {
-                    seen.push_back(kept);
-                    if (!doc.body && href && doc.GetByteCount() == 7)
-                        bodyLostHeadKept = true;
+    for (bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared blocks" : "a block for each record");
+        TreeArena::ShareBlocks(shared);
+        MemFaultReset();
+        const long allocations = [&] {
+            auto counted = ParsedFile::FromText(file);
+            return MemAllocCount();
+        }();
+
+        std::vector<std::vector<Location>> seen;
+        bool bodyLostHeadKept = false;
+        for (bool persistent : {false, true})
+            for (long failAt = 1; failAt <= allocations + 1; ++failAt) {
+                SCOPED_TRACE(testing::Message()
+                             << "fail at " << failAt << (persistent ? " on" : ""));
+                long live = MemLiveBlocks();
+                {
+                    ScratchFile scratch(file);
+                    MemFaultSet({failAt, persistent});
+                    auto parsed = ParsedFile::FromPath(scratch.Path());
+                    MemFaultReset();
+                    const HighlightDocument& doc = parsed->Doc();
+                    EXPECT_EQ(DescribeTree(doc).find('!'), std::string::npos) << DescribeTree(doc);
+                    std::vector<Location> kept = Locations(doc);
+                    EXPECT_TRUE(IsSubsequence(kept, all));
+                    const char* href = doc.GetLinkHref();
+                    EXPECT_TRUE(!href || std::string(href) == "h");
+                    EXPECT_TRUE(doc.GetByteCount() == 0 || doc.GetByteCount() == 7);
+                    if (!persistent) {
+                        seen.push_back(kept);
+                        if (!doc.body && href && doc.GetByteCount() == 7)
+                            bodyLostHeadKept = true;
+                    }
                 }
+                EXPECT_EQ(MemLiveBlocks(), live);
             }
-            EXPECT_EQ(MemLiveBlocks(), live);
-        }
-    auto wasSeen = [&](const std::vector<Location>& locations) {
-        for (const auto& s : seen)
-            if (s == locations)
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(wasSeen({{"a", 1}, {"c", 3}, {"d", 4}})) << "one location node lost";
-    EXPECT_TRUE(wasSeen({{"a", -1}, {"b", -1}, {"c", 3}, {"d", 4}})) << "one attribute lost";
-    EXPECT_TRUE(wasSeen({{"a", 1}, {"b", -1}})) << "one highlight lost";
-    EXPECT_TRUE(bodyLostHeadKept);
+        if (shared)
+            continue;
+        auto wasSeen = [&](const std::vector<Location>& locations) {
+            for (const auto& s : seen)
+                if (s == locations)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(wasSeen({{"a", 1}, {"c", 3}, {"d", 4}})) << "one location node lost";
+        EXPECT_TRUE(wasSeen({{"a", -1}, {"b", -1}, {"c", 3}, {"d", 4}})) << "one attribute lost";
+        EXPECT_TRUE(wasSeen({{"a", 1}, {"b", -1}})) << "one highlight lost";
+        EXPECT_TRUE(bodyLostHeadKept);
+    }
+    TreeArena::ShareBlocks(true);
 }
 
 std::string Repeat(const std::string& text, int times) {

@@ -193,13 +193,9 @@ TEST(TreeQueriesNodes, AttributeAndItemPositions) {
 // The direct index answers exactly what the list walks answer.
 TEST(TreeQueriesIndex, WalksAnswerTheSameWithoutTheIndex) {
     std::string file = "<XML><HEAD><LINK HREF=h ><META NAME=BYTES CONTENT=3 ></HEAD><BODY>";
-    // The index blocks are the last ones taken: one for the head, one for the body and
-    // one for each highlight that holds items.
-    long indexBlocks = 2;
     for (int h = 0; h < 40; ++h) {
         file += "<HIGHLIGHT>";
-        indexBlocks += h % 7 ? 1 : 0;
-        for (int l = 0; l < h % 7; ++l)
+        for (int l = 0; l < h % 11; ++l)
             file += "<LOCATION CONTENT=t" + std::to_string(h) + "_" + std::to_string(l) +
                     " INSTANCE=" + std::to_string(l) + " ><FIELD >";
         file += "</HIGHLIGHT>";
@@ -215,15 +211,52 @@ TEST(TreeQueriesIndex, WalksAnswerTheSameWithoutTheIndex) {
                        std::to_string(doc.GetLocationInstance(h, l));
         return all;
     };
-    MemFaultReset();
     auto indexed = ParsedFile::FromPath(scratch.Path());
-    const long allocations = MemAllocCount();
-    MemFaultSet({allocations - indexBlocks + 1, true});
     auto walked = ParsedFile::FromPath(scratch.Path());
-    EXPECT_EQ(MemFaultInjected(), indexBlocks);
-    MemFaultReset();
+    ASSERT_NE(walked->Doc().head, nullptr);
+    ASSERT_NE(walked->Doc().body, nullptr);
+    walked->document->head->DropIndexes();
+    walked->document->body->DropIndexes();
     EXPECT_EQ(DescribeTree(walked->Doc()), DescribeTree(indexed->Doc()));
     EXPECT_EQ(answers(walked->Doc()), answers(indexed->Doc()));
+}
+
+// An index array that cannot grow is dropped: the element then answers by walking its list,
+// whichever growth was refused.
+TEST(TreeQueriesIndex, ARefusedIndexArrayLeavesTheWalks) {
+    std::string file = "<XML><BODY>";
+    for (int h = 0; h < 20; ++h) {
+        file += "<HIGHLIGHT>";
+        for (int l = 0; l < 20; ++l)
+            file += "<LOCATION CONTENT=t" + std::to_string(h) + "_" + std::to_string(l) + " >";
+        file += "</HIGHLIGHT>";
+    }
+    file += "</BODY>";
+    ScratchFile scratch(file);
+    MemFaultReset();
+    const long allocations = [&] {
+        auto counted = ParsedFile::FromPath(scratch.Path());
+        return MemAllocCount();
+    }();
+    for (long failAt = 1; failAt <= allocations; ++failAt) {
+        SCOPED_TRACE(testing::Message() << "fail at " << failAt);
+        MemFaultSet({failAt, false});
+        auto parsed = ParsedFile::FromPath(scratch.Path());
+        MemFaultReset();
+        const HighlightDocument& doc = parsed->Doc();
+        if (!doc.body)
+            continue;
+        const TagElement& body = *doc.body;
+        int16_t position = 0;
+        for (const TagElement* child = body.children; child; child = child->nextChild) {
+            ASSERT_EQ(body.ChildAt(position++), child);
+            int16_t itemPosition = 0;
+            for (const TagNode* item = child->items; item; item = item->nextItem)
+                ASSERT_EQ(child->ItemAt(itemPosition++), item);
+            EXPECT_EQ(child->ItemAt(itemPosition), nullptr);
+        }
+        EXPECT_EQ(body.ChildAt(position), nullptr);
+    }
 }
 
 } // namespace

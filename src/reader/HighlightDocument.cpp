@@ -15,11 +15,6 @@ FILE* existenceHandle;
 HighlightDocument::HighlightDocument(EngineInstance* owner, FileStream* stream)
     : TagReader(owner, stream), head(nullptr), body(nullptr), isHighlightFile(0) {}
 
-HighlightDocument::~HighlightDocument() {
-    TagElement::Destroy(head);
-    TagElement::Destroy(body);
-}
-
 int32_t HighlightDocument::ParseHighlightFile(const char* path) {
     EmptySlots();
     if (!path || !valueBuffer)
@@ -46,11 +41,10 @@ int32_t HighlightDocument::ParseHighlightFile(const char* path) {
             else if (!token[0])
                 GetChar(); // the double quote left unread, which would come back forever
             if (slot) {
-                TagElement* element = TagElement::ReadElement(*this, token);
-                if (element) {
-                    TagElement::Destroy(*slot);
+                // The one replaced stays in the arena until the document goes.
+                TagElement* element = TagElement::ReadElement(*this, arena, token);
+                if (element)
                     *slot = element;
-                }
             }
         }
     }
@@ -58,9 +52,5 @@ int32_t HighlightDocument::ParseHighlightFile(const char* path) {
     fclose(existenceHandle);
     existenceHandle = nullptr;
     MemFree(copy);
-    if (head)
-        head->BuildIndexes();
-    if (body)
-        body->BuildIndexes();
     return 1;
 }

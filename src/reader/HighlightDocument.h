@@ -15,9 +15,9 @@ class HighlightDocument : public TagReader {
     TagElement* head;
     TagElement* body;
     int32_t isHighlightFile; // 1 once a file began with "<XML>"; never cleared
+    TreeArena arena;         // every record of the tree
 
     HighlightDocument(EngineInstance* owner, FileStream* stream);
-    ~HighlightDocument();
 
     // 1 when the file exists (the tree then holds what was read); 0 when it cannot be
     // opened, or memory for the path or the reader is missing. A later head or body

@@ -28,7 +28,7 @@ template <size_t N> bool IsOneOf(const char* token, const char* const (&table)[N
 
 // The attribute pairs of an opening tag, read through reader; stored in node when there
 // is one, otherwise only consumed.
-void TagNode::ReadPairs(TagReader& reader, TagNode* node) {
+void TagNode::ReadPairs(TagReader& reader, TagNode* node, TreeArena& arena) {
     for (;;) {
         char* token = reader.NextToken();
         // ">" can only close a token, so a token beginning with it is the lone ">".
@@ -37,7 +37,7 @@ void TagNode::ReadPairs(TagReader& reader, TagNode* node) {
         // The value is read whatever the name, so that a dropped one is consumed too.
         char* value = reader.ReadAttributeValue();
         if (node && IsOneOf(token, KeptAttributeNames))
-            node->AddAttribute(token, value);
+            node->AddAttribute(arena, token, value);
     }
 }
 
@@ -46,26 +46,12 @@ TagNode::TagNode(EngineInstance* owner, FileStream* stream, char* valueBuffer, c
     : TagReader(owner, stream, valueBuffer), nextItem(nullptr), name(name), endTag(endTag),
       attributeCount(0), attributes(nullptr) {}
 
-TagNode::~TagNode() {
-    FreeAttributes();
-}
-
-void TagNode::FreeAttributes() {
-    for (int16_t i = 0; i < attributeCount && attributes; ++i) {
-        Attribute* next = attributes->next;
-        MemFree(attributes);
-        attributes = next;
-    }
-    attributes = nullptr;
-    attributeCount = 0;
-}
-
-void TagNode::AddAttribute(const char* attributeName, const char* value) {
+void TagNode::AddAttribute(TreeArena& arena, const char* attributeName, const char* value) {
     if (attributeCount == MaxListLength)
         return;
     size_t nameSize = std::strlen(attributeName) + 1;
     size_t valueSize = value ? std::strlen(value) + 1 : 0;
-    void* block = MemAlloc(sizeof(Attribute) + nameSize + valueSize);
+    void* block = arena.Allocate(sizeof(Attribute) + nameSize + valueSize);
     if (!block)
         return;
     Attribute* attribute = static_cast<Attribute*>(block);
@@ -79,73 +65,95 @@ void TagNode::AddAttribute(const char* attributeName, const char* value) {
     ++attributeCount;
 }
 
-void TagNode::ReadAttributes() {
-    FreeAttributes();
-    ReadPairs(*this, this);
+void TagNode::ReadAttributes(TreeArena& arena) {
+    attributes = nullptr;
+    attributeCount = 0;
+    ReadPairs(*this, this, arena);
 }
 
-TagNode* TagNode::Create(TagReader& parent, const char* token) {
+TagNode* TagNode::Create(TagReader& parent, TreeArena& arena, const char* token) {
     size_t nameSize = std::strlen(token) + 1;
-    // The scratch buffer first: released again before the next node takes one, it leaves
-    // a hole of its own size that the next node's buffer fills.
-    char* buffer = static_cast<char*>(MemAlloc(ValueCapacity));
-    void* block = buffer ? MemAlloc(sizeof(TagNode) + nameSize + 2) : nullptr;
+    void* block = arena.Allocate(sizeof(TagNode) + nameSize + 2);
     if (!block) {
-        MemFree(buffer);
-        ReadPairs(parent, nullptr);
+        ReadPairs(parent, nullptr, arena);
         return nullptr;
     }
     char* name = static_cast<char*>(block) + sizeof(TagNode);
     std::memcpy(name, token, nameSize);
     char* endTag = name + nameSize;
     std::memcpy(endTag, ">", 2);
-    TagNode* node = new (block) TagNode(parent.owner, parent.stream, buffer, name, endTag);
-    node->ReadAttributes();
-    node->ReleaseValueBuffer();
+    TagNode* node =
+        new (block) TagNode(parent.owner, parent.stream, parent.valueBuffer, name, endTag);
+    node->ReadAttributes(arena);
+    node->valueBuffer = nullptr;
     return node;
-}
-
-void TagNode::Destroy(TagNode* node) {
-    if (!node)
-        return;
-    node->~TagNode();
-    MemFree(node);
 }
 
 TagElement::TagElement(EngineInstance* owner, FileStream* stream, char* valueBuffer, char* name,
                        char* endTag)
     : TagNode(owner, stream, valueBuffer, name, endTag), nextChild(nullptr), children(nullptr),
-      childCount(0), itemCount(0), items(nullptr), itemIndex(nullptr), childIndex(nullptr) {}
+      childCount(0), itemCount(0), items(nullptr), itemIndex(nullptr), childIndex(nullptr),
+      itemCapacity(0), childCapacity(0) {}
 
-TagElement::~TagElement() {
-    for (int16_t i = 0; i < itemCount && items; ++i) {
-        TagNode* next = items->nextItem;
-        TagNode::Destroy(items);
-        items = next;
-    }
-    for (int16_t i = 0; i < childCount && children; ++i) {
-        TagElement* next = children->nextChild;
-        Destroy(children);
-        children = next;
-    }
-    MemFree(itemIndex);
+TagElement* TagElement::ReadElement(TagReader& parent, TreeArena& arena, const char* token) {
+    return Read(parent, arena, token, true);
 }
 
-TagElement* TagElement::ReadElement(TagReader& parent, const char* token) {
-    return Read(parent, token, true);
-}
+namespace {
 
-void TagElement::Destroy(TagElement* element) {
-    if (!element)
+// Puts entry at document-order place count, growing the array when it is full.
+template <typename Entry>
+void Append(TreeArena& arena, Entry**& index, int32_t& capacity, int16_t count, Entry* entry) {
+    if (capacity < 0)
         return;
-    element->~TagElement();
-    MemFree(element);
+    if (count == capacity) {
+        int32_t larger = capacity ? capacity * 2 : 8;
+        if (larger > MaxListLength)
+            larger = MaxListLength;
+        Entry** grown = static_cast<Entry**>(arena.Allocate(sizeof(Entry*) * larger));
+        if (!grown) {
+            index = nullptr;
+            capacity = -1;
+            return;
+        }
+        if (count)
+            std::memcpy(grown, index, sizeof(Entry*) * count);
+        index = grown;
+        capacity = larger;
+    }
+    index[count] = entry;
+}
+
+} // namespace
+
+void TagElement::AddItem(TreeArena& arena, TagNode* item) {
+    Append(arena, itemIndex, itemCapacity, itemCount, item);
+    item->nextItem = items;
+    items = item;
+    ++itemCount;
+}
+
+void TagElement::AddChild(TreeArena& arena, TagElement* child) {
+    Append(arena, childIndex, childCapacity, childCount, child);
+    child->nextChild = children;
+    children = child;
+    ++childCount;
+}
+
+void TagElement::DropIndexes() {
+    TagElement* child = children;
+    for (int16_t i = 0; i < childCount && child; ++i, child = child->nextChild)
+        child->DropIndexes();
+    itemIndex = nullptr;
+    childIndex = nullptr;
+    itemCapacity = -1;
+    childCapacity = -1;
 }
 
 // With keep false, or when memory runs short, the element is read through parent and
 // nothing of it is kept; only elements that begin with "<BODY" hold children, so the
 // recursion is never deeper than a highlight inside a body.
-TagElement* TagElement::Read(TagReader& parent, const char* token, bool keep) {
+TagElement* TagElement::Read(TagReader& parent, TreeArena& arena, const char* token, bool keep) {
     size_t nameLength = std::strlen(token);
     bool hasAttributes = nameLength == 0 || token[nameLength - 1] != '>';
     char endTag[TokenCapacity + 4] = "</";
@@ -159,69 +167,42 @@ TagElement* TagElement::Read(TagReader& parent, const char* token, bool keep) {
     TagElement* element = nullptr;
     if (keep) {
         size_t endSize = std::strlen(endTag) + 1;
-        char* buffer = static_cast<char*>(MemAlloc(ValueCapacity));
-        void* block = buffer ? MemAlloc(sizeof(TagElement) + nameLength + 1 + endSize) : nullptr;
+        void* block = arena.Allocate(sizeof(TagElement) + nameLength + 1 + endSize);
         if (block) {
             char* name = static_cast<char*>(block) + sizeof(TagElement);
             std::memcpy(name, token, nameLength + 1);
             char* end = name + nameLength + 1;
             std::memcpy(end, endTag, endSize);
-            element = new (block) TagElement(parent.owner, parent.stream, buffer, name, end);
-        } else {
-            MemFree(buffer);
+            element =
+                new (block) TagElement(parent.owner, parent.stream, parent.valueBuffer, name, end);
         }
     }
     TagReader& reader = element ? static_cast<TagReader&>(*element) : parent;
 
     if (hasAttributes)
-        ReadPairs(reader, element);
+        ReadPairs(reader, element, arena);
     for (;;) {
         char* next = reader.NextToken();
         if (!next || BeginsWithNoCase(next, endTag))
             break;
         if (isBody && BeginsWithNoCase(next, "<HIGHLIGHT")) {
             bool room = element && element->childCount < MaxListLength;
-            TagElement* child = Read(reader, next, room);
-            if (child) {
-                child->nextChild = element->children;
-                element->children = child;
-                ++element->childCount;
-            }
+            TagElement* child = Read(reader, arena, next, room);
+            if (child)
+                element->AddChild(arena, child);
         } else if (IsOneOf(next, ItemTags)) {
             if (element && element->itemCount < MaxListLength) {
-                TagNode* item = TagNode::Create(*element, next);
-                if (item) {
-                    item->nextItem = element->items;
-                    element->items = item;
-                    ++element->itemCount;
-                }
+                TagNode* item = TagNode::Create(*element, arena, next);
+                if (item)
+                    element->AddItem(arena, item);
             } else {
-                ReadPairs(reader, nullptr);
+                ReadPairs(reader, nullptr, arena);
             }
         } else {
             reader.SkipTextRun();
         }
     }
     if (element)
-        element->ReleaseValueBuffer();
+        element->valueBuffer = nullptr;
     return element;
-}
-
-void TagElement::BuildIndexes() {
-    TagElement* child = children;
-    for (int16_t i = 0; i < childCount && child; ++i, child = child->nextChild)
-        child->BuildIndexes();
-    if (itemIndex || itemCount + childCount == 0)
-        return;
-    itemIndex = static_cast<TagNode**>(
-        MemAlloc(sizeof(TagNode*) * itemCount + sizeof(TagElement*) * childCount));
-    if (!itemIndex)
-        return;
-    childIndex = reinterpret_cast<TagElement**>(itemIndex + itemCount);
-    TagNode* item = items;
-    for (int16_t i = 0; i < itemCount; ++i, item = item ? item->nextItem : nullptr)
-        itemIndex[i] = item;
-    child = children;
-    for (int16_t i = 0; i < childCount; ++i, child = child ? child->nextChild : nullptr)
-        childIndex[i] = child;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "reader/TagReader.h"
+#include "reader/TreeArena.h"
 
 #include <cstdint>
 
@@ -10,7 +11,10 @@
 // dropped.
 const int16_t MaxListLength = 32767;
 
-// One block holds the record, its name and its value.
+// Every record of the tree, with its names and values, is drawn from the document's arena and
+// released with it; a record that cannot be had is skipped and reading goes on.
+
+// The record, its name and its value are drawn together.
 struct Attribute {
     char* name;
     char* value; // null only when the end of input cut the value off
@@ -18,8 +22,9 @@ struct Attribute {
 };
 
 // An item, such as a link, a meta value or a location. Its name and end tag live in the
-// node's own block. valueBuffer is scratch for reading the opening tag: it is released
-// once the node has been read, so a large tree does not keep 16 KB per node.
+// node's own block. While a node reads its opening tag, valueBuffer is the document's: every
+// value is copied into its attribute before anything else is read, so one buffer serves the
+// whole tree. Once the node has been read it holds none.
 class TagNode : public TagReader {
   public:
     TagNode* nextItem;
@@ -29,16 +34,14 @@ class TagNode : public TagReader {
     Attribute* attributes;
 
     TagNode(EngineInstance* owner, FileStream* stream, char* valueBuffer, char* name, char* endTag);
-    ~TagNode();
 
     // Builds an item from its opening token, which is copied first, then reads its
     // attributes. Null when memory for it cannot be had; the attributes are then read and
     // dropped through parent, so reading stays in step.
-    static TagNode* Create(TagReader& parent, const char* token);
-    static void Destroy(TagNode* node);
+    static TagNode* Create(TagReader& parent, TreeArena& arena, const char* token);
 
     // Name and value pairs up to the lone ">" that ends the opening tag.
-    void ReadAttributes();
+    void ReadAttributes(TreeArena& arena);
 
     const Attribute* AttributeAt(int16_t position) const;
     // 0 when position is negative or not below attributeCount.
@@ -47,9 +50,8 @@ class TagNode : public TagReader {
   private:
     friend class TagElement;
     // Stored in node when there is one, otherwise read through reader and dropped.
-    static void ReadPairs(TagReader& reader, TagNode* node);
-    void AddAttribute(const char* attributeName, const char* value);
-    void FreeAttributes();
+    static void ReadPairs(TagReader& reader, TagNode* node, TreeArena& arena);
+    void AddAttribute(TreeArena& arena, const char* attributeName, const char* value);
 };
 
 // An element with content: head, body or highlight.
@@ -63,13 +65,11 @@ class TagElement : public TagNode {
 
     TagElement(EngineInstance* owner, FileStream* stream, char* valueBuffer, char* name,
                char* endTag);
-    ~TagElement();
 
     // Builds the element from its opening token with its attributes and all its content,
     // up to and including its end tag. Null when memory for it cannot be had; everything
     // it would have held is then read and dropped through parent.
-    static TagElement* ReadElement(TagReader& parent, const char* token);
-    static void Destroy(TagElement* element);
+    static TagElement* ReadElement(TagReader& parent, TreeArena& arena, const char* token);
 
     TagNode* ItemAt(int16_t position) const;
     TagElement* ChildAt(int16_t position) const;
@@ -78,12 +78,18 @@ class TagElement : public TagNode {
     // l counts in document order among all items, whatever their tags.
     const char* GetLocationAttribute(const char* attributeName, int16_t l) const;
 
-    // Direct access by position for this element and those below it, so that a pass over
-    // every item costs no list walks. Without the memory the walks answer the same.
-    void BuildIndexes();
+    // Positions are answered from arrays filled as the lists grow, so that a pass over every
+    // item costs no list walks; an array that cannot grow is dropped and the walks answer
+    // the same. Dropping them all, here and below, leaves only the walks.
+    void DropIndexes();
 
   private:
-    TagNode** itemIndex;     // list order; null: walk the list
-    TagElement** childIndex; // in the same block, after the items
-    static TagElement* Read(TagReader& parent, const char* token, bool keep);
+    // Document order; null: walk the list. Capacity -1: dropped for good.
+    TagNode** itemIndex;
+    TagElement** childIndex;
+    int32_t itemCapacity;
+    int32_t childCapacity;
+    static TagElement* Read(TagReader& parent, TreeArena& arena, const char* token, bool keep);
+    void AddItem(TreeArena& arena, TagNode* item);
+    void AddChild(TreeArena& arena, TagElement* child);
 };

@@ -60,11 +60,6 @@ TagReader::~TagReader() {
     MemFree(valueBuffer);
 }
 
-void TagReader::ReleaseValueBuffer() {
-    MemFree(valueBuffer);
-    valueBuffer = nullptr;
-}
-
 void TagReader::EmptySlots() {
     pushBackSlot = 0;
     lookAheadSlot = 0;

@@ -50,9 +50,8 @@ class TagReader {
     static void EmptySlots();
 
   protected:
-    // Takes over a ValueCapacity block from MemAlloc (or null).
+    // Borrows valueBuffer, which the caller sets back to null before destruction.
     TagReader(EngineInstance* owner, FileStream* stream, char* valueBuffer);
-    void ReleaseValueBuffer();
 
   private:
     struct TextRun;

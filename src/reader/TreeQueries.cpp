@@ -57,7 +57,7 @@ TagNode* TagElement::ItemAt(int16_t position) const {
     if (position < 0)
         return nullptr;
     if (itemIndex)
-        return position < itemCount ? itemIndex[position] : nullptr;
+        return position < itemCount ? itemIndex[itemCount - 1 - position] : nullptr;
     TagNode* item = items;
     for (int16_t i = 0; i < position && item; ++i)
         item = item->nextItem;
@@ -67,8 +67,8 @@ TagNode* TagElement::ItemAt(int16_t position) const {
 TagElement* TagElement::ChildAt(int16_t position) const {
     if (position < 0)
         return nullptr;
-    if (itemIndex)
-        return position < childCount ? childIndex[position] : nullptr;
+    if (childIndex)
+        return position < childCount ? childIndex[childCount - 1 - position] : nullptr;
     TagElement* child = children;
     for (int16_t i = 0; i < position && child; ++i)
         child = child->nextChild;
