@@ -198,6 +198,58 @@ TEST_F(TermDictionaryTest, InstanceListsDecideWhichOccurrencesAreHits) {
     }
 }
 
+// Numbers added while a term is being counted, against the model: the next hit must follow
+// additions made before counting began, between hits and after the last one.
+TEST_F(TermDictionaryTest, NumbersAddedWhileCountingAnswerAsTheModel) {
+    struct Case {
+        const char* name;
+        // Each step adds its numbers, then tests the word that many times.
+        std::vector<std::pair<std::vector<int32_t>, int>> steps;
+    };
+    const Case cases[] = {
+        {"ascending, all before counting", {{{0, 1, 2, 5, 9}, 12}}},
+        {"ascending, extended between hits", {{{1, 3}, 3}, {{4, 6}, 2}, {{7}, 4}}},
+        {"extended after the last hit", {{{0}, 3}, {{5}, 3}, {{6, 8}, 5}}},
+        {"extended after the list ran out of hits", {{{2}, 5}, {{3, 7}, 2}, {{9}, 3}}},
+        {"a smaller number after the next hit", {{{4}, 1}, {{2, 6}, 8}}},
+        {"duplicates of the next hit", {{{3, 3}, 2}, {{3, 5}, 6}}},
+        {"below the count, then above", {{{1}, 4}, {{0, 2, 4}, 3}, {{8}, 5}}},
+        {"every occurrence, then numbers", {{{2}, 2}, {{-1}, 2}, {{1, 5}, 4}}},
+        {"numbers below -1 first", {{{-7}, 2}, {{-3, 3, 4}, 3}, {{6}, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TermDictionary dictionary;
+        term_model::Dictionary model;
+        int occurrence = 0;
+        for (const auto& step : c.steps) {
+            for (int32_t instance : step.first) {
+                ASSERT_EQ(dictionary.AddTerm("word", instance), 1);
+                model.Add("word", instance);
+            }
+            for (int i = 0; i < step.second; ++i, ++occurrence)
+                EXPECT_EQ(dictionary.TestOccurrence("word") != nullptr, model.Test("word"))
+                    << "occurrence " << occurrence;
+        }
+    }
+}
+
+// The longest list a term can carry, in ascending order, counted through to its end.
+TEST_F(TermDictionaryTest, TheLongestListIsFollowedToItsEnd) {
+    TermDictionary dictionary;
+    for (int32_t i = 0; i < kMaxInstances; ++i)
+        ASSERT_EQ(dictionary.AddTerm("x", 2 * i), 1) << i;
+    int32_t hits = 0;
+    for (int32_t occurrence = 0; occurrence < 2 * kMaxInstances + 10; ++occurrence) {
+        bool expected = occurrence % 2 == 0 && occurrence < 2 * kMaxInstances;
+        bool hit = dictionary.TestOccurrence("x") != nullptr;
+        hits += hit;
+        if (hit != expected)
+            FAIL() << "occurrence " << occurrence;
+    }
+    EXPECT_EQ(hits, kMaxInstances);
+}
+
 TEST_F(TermDictionaryTest, OddInputsGetClearAnswers) {
     TermDictionary dictionary;
     EXPECT_EQ(dictionary.AddTerm(nullptr, 0), 0);

@@ -187,6 +187,37 @@ TEST_F(TextScanTest, EmptyNullAndOversizedChunksYieldNothing) {
 }
 
 // Hit positions and lengths past the 16-bit range, and more than 32767 hits in one chunk.
+// A term with the longest list of ascending numbers, scanned through all its occurrences in
+// chunks: every listed occurrence is a hit, and none after the list.
+TEST_F(TextScanTest, TheLongestInstanceListIsScannedToItsEnd) {
+    TermDictionary dictionary;
+    for (int32_t i = 0; i < kMaxInstances; ++i)
+        ASSERT_EQ(dictionary.AddTerm("ab", 3 * i + 1), 1) << i;
+    std::string chunk;
+    for (int i = 0; i < 1000; ++i)
+        chunk += i % 7 ? "ab " : "ab cd ";
+    const int32_t total = 3 * kMaxInstances + 2000;
+    int32_t occurrence = 0;
+    int32_t hits = 0;
+    while (occurrence < total) {
+        Hits found = Scan(dictionary, chunk);
+        size_t next = 0;
+        for (size_t position = 0; position < chunk.size(); position += 3) {
+            if (chunk.compare(position, 3, "cd ") == 0)
+                continue;
+            bool expected = occurrence % 3 == 1 && occurrence < 3 * kMaxInstances;
+            bool hit = next < found.size() && found[next].first == static_cast<int32_t>(position);
+            if (hit != expected)
+                FAIL() << "occurrence " << occurrence;
+            next += hit;
+            ++occurrence;
+        }
+        ASSERT_EQ(next, found.size());
+        hits += static_cast<int32_t>(found.size());
+    }
+    EXPECT_EQ(hits, kMaxInstances);
+}
+
 TEST_F(TextScanTest, LongChunksKeepExactPositions) {
     TermDictionary dictionary;
     std::string longWord(40000, 'w');

@@ -130,6 +130,7 @@ int16_t TermDictionary::AddTerm(const char* text, int32_t instance) {
         entry->instanceCount = 1;
         entry->instanceMax = 0;
         entry->nextHit = 0;
+        entry->hitIndex = 0;
         entry->everyOccurrence = true;
         return 1;
     }
@@ -151,8 +152,10 @@ int16_t TermDictionary::AddTerm(const char* text, int32_t instance) {
     entry->instances[entry->instanceCount++] = stored;
     if (stored >= entry->instanceMax) {
         entry->instanceMax = stored;
-        if (entry->nextHit == 0 && stored > entry->occurrenceCount)
+        if (entry->nextHit == 0 && stored > entry->occurrenceCount) {
             entry->nextHit = stored;
+            entry->hitIndex = static_cast<int16_t>(entry->instanceCount - 1);
+        }
     }
     return 1;
 }

@@ -22,11 +22,13 @@ struct TermEntry {
 
     // Kept by AddTerm so that a word's occurrence is decided without reading instances:
     // the numbers that can still be hits are those not below any number stored before
-    // them, and nextHit is the smallest of them above occurrenceCount (0: none).
+    // them, and nextHit is the smallest of them above occurrenceCount (0: none), found at
+    // instances[hitIndex].
     TermEntry* indexNext; // next entry of the same index bucket
     uint64_t key;         // WordKey of text
     uint32_t length;      // bytes of text, without the terminating zero
     int32_t nextHit;
+    int16_t hitIndex;
     int32_t instanceMax;
     int16_t instanceCapacity;
     bool everyOccurrence; // instances[0] == 0

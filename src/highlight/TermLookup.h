@@ -157,19 +157,19 @@ inline TermEntry* TermDictionary::Lookup(const unsigned char* word, uint32_t len
 }
 
 // The walk over the stored numbers that decides an occurrence ends at the first number
-// above it, so only numbers not below any before them can be hits; the next of those above
-// occurrence, or 0.
-inline int32_t NextHitAfter(const TermEntry* entry, int32_t occurrence) {
-    int32_t highest = entry->instances[0];
-    for (int32_t i = 0; i < entry->instanceCount; ++i) {
-        int32_t stored = entry->instances[i];
-        if (stored < highest)
-            continue;
-        highest = stored;
-        if (stored > occurrence)
-            return stored;
+// above it, so only numbers not below any before them can be hits. Called when occurrence
+// nextHit has been reached: occurrences only grow, so the search for the next such number
+// resumes after it, and over a document each stored number is looked at once.
+inline void AdvanceNextHit(TermEntry* entry) {
+    const int32_t reached = entry->nextHit;
+    for (int32_t i = entry->hitIndex + 1; i < entry->instanceCount; ++i) {
+        if (entry->instances[i] > reached) {
+            entry->nextHit = entry->instances[i];
+            entry->hitIndex = static_cast<int16_t>(i);
+            return;
+        }
     }
-    return 0;
+    entry->nextHit = 0;
 }
 
 inline TermEntry* TermDictionary::CountOccurrence(TermEntry* entry) {
@@ -181,6 +181,6 @@ inline TermEntry* TermDictionary::CountOccurrence(TermEntry* entry) {
     int32_t occurrence = ++entry->occurrenceCount;
     if (occurrence != entry->nextHit)
         return nullptr;
-    entry->nextHit = NextHitAfter(entry, occurrence);
+    AdvanceNextHit(entry);
     return entry;
 }

@@ -309,7 +309,7 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
             entry->occurrenceCount = occurrence;
             int32_t numberedHit = counted & (occurrence == entry->nextHit);
             if (numberedHit)
-                entry->nextHit = NextHitAfter(entry, occurrence);
+                AdvanceNextHit(entry);
             starts[count] = static_cast<int32_t>(origin + start);
             lengths[count] = static_cast<int32_t>(wordLength);
             count += (every | numberedHit) & keep;
