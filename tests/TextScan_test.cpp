@@ -241,14 +241,16 @@ TEST_F(TextScanTest, LongChunksKeepExactPositions) {
     EXPECT_EQ(Scan(dictionary, "a mark"), (Hits{{0, 1}, {2, 4}}));
 }
 
-TEST_F(TextScanTest, NoMemoryForTheScratchYieldsNoHitsAndCountsNothing) {
+TEST_F(TextScanTest, NoMemoryForTheScratchYieldsNoHitsButKeepsCounting) {
     TermDictionary dictionary;
-    ASSERT_EQ(dictionary.AddTerm("pear", 0), 1);
+    ASSERT_EQ(dictionary.AddTerm("pear", 1), 1); // the second occurrence
     MemFaultSet({1, true});
-    EXPECT_EQ(Scan(dictionary, "pear"), Hits{});
-    EXPECT_EQ(dictionary.FindTerm("pear")->occurrenceCount, 0);
+    EXPECT_EQ(Scan(dictionary, "pear, a.pear"), Hits{}); // "a.pear" is a word of its own
+    EXPECT_EQ(dictionary.FindTerm("pear")->occurrenceCount, 1);
     MemFaultReset();
-    EXPECT_EQ(Scan(dictionary, "pear"), (Hits{{0, 4}}));
+    // The occurrence in the chunk without memory still counts: the next one is the second.
+    EXPECT_EQ(Scan(dictionary, "pear pear"), (Hits{{0, 4}}));
+    EXPECT_EQ(dictionary.FindTerm("pear")->occurrenceCount, 3);
 }
 
 TEST_F(TextScanTest, NoMemoryForMoreHitsYieldsNoHitsButKeepsCounting) {

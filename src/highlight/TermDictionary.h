@@ -73,6 +73,7 @@ class TermDictionary {
     unsigned char* ReserveScratch(size_t bytes);
     bool ScanWords(const unsigned char* text, uint32_t length, uint32_t origin, ScanWindow& work,
                    bool recording);
+    void CountWords(const unsigned char* chunk, uint32_t length);
 
     // The index: buckets of entries by key, and a bit filter that lets most words that are
     // no term pass without a look at the buckets. No buckets: lookups walk the list.

@@ -204,8 +204,10 @@ const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length) {
     uint32_t tail = length - inPlace;
     size_t textBytes = PaddedTextBytes(tail);
     unsigned char* block = ReserveScratch(textBytes + sizeof(ScanWindow));
-    if (!block)
+    if (!block) {
+        CountWords(chunk, length);
         return hits;
+    }
     std::memcpy(block, chunk + inPlace, tail);
     std::memset(block + tail, 0, textBytes - tail);
     ScanWindow& work = *reinterpret_cast<ScanWindow*>(block + textBytes);
@@ -347,6 +349,25 @@ bool TermDictionary::ReserveHits(int32_t needed) {
     hits.lengths = lengths;
     hits.capacity = static_cast<int32_t>(capacity);
     return true;
+}
+
+// Without its work block the scan still counts every word, byte by byte and in place, so
+// that the occurrence numbers of later chunks stay those of the document; the chunk itself
+// yields no hits.
+void TermDictionary::CountWords(const unsigned char* chunk, uint32_t length) {
+    uint32_t j = 0;
+    while (j < length) {
+        if (IsWordDelimiter(j, chunk, length)) {
+            ++j;
+            continue;
+        }
+        const uint32_t start = j;
+        while (j < length && !IsWordDelimiter(j, chunk, length))
+            ++j;
+        const unsigned char* word = chunk + start;
+        if (TermEntry* entry = Lookup(word, j - start, term_lookup::WordKey(word, j - start)))
+            CountOccurrence(entry);
+    }
 }
 
 unsigned char* TermDictionary::ReserveScratch(size_t bytes) {
