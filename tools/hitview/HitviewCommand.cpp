@@ -87,6 +87,20 @@ bool HighlightFileOf(const Arguments& arguments, const HitviewStreams& streams, 
     return true;
 }
 
+// The highlight file and its document checked before the engine runs; false with the error
+// printed.
+bool UsableHighlightFile(const Arguments& arguments, const HitviewStreams& streams,
+                         std::string& file, HighlightPreflight& preflight) {
+    if (!HighlightFileOf(arguments, streams, file)) {
+        return false;
+    }
+    if (PreflightHighlightFile(file, preflight) != kExitOk) {
+        PrintError(streams, preflight.error);
+        return false;
+    }
+    return true;
+}
+
 std::string BaseName(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -94,12 +108,8 @@ std::string BaseName(const std::string& path) {
 
 int Show(const Arguments& arguments, const HitviewStreams& streams) {
     std::string file;
-    if (!HighlightFileOf(arguments, streams, file)) {
-        return kExitUnusable;
-    }
     HighlightPreflight preflight;
-    if (PreflightHighlightFile(file, preflight) != kExitOk) {
-        PrintError(streams, preflight.error);
+    if (!UsableHighlightFile(arguments, streams, file, preflight)) {
         return kExitUnusable;
     }
     std::FILE* page = nullptr;
@@ -164,12 +174,8 @@ int Show(const Arguments& arguments, const HitviewStreams& streams) {
 
 int Hits(const Arguments& arguments, const HitviewStreams& streams) {
     std::string file;
-    if (!HighlightFileOf(arguments, streams, file)) {
-        return kExitUnusable;
-    }
     HighlightPreflight preflight;
-    if (PreflightHighlightFile(file, preflight) != kExitOk) {
-        PrintError(streams, preflight.error);
+    if (!UsableHighlightFile(arguments, streams, file, preflight)) {
         return kExitUnusable;
     }
     OutputWriter out(streams.out, size_t(1) << 18);
