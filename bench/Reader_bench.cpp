@@ -1,5 +1,5 @@
 // Highlight-file reader: parse plus the open command's full query pass, over growing files.
-#include "document/FileStream.h"
+#include "file/FileStream.h"
 #include "reader/HighlightDocument.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Win32Emu.h"
-#include "platform/Memory.h"
+#include "base/Memory.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a highlight file, parsed through the stream and asked every query.
-#include "document/FileStream.h"
-#include "platform/Memory.h"
+#include "file/FileStream.h"
+#include "base/Memory.h"
 #include "reader/HighlightDocument.h"
 
 #include <cstdint>

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Win32Emu.h"
-#include "document/DeferredDisplay.h"
-#include "platform/Memory.h"
+#include "engine/DeferredDisplay.h"
+#include "base/Memory.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // libFuzzer target: the chunk scanner and the term dictionary held against a plain reference.
 #include "ReferenceScan.h"
 #include "highlight/TermDictionary.h"
-#include "platform/Memory.h"
+#include "base/Memory.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

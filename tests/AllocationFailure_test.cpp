@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "document/DeferredDisplay.h"
-#include "document/FileUrl.h"
+#include "engine/DeferredDisplay.h"
+#include "file/FileUrl.h"
 #include "support/OpenFixture.h"
 #include "support/ReferenceHits.h"
 #include "support/WindowCount.h"

@@ -1,5 +1,5 @@
 // The highlight-file stream: its record, text-mode bytes on both builds, counting and seeking.
-#include "document/FileStream.h"
+#include "file/FileStream.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // File URL conversion: the worked conversions, separators, network paths and failures.
-#include "document/FileUrl.h"
-#include "platform/Memory.h"
+#include "file/FileUrl.h"
+#include "base/Memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reading highlight files into head and body: the worked example, format rules, limits, failures.
-#include "platform/Memory.h"
+#include "base/Memory.h"
 #include "reader/HighlightDocument.h"
 #include "support/Fixtures.h"
 #include "support/ReaderTree.h"

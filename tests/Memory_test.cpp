@@ -1,4 +1,4 @@
-#include "platform/Memory.h"
+#include "base/Memory.h"
 
 #include <gtest/gtest.h>
 

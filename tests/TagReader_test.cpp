@@ -1,5 +1,5 @@
 // The character and token reader: escapes, declarations, tokens, values, text runs, limits.
-#include "platform/Memory.h"
+#include "base/Memory.h"
 #include "reader/HighlightDocument.h"
 #include "support/Fixtures.h"
 

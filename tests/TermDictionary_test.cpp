@@ -1,6 +1,6 @@
 // Term dictionary: hashing, instance lists, occurrence counting, the index, memory failures.
 #include "highlight/TermDictionary.h"
-#include "platform/Memory.h"
+#include "base/Memory.h"
 #include "support/TermModel.h"
 
 #include <gtest/gtest.h>

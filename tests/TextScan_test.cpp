@@ -1,7 +1,7 @@
 // Word splitting and chunk scanning: delimiter classes, hits, long chunks, memory failures.
 #include "highlight/TermDictionary.h"
 #include "highlight/WordMask.h"
-#include "platform/Memory.h"
+#include "base/Memory.h"
 #include "support/TermModel.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The tree's arena: a refused block costs one request, large requests stand alone, release frees
 // all.
-#include "platform/Memory.h"
+#include "base/Memory.h"
 #include "reader/TreeArena.h"
 
 #include <gtest/gtest.h>

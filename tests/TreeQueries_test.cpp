@@ -1,5 +1,5 @@
 // Tree queries: the worked example's answers, document order, exact names, numbers, absence.
-#include "platform/Memory.h"
+#include "base/Memory.h"
 #include "reader/HighlightDocument.h"
 #include "support/Fixtures.h"
 #include "support/ReaderTree.h"

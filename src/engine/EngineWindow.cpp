@@ -4,9 +4,9 @@
 #include <new>
 #include <string.h>
 
-#include "document/DeferredDisplay.h"
+#include "engine/DeferredDisplay.h"
 #include "engine/EngineInstance.h"
-#include "platform/Memory.h"
+#include "base/Memory.h"
 #include "tqxmlview.h"
 
 int RegisterEngineClass(HINSTANCE module) {

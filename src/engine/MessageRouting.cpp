@@ -3,7 +3,7 @@
 
 #include <commctrl.h>
 
-#include "document/OpenCommand.h"
+#include "engine/OpenCommand.h"
 #include "engine/EngineInstance.h"
 #include "engine/EngineWindow.h"
 #include "tqxmlview.h"

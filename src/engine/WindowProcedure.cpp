@@ -1,13 +1,13 @@
 // VEWndProc: decodes each message and hands it to its handler inside the fault guard.
 #include <windows.h>
 
-#include "document/DeferredDisplay.h"
+#include "engine/DeferredDisplay.h"
 #include "engine/CommandTranslation.h"
 #include "engine/EngineInstance.h"
 #include "engine/EngineWindow.h"
 #include "engine/FaultGuard.h"
 #include "engine/MessageRouting.h"
-#include "highlight/HitEmission.h"
+#include "engine/HitEmission.h"
 #include "tqxmlview.h"
 
 namespace {

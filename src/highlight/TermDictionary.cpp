@@ -2,7 +2,7 @@
 #include "highlight/TermDictionary.h"
 
 #include "highlight/TermLookup.h"
-#include "platform/Memory.h"
+#include "base/Memory.h"
 
 #include <new>
 

@@ -3,7 +3,7 @@
 
 #include "highlight/TermLookup.h"
 #include "highlight/WordMask.h"
-#include "platform/Memory.h"
+#include "base/Memory.h"
 
 #include <cstring>
 

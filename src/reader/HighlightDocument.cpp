@@ -1,9 +1,9 @@
 // Reading a highlight file into its head and body elements.
 #include "reader/HighlightDocument.h"
 
-#include "document/FileUrl.h"
-#include "platform/Memory.h"
-#include "reader/AsciiCase.h"
+#include "file/FileUrl.h"
+#include "base/Memory.h"
+#include "base/AsciiCase.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // Reading the element tree: items with their attributes, elements with their content.
 #include "reader/TagNode.h"
 
-#include "platform/Memory.h"
-#include "reader/AsciiCase.h"
+#include "base/Memory.h"
+#include "base/AsciiCase.h"
 
 #include <cstring>
 #include <new>

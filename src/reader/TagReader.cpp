@@ -1,8 +1,8 @@
 // Characters, tokens, attribute values and text runs, read one byte at a time from the stream.
 #include "reader/TagReader.h"
 
-#include "document/FileStream.h"
-#include "platform/Memory.h"
+#include "file/FileStream.h"
+#include "base/Memory.h"
 
 #include <cstring>
 

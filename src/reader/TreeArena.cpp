@@ -1,7 +1,7 @@
 // Blocks of the tree's memory: small at first so that a short file takes little, then larger.
 #include "reader/TreeArena.h"
 
-#include "platform/Memory.h"
+#include "base/Memory.h"
 
 #include <cstdint>
 

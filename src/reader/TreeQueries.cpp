@@ -1,7 +1,7 @@
 // Queries of the element tree: positions in newest-first lists, attributes, document answers.
 #include "reader/HighlightDocument.h"
 
-#include "reader/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 #include <cstring>
 

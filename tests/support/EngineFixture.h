@@ -5,7 +5,7 @@
 
 #include "engine/EngineInstance.h"
 #include "engine/EngineWindow.h"
-#include "platform/Memory.h"
+#include "base/Memory.h"
 #include "support/ScriptedWindows.h"
 
 struct EngineFixture : ::testing::Test {

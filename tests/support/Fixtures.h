@@ -1,7 +1,7 @@
 // Paths of committed fixtures, scratch files, and a stream opened on a file, for reader tests.
 #pragma once
 
-#include "document/FileStream.h"
+#include "file/FileStream.h"
 
 #include <cstdint>
 #include <string>

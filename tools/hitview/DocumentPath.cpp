@@ -2,7 +2,7 @@
 // engine will hand it to the viewer; only then is it made a path of this system.
 #include "DocumentPath.h"
 
-#include "document/FileUrl.h"
+#include "file/FileUrl.h"
 
 #include <cctype>
 #include <vector>

@@ -1,5 +1,5 @@
 // The viewer's text chunks answered with one hit request per matching word.
-#include "highlight/HitEmission.h"
+#include "engine/HitEmission.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // Operations of the highlight-file stream over the standard buffered file interface.
-#include "document/FileStream.h"
+#include "file/FileStream.h"
 
 #include <climits>
 #include <cstddef>

@@ -1,14 +1,14 @@
 // The host's open command: a viewer window, the terms of a highlight file, a document path.
-#include "document/OpenCommand.h"
+#include "engine/OpenCommand.h"
 
 #include <string.h>
 
-#include "document/DeferredDisplay.h"
-#include "document/FileStream.h"
-#include "document/FileUrl.h"
+#include "engine/DeferredDisplay.h"
+#include "file/FileStream.h"
+#include "file/FileUrl.h"
 #include "engine/EngineInstance.h"
 #include "engine/EngineWindow.h"
-#include "platform/Memory.h"
+#include "base/Memory.h"
 #include "reader/HighlightDocument.h"
 #include "tqxmlview.h"
 

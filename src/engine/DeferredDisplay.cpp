@@ -1,12 +1,12 @@
 // The display on the first timer tick after an open, and the viewer options replayed after it.
-#include "document/DeferredDisplay.h"
+#include "engine/DeferredDisplay.h"
 
 #include <stdint.h>
 #include <string.h>
 
 #include "engine/EngineInstance.h"
 #include "engine/EngineWindow.h"
-#include "platform/Memory.h"
+#include "base/Memory.h"
 #include "tqxmlview.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Heap seam with fault injection; plain malloc underneath.
-#include "platform/Memory.h"
+#include "base/Memory.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 // File URL to path conversion: separators after the prefix, slashes and drive bars.
-#include "document/FileUrl.h"
+#include "file/FileUrl.h"
 
-#include "platform/Memory.h"
+#include "base/Memory.h"
 
 #include <cstring>
 
