@@ -11,9 +11,7 @@
 #include <new>
 #include <set>
 
-#ifdef _WIN32
-#include "win32/ViewerScreen.h"
-#endif
+#include "ViewerScreen.h"
 
 static_assert(sizeof(ReferenceViewerSettings) <= sizeof(((HostCreateRecord*)nullptr)->viewerData),
               "the settings travel in HostCreateRecord::viewerData");
@@ -22,22 +20,14 @@ namespace {
 
 struct ViewerWindow {
     ViewerWindow(HWND window, const ViewerConfig& config, const ReferenceViewerSettings& settings)
-        : window(window), document(config), settings(settings)
-#ifdef _WIN32
-          ,
-          screen(window)
-#endif
-    {
-    }
+        : window(window), document(config), settings(settings), screen(window) {}
 
     HWND window;
     ViewerDocument document;
     ReferenceViewerSettings settings;
     int busy = 0;           // inside a display, which sends to the parent
     bool destroyed = false; // destroyed while busy: freed when the display returns
-#ifdef _WIN32
     ViewerScreen screen;
-#endif
 };
 
 // The live viewers of this module, so that a foreign window is never taken for one.
@@ -145,9 +135,7 @@ LRESULT OnDisplay(ViewerWindow* viewer, const DisplayRequest* request) {
         }
         return 0;
     }
-#ifdef _WIN32
     viewer->screen.DocumentChanged(viewer->document);
-#endif
     if (viewer->settings.displayNotify) {
         viewer->settings.displayNotify(viewer->settings.context, viewer->window, answer);
     }
@@ -191,9 +179,7 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         viewer->document.SetColors({style->textColor, style->backgroundColor});
-#ifdef _WIN32
         viewer->screen.HitsChanged();
-#endif
         return 1;
     }
     case VWM_ADD_HIT:
@@ -201,9 +187,7 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         viewer->document.AddHit(int64_t(lParam), uint32_t(wParam));
-#ifdef _WIN32
         viewer->screen.HitsChanged();
-#endif
         return 1;
     case VWM_GOTO: {
         const GotoRecord* record = reinterpret_cast<const GotoRecord*>(lParam);
@@ -211,40 +195,19 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         viewer->document.Goto(record->offset);
-#ifdef _WIN32
         viewer->screen.GoTo(viewer->document, record->offset);
-#endif
         return 1;
     }
     case VWM_OPTION:
         // No option means anything to this viewer; accepting them lets a replay go on.
         return 1;
-#ifdef _WIN32
-    case WM_SIZE:
-        viewer->screen.Resize(viewer->document);
-        return 0;
-    case WM_PAINT:
-        viewer->screen.Paint(viewer->document);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_VSCROLL:
-        viewer->screen.Scroll(LOWORD(wParam));
-        return 0;
-    case WM_MOUSEWHEEL:
-        viewer->screen.Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
-        return 0;
-    case WM_KEYDOWN:
-        if (viewer->screen.Key(wParam)) {
-            return 0;
+    default: {
+        LRESULT answer = 0;
+        if (viewer->screen.OnWindowMessage(viewer->document, message, wParam, &answer)) {
+            return answer;
         }
         break;
-    case WM_LBUTTONDOWN:
-        SetFocus(window);
-        return 0;
-#endif
-    default:
-        break;
+    }
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -271,10 +234,8 @@ BOOL RegisterReferenceViewerClass(HINSTANCE instance, const char* className) {
     }
     WNDCLASSA windowClass;
     std::memset(&windowClass, 0, sizeof windowClass);
-#ifdef CS_GLOBALCLASS
     // The engine creates the viewer under the host's module handle, not the viewer's.
     windowClass.style = CS_GLOBALCLASS;
-#endif
     windowClass.lpfnWndProc = ReferenceViewerProc;
     windowClass.cbWndExtra = sizeof(LONG_PTR);
     windowClass.hInstance = instance;

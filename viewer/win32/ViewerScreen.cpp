@@ -2,7 +2,7 @@
 // or the window width changes; painting touches only the lines in view.
 #include "ViewerScreen.h"
 
-#include "../ViewerDocument.h"
+#include "ViewerDocument.h"
 
 #include <algorithm>
 
@@ -213,4 +213,33 @@ void ViewerScreen::Paint(const ViewerDocument& document) {
     }
     SelectObject(dc, oldFont);
     EndPaint(window, &paint);
+}
+
+bool ViewerScreen::OnWindowMessage(const ViewerDocument& document, UINT message, WPARAM wParam,
+                                   LRESULT* answer) {
+    *answer = 0;
+    switch (message) {
+    case WM_SIZE:
+        Resize(document);
+        return true;
+    case WM_PAINT:
+        Paint(document);
+        return true;
+    case WM_ERASEBKGND:
+        *answer = 1;
+        return true;
+    case WM_VSCROLL:
+        Scroll(LOWORD(wParam));
+        return true;
+    case WM_MOUSEWHEEL:
+        Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        return true;
+    case WM_KEYDOWN:
+        return Key(wParam);
+    case WM_LBUTTONDOWN:
+        SetFocus(window);
+        return true;
+    default:
+        return false;
+    }
 }

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "../TextLayout.h"
+#include "TextLayout.h"
 
 class ViewerDocument;
 
@@ -26,6 +26,9 @@ class ViewerScreen {
     void Wheel(int delta);
     bool Key(WPARAM key);
     void Paint(const ViewerDocument& document);
+    // The window system's own messages: true with *answer set when handled here.
+    bool OnWindowMessage(const ViewerDocument& document, UINT message, WPARAM wParam,
+                         LRESULT* answer);
 
   private:
     int VisibleLines() const;
