@@ -1,9 +1,11 @@
-// HTML character references: matching after "&", and the generated name table.
+// HTML character references: matching after "&", the generated name table, and their text
+// in the viewer's extraction of UTF-8 and Windows-1252 documents.
 #ifdef TQ_HAVE_VIEWER
 
 #include <gtest/gtest.h>
 
 #include "HtmlEntities.h"
+#include "TextExtractor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -121,6 +123,64 @@ TEST(HtmlEntities, TheTableHoldsEveryNameOfItsSourceAndEachIsFound) {
             ASSERT_LT(i + 1, count);
             EXPECT_EQ(TableName(i + 1), name + ";");
             EXPECT_EQ(TableCodes(i + 1), TableCodes(i));
+        }
+    }
+}
+
+std::string Extract(const std::string& html, bool utf8, size_t piece) {
+    TextExtractor extractor(DocumentFormat::Html, utf8);
+    std::string out;
+    for (size_t i = 0; i < html.size(); i += piece) {
+        extractor.Feed(html.data() + i, std::min(piece, html.size() - i), out);
+    }
+    extractor.Finish(out);
+    return out;
+}
+
+TEST(HtmlEntities, ExtractedInTheDocumentsEncoding) {
+    const std::string longName(40, 'a');
+    struct Case {
+        std::string html;
+        std::string windows1252;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"Espa&ntilde;a",
+         "Espa\xF1"
+         "a",
+         "Espa\xC3\xB1"
+         "a"},
+        {"&shy;", "\xAD", "\xC2\xAD"},
+        {"&Ouml;l", "\xD6l", "\xC3\x96l"},
+        {"&#128;&euro;", "\x80\x80", "\xE2\x82\xAC\xE2\x82\xAC"},
+        // Windows-1252 lacks the character: one delimiter in its place, no word of its name.
+        {"a&rarr;b", "a?b",
+         "a\xE2\x86\x92"
+         "b"},
+        {"&NotEqualTilde;", "?", "\xE2\x89\x82\xCC\xB8"},
+        {"&#0;", "?", "\xEF\xBF\xBD"},
+        {"&notit; &notin;", "\xACit; ?", "\xC2\xACit; \xE2\x88\x89"},
+        {"AT&ampT &amp", "AT&T &", "AT&T &"},
+        {"&rarr x &unknown; &; &#; &#x;", "&rarr x &unknown; &; &#; &#x;",
+         "&rarr x &unknown; &; &#; &#x;"},
+        // Decoded blanks are blanks like any other.
+        {"a&#32;&#9; b", "a b", "a b"},
+        // However long a number is written, it is read whole.
+        {"&#" + std::string(50, '0') + "65;x", "Ax", "Ax"},
+        {"&#x" + std::string(50, 'f') + ";x", "?x", "\xEF\xBF\xBDx"},
+        {"&CounterClockwiseContourIntegral;x", "?x", "\xE2\x88\xB3x"},
+        {"&" + longName + ";", "&" + longName + ";", "&" + longName + ";"},
+        {"&#65" + longName + ";", "A" + longName + ";", "A" + longName + ";"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        for (bool utf8 : {false, true}) {
+            const std::string& expected = utf8 ? c.utf8 : c.windows1252;
+            // Pieces may end anywhere inside a reference.
+            for (size_t piece : {c.html.size(), size_t(1), size_t(3)}) {
+                EXPECT_EQ(Extract(c.html, utf8, piece), expected)
+                    << (utf8 ? "UTF-8" : "Windows-1252") << ", pieces of " << piece;
+            }
         }
     }
 }

@@ -102,7 +102,7 @@ TEST(ReferenceViewerText, HtmlBecomesTheTextBetweenItsTags) {
         {"pre keeps white space", "<pre>a  b\n c</pre>", "a  b\n c\n"},
         {"entities decoded", "AT&amp;T &lt;x&gt; &quot;q&quot; &#65;&#x42;", "AT&T <x> \"q\" AB"},
         {"nbsp is a blank", "a&nbsp;b", "a b"},
-        {"unknown entity kept", "&bogus; &amp", "&bogus; &amp"},
+        {"unknown entity kept", "&bogus; &amp", "&bogus; &"},
         {"curly quote to 1252", "&rsquo;&#8220;", "\x92\x93"},
         {"comment dropped", "a<!-- <p> -- > -->b", "ab"},
         {"declaration dropped", "<!DOCTYPE html><?xml x?>a", "a"},
@@ -135,7 +135,7 @@ TEST(ReferenceViewerText, EntitiesAreWrittenInTheDocumentsEncoding) {
         {"&#150;", "\x96", "\xE2\x80\x93"}, // 128..159 name Windows-1252 characters
         {"&#x263A;", "?", "\xE2\x98\xBA"},
         {"&#160;&nbsp;x", "  x", "  x"}, // blanks that do not collapse, not bytes joining words
-        {"&nbsp x", "&nbsp x", "&nbsp x"},
+        {"&nbsp x", " x", " x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html);

@@ -2,6 +2,7 @@
 // one blank for each run of white space outside <pre>, and ends a line at block tags.
 #include "TextExtractor.h"
 
+#include "HtmlEntities.h"
 #include "Windows1252.h"
 
 #include <cstdint>
@@ -51,54 +52,33 @@ const char* const kBlockTags[] = {
 const char* const kCellTags[] = {"td", "th", nullptr};
 const char* const kDroppedContentTags[] = {"script", "style", "title", nullptr};
 
-struct NamedEntity {
-    const char* name;
-    uint32_t code;
-};
-
-const NamedEntity kNamedEntities[] = {
-    {"amp", '&'},      {"lt", '<'},       {"gt", '>'},        {"quot", '"'},     {"apos", '\''},
-    {"copy", 0xA9},    {"reg", 0xAE},     {"pound", 0xA3},    {"laquo", 0xAB},   {"raquo", 0xBB},
-    {"deg", 0xB0},     {"middot", 0xB7},  {"times", 0xD7},    {"agrave", 0xE0},  {"auml", 0xE4},
-    {"ccedil", 0xE7},  {"egrave", 0xE8},  {"eacute", 0xE9},   {"ouml", 0xF6},    {"uuml", 0xFC},
-    {"szlig", 0xDF},   {"lsquo", 0x2018}, {"rsquo", 0x2019},  {"ldquo", 0x201C}, {"rdquo", 0x201D},
-    {"ndash", 0x2013}, {"mdash", 0x2014}, {"hellip", 0x2026}, {"bull", 0x2022},  {"euro", 0x20AC},
-    {"trade", 0x2122},
-};
-
-// The code point of an entity (without "&" and ";"), or 0 when it is not one we know.
-uint32_t DecodeEntity(const std::string& entity) {
-    if (entity.size() >= 2 && entity[0] == '#') {
-        bool hex = entity[1] == 'x' || entity[1] == 'X';
-        size_t i = hex ? 2 : 1;
-        if (i >= entity.size()) {
-            return 0;
-        }
-        uint32_t code = 0;
-        for (; i < entity.size(); ++i) {
-            unsigned char c = (unsigned char)entity[i];
-            uint32_t digit;
-            if (IsAsciiDigit(c)) {
-                digit = c - '0';
-            } else if (hex && Lower(c) >= 'a' && Lower(c) <= 'f') {
-                digit = uint32_t(Lower(c) - 'a' + 10);
-            } else {
-                return 0;
-            }
-            code = code * (hex ? 16 : 10) + digit;
-            if (code > 0x10FFFF) {
-                return 0xFFFD;
-            }
-        }
-        // As browsers read them: 128 to 159 name the characters of Windows-1252.
-        return code >= 0x80 && code <= 0x9F ? Windows1252ToUnicode((unsigned char)code) : code;
+// Folds c, the next digit of the number a numeric reference in entity holds, into it without
+// lengthening it, when it can: a leading zero changes nothing, and past eight digits the
+// number is beyond Unicode whatever follows. Keeps the held-back text short however long
+// the number is written; answers whether c was folded.
+bool FoldedDigit(std::string& entity, unsigned char c) {
+    if (entity.empty() || entity[0] != '#') {
+        return false;
     }
-    for (const NamedEntity& named : kNamedEntities) {
-        if (entity == named.name) {
-            return named.code;
+    bool hex = entity.size() >= 2 && (entity[1] == 'x' || entity[1] == 'X');
+    auto isDigit = [hex](unsigned char d) {
+        return IsAsciiDigit(d) || (hex && ((d | 0x20) >= 'a' && (d | 0x20) <= 'f'));
+    };
+    size_t digitsStart = hex ? 2 : 1;
+    if (!isDigit(c)) {
+        return false;
+    }
+    for (size_t i = digitsStart; i < entity.size(); ++i) {
+        if (!isDigit((unsigned char)entity[i])) {
+            return false;
         }
     }
-    return 0;
+    size_t digits = entity.size() - digitsStart;
+    if (digits == 1 && entity[digitsStart] == '0') {
+        entity[digitsStart] = char(c);
+        return true;
+    }
+    return digits >= 8;
 }
 
 bool FindIgnoringCase(const char* text, size_t count, const char* wanted, size_t* at) {
@@ -200,7 +180,7 @@ void TextExtractor::Finish(std::string& out) {
         return;
     }
     if (state == State::Entity) {
-        FlushEntity(out, false);
+        FlushEntity(out);
     } else if (state == State::TagOpen) {
         TextByte('<', out);
     }
@@ -228,30 +208,40 @@ void TextExtractor::TextByte(unsigned char c, std::string& out) {
     Put(c, out);
 }
 
-void TextExtractor::FlushEntity(std::string& out, bool terminated) {
-    uint32_t code = terminated ? DecodeEntity(entity) : 0;
-    if (terminated && (code == 0xA0 || entity == "nbsp")) {
+void TextExtractor::FlushEntity(std::string& out) {
+    CharacterReference reference;
+    size_t used = MatchCharacterReference(entity.data(), entity.size(), &reference);
+    if (used == 0) {
+        Put('&', out);
+    } else if (reference.count == 1 && reference.codes[0] == 0xA0) {
         // A blank that does not collapse; as a byte of its own it would join two words.
         Put(' ', out);
-    } else if (code) {
-        if (utf8) {
-            std::string bytes;
-            AppendUtf8(bytes, code);
-            for (char c : bytes) {
-                Put((unsigned char)c, out);
-            }
-        } else {
-            int byte = UnicodeToWindows1252(code);
-            Put(byte > 0 ? (unsigned char)byte : '?', out);
+    } else if (utf8) {
+        std::string bytes;
+        for (int i = 0; i < reference.count; ++i) {
+            AppendUtf8(bytes, reference.codes[i]);
+        }
+        for (char c : bytes) {
+            TextByte((unsigned char)c, out);
         }
     } else {
-        Put('&', out);
-        for (char c : entity) {
-            Put((unsigned char)c, out);
+        int bytes[2];
+        bool held = true;
+        for (int i = 0; i < reference.count; ++i) {
+            bytes[i] = UnicodeToWindows1252(reference.codes[i]);
+            held = held && bytes[i] >= 0;
         }
-        if (terminated) {
-            Put(';', out);
+        // One '?' for a character the page lacks: a delimiter like "&" and ";", but it
+        // leaves no word of the reference's name in the text.
+        for (int i = 0; held && i < reference.count; ++i) {
+            TextByte((unsigned char)bytes[i], out);
         }
+        if (!held) {
+            Put('?', out);
+        }
+    }
+    for (size_t i = used; i < entity.size(); ++i) {
+        TextByte((unsigned char)entity[i], out);
     }
     entity.clear();
 }
@@ -374,13 +364,20 @@ void TextExtractor::FeedHtml(unsigned char c, std::string& out) {
         return;
     case State::Entity:
         if (c == ';') {
-            FlushEntity(out, true);
+            entity.push_back(';');
+            FlushEntity(out);
             state = State::Text;
-        } else if ((IsAsciiLetter(c) || IsAsciiDigit(c) || (c == '#' && entity.empty())) &&
-                   entity.size() < 12) {
-            entity.push_back(char(c));
+        } else if (IsAsciiLetter(c) || IsAsciiDigit(c) || (c == '#' && entity.empty())) {
+            if (!FoldedDigit(entity, c)) {
+                entity.push_back(char(c));
+            }
+            // No reference is longer: what follows is text.
+            if (entity.size() == kLongestNamedReference) {
+                FlushEntity(out);
+                state = State::Text;
+            }
         } else {
-            FlushEntity(out, false);
+            FlushEntity(out);
             state = State::Text;
             FeedHtml(c, out);
         }

@@ -42,7 +42,7 @@ class TextExtractor {
     void FeedHtml(unsigned char c, std::string& out);
     void TextByte(unsigned char c, std::string& out);
     void EndTag(std::string& out);
-    void FlushEntity(std::string& out, bool terminated);
+    void FlushEntity(std::string& out);
     void Put(unsigned char c, std::string& out);
     void LineBreak(std::string& out);
 
@@ -55,7 +55,7 @@ class TextExtractor {
     int dashes = 0;     // "-" seen in a row inside a comment, or after "<!"
     std::string rawEnd; // "</script" while inside a script, and so on
     size_t rawMatched = 0;
-    std::string entity; // the characters after "&"
+    std::string entity; // the characters after "&", while they may still form a reference
     int preDepth = 0;   // inside <pre>, white space is kept as written
     unsigned char last = '\n';
 };
