@@ -1,0 +1,15 @@
+# Tables generated from their sources by committed generators. The generated files are
+# committed too, so the builds need neither Python nor the sources; after a source update,
+# `cmake --build --preset native --target generate-tables` writes them again.
+set(TQ_UNICODE_DATA /usr/share/unicode/UnicodeData.txt CACHE FILEPATH
+  "UnicodeData.txt of the Unicode Character Database (Debian package unicode-data)")
+
+find_package(Python3 COMPONENTS Interpreter QUIET)
+if(Python3_Interpreter_FOUND)
+  add_custom_target(generate-tables
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/generate/word_classes.py
+      --unicode-data ${TQ_UNICODE_DATA}
+      --output ${CMAKE_SOURCE_DIR}/src/highlight/UnicodeWordTable.inc
+    COMMENT "Writing src/highlight/UnicodeWordTable.inc from ${TQ_UNICODE_DATA}"
+    VERBATIM)
+endif()
