@@ -1,4 +1,4 @@
-# `generate-html-entities` rewrites the committed table of HTML character references from
+# `generate-html-entities` (also part of generate-tables) rewrites the committed table of HTML character references from
 # the copy Python's html module keeps; the build itself only reads the committed file.
 find_package(Python3 COMPONENTS Interpreter QUIET)
 if(Python3_Interpreter_FOUND)

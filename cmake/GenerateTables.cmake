@@ -1,6 +1,6 @@
 # Tables generated from their sources by committed generators. The generated files are
 # committed too, so the builds need neither Python nor the sources; after a source update,
-# `cmake --build --preset native --target generate-tables` writes them again.
+# `cmake --build --preset native --target generate-tables` writes them all again.
 set(TQ_UNICODE_DATA /usr/share/unicode/UnicodeData.txt CACHE FILEPATH
   "UnicodeData.txt of the Unicode Character Database (Debian package unicode-data)")
 
@@ -10,6 +10,8 @@ if(Python3_Interpreter_FOUND)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/generate/word_classes.py
       --unicode-data ${TQ_UNICODE_DATA}
       --output ${CMAKE_SOURCE_DIR}/src/highlight/UnicodeWordTable.inc
-    COMMENT "Writing src/highlight/UnicodeWordTable.inc from ${TQ_UNICODE_DATA}"
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/generate/html_entities.py
+      --output ${CMAKE_SOURCE_DIR}/viewer/HtmlEntityTable.inc
+    COMMENT "Writing src/highlight/UnicodeWordTable.inc from ${TQ_UNICODE_DATA} and viewer/HtmlEntityTable.inc"
     VERBATIM)
 endif()
