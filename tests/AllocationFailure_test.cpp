@@ -89,7 +89,7 @@ struct AllocationFailure : OpenFixture {
     std::string documentFile;
     std::string highlightFile;
     std::string expectedPath; // documentPath after an open: the converted link
-    MemFaultPlan plan = {0, false};
+    FailurePlan plan = {0, false};
     int hitDisplays = 0;       // displays that produced at least one hit
     LPARAM firstHitOffset = 0; // of the first of them
 

@@ -5,24 +5,12 @@
 #include <cstring>
 
 namespace {
-MemFaultPlan plan = {0, false};
-long allocCount = 0;
-long injected = 0;
+FailureSeam allocations;
 long liveBlocks = 0;
-
-bool ShouldFail() {
-    ++allocCount;
-    if (plan.failAt <= 0)
-        return false;
-    bool fail = plan.persistent ? allocCount >= plan.failAt : allocCount == plan.failAt;
-    if (fail)
-        ++injected;
-    return fail;
-}
 } // namespace
 
 void* MemAlloc(size_t bytes) {
-    if (ShouldFail())
+    if (allocations.Fails())
         return nullptr;
     void* block = std::malloc(bytes ? bytes : 1);
     if (block)
@@ -52,13 +40,22 @@ char* MemStrDup(const char* text) {
     return copy;
 }
 
-void MemFaultSet(MemFaultPlan newPlan) {
-    plan = newPlan;
-    allocCount = 0;
-    injected = 0;
+void MemFaultSet(FailurePlan plan) {
+    allocations.Set(plan);
 }
 
-void MemFaultReset() { MemFaultSet({0, false}); }
-long MemAllocCount() { return allocCount; }
-long MemFaultInjected() { return injected; }
-long MemLiveBlocks() { return liveBlocks; }
+void MemFaultReset() {
+    allocations.Reset();
+}
+
+long MemAllocCount() {
+    return allocations.Calls();
+}
+
+long MemFaultInjected() {
+    return allocations.Injected();
+}
+
+long MemLiveBlocks() {
+    return liveBlocks;
+}

@@ -3,18 +3,16 @@
 
 #include <cstddef>
 
+#include "base/FailurePlan.h"
+
 // A null answer means the block cannot be had; callers handle it, nothing throws.
 void* MemAlloc(size_t bytes);
 void* MemAllocZero(size_t bytes);
 void MemFree(void* block);
 char* MemStrDup(const char* text);
 
-// Test seam. Allocations are numbered from 1 since the last MemFaultReset.
-struct MemFaultPlan {
-    long failAt;     // 0: never fail
-    bool persistent; // every allocation from failAt on fails, not only that one
-};
-void MemFaultSet(MemFaultPlan plan);
+// Test seam. Allocations are numbered from 1 since the plan was set.
+void MemFaultSet(FailurePlan plan);
 void MemFaultReset();
 long MemAllocCount();    // allocations asked for since the last reset
 long MemFaultInjected(); // allocations refused since the last reset
