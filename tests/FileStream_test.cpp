@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 // Every byte the stream delivers, one read of one byte at a time, as the reader asks.
@@ -171,6 +173,83 @@ TEST(FileStreamFailures, CloseTwiceIsHarmless) {
     EXPECT_EQ(s.stream.close(&s.stream), 1);
     EXPECT_EQ(s.stream.file, nullptr);
     EXPECT_EQ(s.stream.close(&s.stream), 1);
+}
+
+// Failures of the file system, made at will through the stream's seams.
+struct FileStreamPlans : ::testing::Test {
+    void TearDown() override { StreamFailures() = StreamFailureSeams(); }
+};
+
+TEST_F(FileStreamPlans, ARefusedOpenOrSizeAnswersZero) {
+    struct Case {
+        const char* name;
+        FailureSeam StreamFailureSeams::*seam;
+        bool handleKept; // an open handle stays until close
+    } cases[] = {
+        {"the file cannot be opened", &StreamFailureSeams::open, false},
+        {"its status cannot be read", &StreamFailureSeams::size, true},
+    };
+    ScratchFile file("abc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (StreamFailures().*c.seam).Set({2, false});
+        OpenedStream s(file.Path());
+        ASSERT_EQ(s.opened, 1) << "only the second call is refused";
+        EXPECT_EQ(s.stream.close(&s.stream), 1);
+        s.position = 9;
+        EXPECT_EQ(s.stream.open(&s.stream), 0);
+        EXPECT_EQ(s.position, 0u);
+        EXPECT_EQ(s.stream.file != nullptr, c.handleKept);
+        EXPECT_EQ(s.stream.close(&s.stream), 1);
+        EXPECT_EQ(s.stream.file, nullptr);
+        EXPECT_EQ(s.stream.open(&s.stream), 1);
+        unsigned char byte = 0;
+        EXPECT_EQ(s.stream.read(&s.stream, &byte, 1), 1);
+        EXPECT_EQ((StreamFailures().*c.seam).Injected(), 1);
+    }
+}
+
+TEST_F(FileStreamPlans, ARefusedReadDeliversNothingAndIsRemembered) {
+    struct Case {
+        const char* name;
+        FailurePlan plan;
+        const char* reads; // per call: the byte delivered, or _ for none
+        int32_t readFailed;
+    } cases[] = {
+        {"no plan: the end of the data is no failure", {0, false}, "abcdef__", 0},
+        {"the third read refused", {3, false}, "ab_cdef_", 1},
+        {"every read from the third on refused", {3, true}, "ab______", 1},
+        {"the read at the end of the data refused", {7, false}, "abcdef__", 1},
+    };
+    ScratchFile file("abcdef");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamFailures().read.Set(c.plan);
+        OpenedStream s(file.Path());
+        ASSERT_EQ(s.opened, 1);
+        std::string reads;
+        for (size_t i = 0; c.reads[i]; ++i) {
+            unsigned char byte = 0;
+            reads += s.stream.read(&s.stream, &byte, 1) == 1 ? static_cast<char>(byte) : '_';
+        }
+        EXPECT_EQ(reads, c.reads);
+        EXPECT_EQ(s.stream.readFailed, c.readFailed);
+        StreamFailures().read.Reset();
+        EXPECT_EQ(s.stream.open(&s.stream), 1);
+        EXPECT_EQ(s.stream.readFailed, 0) << "each open starts without a failure";
+    }
+}
+
+// A folder opens on some run-times; its reads must not pass for an empty file.
+TEST_F(FileStreamPlans, AFolderNeverReadsAsAnEmptyFile) {
+    OpenedStream s(std::filesystem::temp_directory_path().string());
+    if (!s.opened) {
+        EXPECT_EQ(s.stream.file, nullptr); // the Windows run-time refuses it at once
+        return;
+    }
+    unsigned char byte = 0;
+    EXPECT_EQ(s.stream.read(&s.stream, &byte, 1), 0);
+    EXPECT_EQ(s.stream.readFailed, 1);
 }
 
 } // namespace

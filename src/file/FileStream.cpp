@@ -14,6 +14,8 @@ static_assert(offsetof(FileStream, path) == 20 && offsetof(FileStream, open) == 
 
 namespace {
 
+StreamFailureSeams failures;
+
 #ifdef _WIN32
 // The run-time's text mode does the line-end and end-of-data work. The file is this
 // record's alone, so getc's lock on every call, which costs more than all the rest of
@@ -42,6 +44,7 @@ int TextGetc(FILE* file) {
 #endif
 
 int32_t StreamOpen(FileStream* stream) {
+    stream->readFailed = 0;
     if (!stream->position)
         return 0;
     *stream->position = 0;
@@ -52,11 +55,11 @@ int32_t StreamOpen(FileStream* stream) {
         fclose(stream->file);
         stream->file = nullptr;
     }
-    stream->file = fopen(stream->path, "r");
+    stream->file = failures.open.Fails() ? nullptr : fopen(stream->path, "r");
     if (!stream->file)
         return 0;
     struct stat status;
-    if (stat(stream->path, &status) != 0)
+    if (failures.size.Fails() || stat(stream->path, &status) != 0)
         return 0;
     stream->size = status.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(status.st_size);
     return 1;
@@ -70,6 +73,10 @@ int32_t StreamRead(FileStream* stream, void* buffer, uint32_t length) {
         length = left;
     if (!stream->file || !buffer)
         return 0;
+    if (failures.read.Fails()) {
+        stream->readFailed = 1;
+        return 0;
+    }
     unsigned char* out = static_cast<unsigned char*>(buffer);
     uint32_t delivered = 0;
 #ifdef _WIN32
@@ -83,6 +90,9 @@ int32_t StreamRead(FileStream* stream, void* buffer, uint32_t length) {
                 break;
             out[delivered++] = static_cast<unsigned char>(c);
         }
+    // A folder, a device gone away: the reader must not take a cut file for the whole.
+    if (delivered < length && ferror(stream->file))
+        stream->readFailed = 1;
     *stream->position += delivered;
     return static_cast<int32_t>(delivered);
 }
@@ -125,4 +135,8 @@ FileStream processStream = {3,          1,           0,          0,          0, 
 
 FileStream& ProcessFileStream() {
     return processStream;
+}
+
+StreamFailureSeams& StreamFailures() {
+    return failures;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/FailurePlan.h"
+
 // Every field is a 32-bit word on the 32-bit build. The data is delivered in the C
 // run-time's text mode on both builds: a carriage return before a line feed is dropped
 // and a byte 0x1A ends the data, while `size` stays the file's size in bytes.
@@ -14,7 +16,7 @@ struct FileStream {
     int32_t reserved3, reserved4;
     const char* path;
     FILE* file;
-    int32_t reserved7;
+    int32_t readFailed; // 1 when a read since the last open failed; the end of the data leaves 0
     int32_t (*open)(FileStream* stream);
     int32_t (*read)(FileStream* stream, void* buffer, uint32_t length);
     void* emptySlot;
@@ -27,3 +29,13 @@ struct FileStream {
 
 // The one record of the process; its slots are set before any code runs and never change.
 FileStream& ProcessFileStream();
+
+// Test seams where the stream meets the file system, calls numbered since each plan was set:
+// the file's opening and its status query in `open`, and each `read` of an open file. A
+// refused read delivers nothing and sets readFailed, as a failing device would.
+struct StreamFailureSeams {
+    FailureSeam open;
+    FailureSeam size;
+    FailureSeam read;
+};
+StreamFailureSeams& StreamFailures();

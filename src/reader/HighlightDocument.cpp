@@ -1,6 +1,7 @@
 // Reading a highlight file into its head and body elements.
 #include "reader/HighlightDocument.h"
 
+#include "file/FileStream.h"
 #include "file/FileUrl.h"
 #include "base/Memory.h"
 #include "base/AsciiCase.h"
@@ -52,5 +53,6 @@ int32_t HighlightDocument::ParseHighlightFile(const char* path) {
     fclose(existenceHandle);
     existenceHandle = nullptr;
     MemFree(copy);
-    return 1;
+    // What was read before a failed read is a cut file, whose terms and link are not its own.
+    return stream && stream->readFailed ? 0 : 1;
 }

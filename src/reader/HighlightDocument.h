@@ -19,9 +19,10 @@ class HighlightDocument : public TagReader {
 
     HighlightDocument(EngineInstance* owner, FileStream* stream);
 
-    // 1 when the file exists (the tree then holds what was read); 0 when it cannot be
-    // opened, or memory for the path or the reader is missing. A later head or body
-    // replaces an earlier one; one that cannot be had leaves the earlier in place.
+    // 1 when the file exists and was read to the end of its data (the tree then holds what
+    // was read); 0 when it cannot be opened, a read of the stream failed, or memory for the
+    // path or the reader is missing. A later head or body replaces an earlier one; one that
+    // cannot be had leaves the earlier in place.
     int32_t ParseHighlightFile(const char* path);
 
     // Highlights and locations are numbered in file order from 0; absence answers null,
