@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "engine/DeferredDisplay.h"
+#include "engine/DisplayTimer.h"
 #include "file/FileStream.h"
 #include "file/FileUrl.h"
 #include "engine/EngineInstance.h"
@@ -143,9 +143,7 @@ LRESULT OnOpen(HWND window, EngineInstance* instance, const OpenRequest* request
     }
 
     instance->displayStarted = 0;
-    if (instance->documentPath[0] &&
-        !SetTimer(window, TQ_DISPLAY_TIMER_ID, TQ_DISPLAY_TIMER_MS,
-                  reinterpret_cast<TIMERPROC>(reinterpret_cast<void*>(VEWndProc)))) {
+    if (instance->documentPath[0] && !StartDisplayTimer(window)) {
         DestroyViewer(instance);
         return 0;
     }
