@@ -226,14 +226,7 @@ __attribute__((noinline)) int RecurseWithoutEnd(volatile int* depth) {
 
 // Each overflow spends the stack's guard region; a second one is caught only if the first was
 // cleaned up after.
-TEST(FaultGuard, StackOverflowIsCaughtAgainAndAgain) {
-#if !defined(_WIN32)
-    stack_t alternate;
-    ASSERT_EQ(sigaltstack(nullptr, &alternate), 0);
-    if (alternate.ss_flags & SS_DISABLE) {
-        GTEST_SKIP() << "no alternate signal stack on this thread to take an overflow";
-    }
-#endif
+void OverflowThreeTimes() {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         volatile int depth = 0;
@@ -242,6 +235,49 @@ TEST(FaultGuard, StackOverflowIsCaughtAgainAndAgain) {
     }
     EXPECT_TRUE(RunGuarded([] {}));
 }
+
+TEST(FaultGuard, StackOverflowIsCaughtAgainAndAgain) {
+    OverflowThreeTimes();
+}
+
+#if !defined(_WIN32)
+// The overflow's signal needs a stack of its own. A thread that has none gets the guard's; one
+// that has one keeps it. Each case runs on a fresh thread, whose signal stack is set as the
+// case says before its first guard and put back before it ends.
+TEST(FaultGuard, StackOverflowOnAThreadWithOrWithoutASignalStackOfItsOwn) {
+    static char ownStack[128 << 10];
+    struct Case {
+        const char* name;
+        bool ownSignalStack;
+    } cases[] = {{"a thread without a signal stack", false}, {"a thread with its own", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::thread([&] {
+            stack_t previous;
+            ASSERT_EQ(sigaltstack(nullptr, &previous), 0);
+            stack_t start = {};
+            start.ss_flags = SS_DISABLE;
+            if (c.ownSignalStack) {
+                start.ss_sp = ownStack;
+                start.ss_size = sizeof ownStack;
+                start.ss_flags = 0;
+            }
+            ASSERT_EQ(sigaltstack(&start, nullptr), 0);
+
+            OverflowThreeTimes();
+            stack_t used;
+            ASSERT_EQ(sigaltstack(nullptr, &used), 0);
+            EXPECT_FALSE(used.ss_flags & SS_DISABLE);
+            EXPECT_EQ(used.ss_sp == ownStack, c.ownSignalStack);
+
+            if (previous.ss_flags & SS_DISABLE) {
+                previous.ss_flags = SS_DISABLE;
+            }
+            EXPECT_EQ(sigaltstack(&previous, nullptr), 0);
+        }).join();
+    }
+}
+#endif
 
 #if defined(__i386__) || defined(__x86_64__)
 // Leaves four values on the x87 register stack and faults before it can pop them.

@@ -5,10 +5,13 @@
 #include <malloc.h>
 #include <windows.h>
 #else
+#include <algorithm>
 #include <csetjmp>
 #include <csignal>
 #include <cxxabi.h>
 #include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -156,10 +159,60 @@ void OnFaultSignal(int signalNumber, siginfo_t* info, void*) {
     siglongjmp(guard->resume, 1);
 }
 
+// A stack overflow's signal cannot be taken on the stack that overflowed. A thread that runs
+// guarded work gets a signal stack of its own unless it has one already (a sanitizer's, its
+// host's), and gives it back at its exit.
+class AlternateStack {
+  public:
+    AlternateStack() {
+        stack_t current;
+        if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE))
+            return;
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        size = std::max<size_t>(64 << 10, SIGSTKSZ) + page;
+        void* memory =
+            mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return;
+        // A handler that runs past the bottom faults instead of writing over a neighbour.
+        mprotect(memory, page, PROT_NONE);
+        stack_t own = {};
+        own.ss_sp = memory;
+        own.ss_size = size;
+        if (sigaltstack(&own, nullptr) != 0) {
+            munmap(memory, size);
+            return;
+        }
+        base = memory;
+    }
+
+    ~AlternateStack() {
+        if (!base)
+            return;
+        stack_t current;
+        if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == base) {
+            if (current.ss_flags & SS_ONSTACK)
+                return; // never at a thread's exit; kept rather than pulled from under a handler
+            stack_t off = {};
+            off.ss_flags = SS_DISABLE;
+            if (sigaltstack(&off, nullptr) != 0)
+                return;
+        }
+        munmap(base, size);
+    }
+
+    AlternateStack(const AlternateStack&) = delete;
+    AlternateStack& operator=(const AlternateStack&) = delete;
+
+  private:
+    void* base = nullptr;
+    size_t size = 0;
+};
+
 bool InstallFaultHandlers() {
     struct sigaction action = {};
     action.sa_sigaction = OnFaultSignal;
-    // On an alternate stack, where the thread has one, even a stack overflow can be caught.
+    // On the thread's alternate stack, so that even a stack overflow can be caught.
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < sizeof kFaultSignals / sizeof kFaultSignals[0]; ++i) {
@@ -174,6 +227,7 @@ bool InstallFaultHandlers() {
 __attribute__((noinline)) bool RunGuarded(void (*body)(void* context), void* context) {
     static const bool installed = InstallFaultHandlers();
     (void)installed;
+    thread_local AlternateStack alternateStack;
     GuardRecord record;
     record.outer = innermostGuard;
     if (sigsetjmp(record.resume, 0) != 0) {
