@@ -62,12 +62,16 @@ struct Footprint {
 };
 
 #ifdef _WIN32
-// Growth allowed after the warm-up: a block lost per cycle or per fault shows well above it.
-const long kHeapMargin = 512 << 10;
-const long kPrivateMargin = 2 << 20;
+// Growth allowed after the warm-up. Measured under Wine 8 over many runs, the churn tests alone
+// and in the whole suite shuffled: heap bytes in use grew by 0 every time, committed private
+// memory by 0 and once by one 64 KiB granule of the system's allocations. A block of 32 bytes
+// lost per cycle (a window, or a fault) is four times the heap margin; private memory catches
+// the large blocks a heap takes straight from the system.
+const long kHeapBytesPerCycle = 8;
+const long kPrivateMargin = 64 << 10;
 #endif
 
-void ExpectFlat(const Footprint& before, const Footprint& after, const char* what) {
+void ExpectFlat(const Footprint& before, const Footprint& after, const char* what, long cycles) {
     SCOPED_TRACE(what);
     EXPECT_EQ(after.windows, before.windows);
 #ifdef _WIN32
@@ -76,9 +80,10 @@ void ExpectFlat(const Footprint& before, const Footprint& after, const char* wha
         static_cast<long>(after.privateBytes) - static_cast<long>(before.privateBytes);
     std::printf("[ figures  ] %s: heap bytes in use %+ld (of %zu), private bytes %+ld (of %zu)\n",
                 what, heapGrowth, after.heapBytes, privateGrowth, after.privateBytes);
-    EXPECT_LT(heapGrowth, kHeapMargin);
-    EXPECT_LT(privateGrowth, kPrivateMargin);
+    EXPECT_LE(heapGrowth, cycles * kHeapBytesPerCycle);
+    EXPECT_LE(privateGrowth, kPrivateMargin);
 #else
+    (void)cycles;
     EXPECT_EQ(after.blocks, before.blocks);
 #endif
 }
@@ -148,7 +153,7 @@ TEST_F(Churn, AThousandWindowsMadeShownAndDestroyed) {
     RunCycles(50, kBatch);
     Footprint warm;
     RunCycles(950, kBatch);
-    ExpectFlat(warm, Footprint(), "after 950 cycles more");
+    ExpectFlat(warm, Footprint(), "after 950 cycles more", 950);
 }
 
 TEST_F(Churn, TenThousandCaughtFaultsInARow) {
@@ -176,7 +181,7 @@ TEST_F(Churn, TenThousandCaughtFaultsInARow) {
     faults(100);
     Footprint warm;
     faults(9900);
-    ExpectFlat(warm, Footprint(), "after 9,900 faults more");
+    ExpectFlat(warm, Footprint(), "after 9,900 faults more", 9900);
     EXPECT_EQ(reports, 10000u) << "one failure status per caught fault";
 
     // The window is as good as new.
