@@ -157,6 +157,33 @@ TEST(HitviewDocumentPath, LinksBecomePathsOfThisSystem) {
     }
 }
 
+TEST(HitviewDocumentPath, EscapesAndDrivesInLinks) {
+    struct Case {
+        const char* href;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"file:///tmp/my%20doc.txt", "/tmp/my doc.txt"},
+        {"file:my%20doc.txt", "/data/hits/my doc.txt"},
+        {"file:///tmp/%C3%A9t%C3%A9.txt", "/tmp/\xC3\xA9t\xC3\xA9.txt"},
+        {"file:///tmp/a%2fb.txt", "/tmp/a/b.txt"},
+        // Not escapes: a "%" without two hex digits, and %00, which no path can hold.
+        {"file:///tmp/100%.txt", "/tmp/100%.txt"},
+        {"file:///tmp/a%zz%4", "/tmp/a%zz%4"},
+        {"file:///tmp/a%00b", "/tmp/a%00b"},
+        // A plain path is a name as it stands.
+        {"my%20doc.txt", "/data/hits/my%20doc.txt"},
+        // Drive-relative: a name in the highlight file's folder, not in the current one.
+        {"c:doc.txt", "/data/hits/c:doc.txt"},
+        {"file:c:doc.txt", "/data/hits/c:doc.txt"},
+        {"C:\\docs\\a.htm", "C:/docs/a.htm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.href);
+        EXPECT_EQ(LocateDocument(c.href, "/data/hits/report.hl").path, c.path);
+    }
+}
+
 TEST(HitviewLint, RawTrapsAreFoundWithTheirLines) {
     struct Case {
         const char* name;

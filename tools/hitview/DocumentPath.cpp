@@ -22,6 +22,25 @@ bool StartsWithFileScheme(const std::string& text) {
     return true;
 }
 
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// "C:/docs" names a folder on another system; "c:doc.txt" is a name like any other here.
+bool IsDriveAbsolute(const std::string& path) {
+    return path.size() >= 3 && std::isalpha((unsigned char)path[0]) && path[1] == ':' &&
+           path[2] == '/';
+}
+
 } // namespace
 
 std::string FolderOf(const std::string& path) {
@@ -35,7 +54,29 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+std::string DecodePercentEscapes(const std::string& text) {
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+            HexValue(text[i + 2]) >= 0) {
+            char byte = char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            if (byte != '\0') {
+                decoded.push_back(byte);
+                i += 2;
+                continue;
+            }
+        }
+        decoded.push_back(text[i]);
+    }
+    return decoded;
+}
+
 DocumentLocation LocateDocument(const std::string& href, const std::string& highlightPath) {
+    return LocateDocumentFrom(href, FolderOf(highlightPath));
+}
+
+DocumentLocation LocateDocumentFrom(const std::string& href, const std::string& folder) {
     DocumentLocation location;
     std::vector<char> text(href.begin(), href.end());
     text.push_back('\0');
@@ -48,16 +89,20 @@ DocumentLocation LocateDocument(const std::string& href, const std::string& high
             c = '/';
         }
     }
+    bool url = StartsWithFileScheme(href);
+    if (url) {
+        path = DecodePercentEscapes(path);
+    }
     if (path.empty()) {
         return location;
     }
-    // A drive letter names nothing here; the path is kept so that the error shows it.
-    if (path.size() >= 2 && std::isalpha((unsigned char)path[0]) && path[1] == ':') {
+    // A drive names nothing here; the path is kept so that the error shows it.
+    if (IsDriveAbsolute(path)) {
         location.path = path;
         return location;
     }
     size_t separators = 0;
-    if (StartsWithFileScheme(href)) {
+    if (url) {
         while (5 + separators < href.size() &&
                (href[5 + separators] == '/' || href[5 + separators] == '\\')) {
             ++separators;
@@ -71,7 +116,6 @@ DocumentLocation LocateDocument(const std::string& href, const std::string& high
         path.insert(0, "/");
     }
     if (path[0] != '/') {
-        std::string folder = FolderOf(highlightPath);
         path = folder == "." ? path : (folder == "/" ? "/" + path : folder + "/" + path);
     }
     location.path = path;
