@@ -11,7 +11,9 @@
 #include "HitviewCommand.h"
 #include "MarkedText.h"
 #include "OutputWriter.h"
+#include "PrintableText.h"
 #include "ReferenceViewer.h"
+#include "TextEncoding.h"
 #include "support/ViewerClassSwap.h"
 
 #include <tqxmlview.h>
@@ -281,8 +283,8 @@ TEST(HitviewOutput, HitLinesForPeopleAndScripts) {
          "{\"offset\":155,\"length\":6,\"word\":\"a\\\"b\\\\c\\u0001\"}\n"},
         {"json keeps UTF-8", HitFormat::Json, "caf\xC3\xA9", 5,
          "{\"offset\":155,\"length\":5,\"word\":\"caf\xC3\xA9\"}\n"},
-        {"json escapes 8-bit", HitFormat::Json, "caf\xE9", 4,
-         "{\"offset\":155,\"length\":4,\"word\":\"caf\\u00e9\"}\n"},
+        {"json of 8-bit text", HitFormat::Json, "caf\xE9", 4,
+         "{\"offset\":155,\"length\":4,\"word\":\"caf\xC3\xA9\"}\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,6 +325,97 @@ TEST(HitviewOutput, MarkedTextAndHtmlPage) {
         << html;
     EXPECT_NE(html.find("scrollIntoView"), std::string::npos);
     EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos);
+}
+
+TEST(HitviewOutput, WordsInUtf8WhateverTheEncoding) {
+    struct Case {
+        const char* name;
+        HitFormat format;
+        std::string word;
+        bool windows1252;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"euro in 1252", HitFormat::Json,
+         "\x80"
+         "5",
+         true,
+         "{\"offset\":1,\"length\":2,\"word\":\"\xE2\x82\xAC"
+         "5\"}\n"},
+        {"euro in 1252, text", HitFormat::Text,
+         "\x80"
+         "5",
+         true,
+         "1 2 \xE2\x82\xAC"
+         "5\n"},
+        {"UTF-8 kept", HitFormat::Text, "caf\xC3\xA9", false, "1 5 caf\xC3\xA9\n"},
+        {"UTF-8 bytes of a 1252 text", HitFormat::Text, "\xC3\xA9", true, "1 2 \xC3\x83\xC2\xA9\n"},
+        {"not UTF-8 in a UTF-8 text", HitFormat::Text, "caf\xE9", false, "1 4 caf\xC3\xA9\n"},
+        {"unassigned 1252 byte, json", HitFormat::Json,
+         "a\x81"
+         "b",
+         true, "{\"offset\":1,\"length\":3,\"word\":\"a\\u0081b\"}\n"},
+        {"unassigned 1252 byte, text", HitFormat::Text,
+         "a\x81"
+         "b",
+         true, "1 3 a\\u0081b\n"},
+        {"delete", HitFormat::Text, "a\x7f", false, "1 2 a\\x7f\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* file = std::tmpfile();
+        {
+            OutputWriter out(file);
+            WriteHitLine(out, c.format, 1, uint32_t(c.word.size()), c.word.c_str(), c.windows1252);
+        }
+        EXPECT_EQ(ReadAll(file), c.line);
+        std::fclose(file);
+    }
+
+    struct Start {
+        const char* name;
+        std::string bytes;
+        bool windows1252;
+    };
+    const Start starts[] = {
+        {"ASCII", "plain words\n", false},
+        {"UTF-8", "caf\xC3\xA9\n", false},
+        {"Windows-1252",
+         "caf\xE9 \x80"
+         "5\n",
+         true},
+        {"UTF-8 cut by the block's end", "caf\xE2\x82", false},
+        {"declared UTF-8", "<meta charset=utf-8>caf\xE9", false},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        EXPECT_EQ(StartShowsWindows1252(start.bytes.data(), start.bytes.size()), start.windows1252);
+    }
+}
+
+TEST(HitviewPrintable, NothingTheTerminalWouldActOn) {
+    struct Case {
+        std::string bytes;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"report.txt", "report.txt"},
+        {"a\nb\r\tc", "a\\nb\\r\\tc"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"del\x7f", "del\\x7f"},
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"caf\xE9", "caf\\xe9"},
+        {"\xC2\x9B"
+         "2J",
+         "\\u009b2J"},
+        {"\xC2\xA0", "\xC2\xA0"},
+        {"\xED\xA0\x80", "\\xed\\xa0\\x80"}, // a surrogate is no UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(Printable(c.bytes), c.shown);
+    }
 }
 
 TEST(HitviewCommand, HitsOfTheExamplesThroughTheEngine) {

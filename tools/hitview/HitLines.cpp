@@ -1,7 +1,9 @@
-// Hit lines are written straight into the output buffer, without a string per line.
+// Hit lines are written straight into the output buffer; a word of plain ASCII, the common
+// case, is copied without being converted.
 #include "HitLines.h"
 
 #include "OutputWriter.h"
+#include "PrintableText.h"
 #include "TextEncoding.h"
 
 namespace {
@@ -12,6 +14,16 @@ void WriteEscape(OutputWriter& out, unsigned code) {
         '\\',          'u', hex[(code >> 12) & 15], hex[(code >> 8) & 15], hex[(code >> 4) & 15],
         hex[code & 15]};
     out.Write(escape, sizeof escape);
+}
+
+bool IsPlainAscii(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = (unsigned char)text[i];
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -25,17 +37,21 @@ void WriteJsonString(OutputWriter& out, const char* text, size_t length) {
             out.Put('\\');
             out.Put(char(c));
             ++i;
-        } else if (c < 0x20) {
+        } else if (c < 0x20 || c == 0x7F) {
             WriteEscape(out, c);
             ++i;
         } else if (c < 0x80) {
             out.Put(char(c));
             ++i;
         } else if (size_t n = Utf8SequenceLength(bytes + i, length - i)) {
-            out.Write(text + i, n);
+            if (c == 0xC2 && bytes[i + 1] < 0xA0) {
+                WriteEscape(out, bytes[i + 1]);
+            } else {
+                out.Write(text + i, n);
+            }
             i += n;
         } else {
-            WriteEscape(out, c);
+            WriteEscape(out, 0xFFFD);
             ++i;
         }
     }
@@ -43,15 +59,26 @@ void WriteJsonString(OutputWriter& out, const char* text, size_t length) {
 }
 
 void WriteHitLine(OutputWriter& out, HitFormat format, int64_t offset, uint32_t length,
-                  const char* word) {
+                  const char* word, bool windows1252) {
+    std::string utf8;
+    const char* text = word;
+    size_t size = length;
+    if (word && !IsPlainAscii(word, length)) {
+        AppendWordUtf8(utf8, word, length, windows1252);
+        if (format == HitFormat::Text) {
+            utf8 = Printable(utf8);
+        }
+        text = utf8.data();
+        size = utf8.size();
+    }
     if (format == HitFormat::Json) {
         out.Write("{\"offset\":");
         out.WriteNumber(offset);
         out.Write(",\"length\":");
         out.WriteNumber(length);
         out.Write(",\"word\":");
-        if (word) {
-            WriteJsonString(out, word, length);
+        if (text) {
+            WriteJsonString(out, text, size);
         } else {
             out.Write("null");
         }
@@ -62,8 +89,8 @@ void WriteHitLine(OutputWriter& out, HitFormat format, int64_t offset, uint32_t 
     out.Put(' ');
     out.WriteNumber(length);
     out.Put(' ');
-    if (word) {
-        out.Write(word, length);
+    if (text) {
+        out.Write(text, size);
     } else {
         out.Put('-');
     }

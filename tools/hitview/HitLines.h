@@ -1,4 +1,6 @@
 // One line per hit, for people and scripts: "OFFSET LENGTH WORD", or a JSON object a line.
+// The offset and length count bytes of the document text; the word is written in UTF-8
+// whatever the document's encoding.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +10,11 @@ class OutputWriter;
 
 enum class HitFormat { Text, Json };
 
-// word may be null when the viewer no longer held the hit's bytes.
+// word may be null when the viewer no longer held the hit's bytes. windows1252: the
+// document's text is Windows-1252 (StartShowsWindows1252).
 void WriteHitLine(OutputWriter& out, HitFormat format, int64_t offset, uint32_t length,
-                  const char* word);
+                  const char* word, bool windows1252 = false);
 
-// A JSON string literal of 8-bit text: valid UTF-8 passes through, any other byte above
-// 0x7F is read as Windows-1252/Latin-1 and written as a \u escape.
+// A JSON string literal of UTF-8 text: control characters, DEL and the C1 controls as \u
+// escapes, the rest as it is.
 void WriteJsonString(OutputWriter& out, const char* text, size_t length);

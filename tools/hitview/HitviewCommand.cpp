@@ -32,6 +32,7 @@ const char kFooter[] =
 
 const size_t kDefaultChunk = 4096;
 const size_t kLargestChunk = size_t(1) << 24;
+const size_t kDocumentStart = 64 * 1024; // the viewer's first read, on which it guesses
 
 struct Arguments {
     std::string file;
@@ -104,6 +105,17 @@ bool UsableHighlightFile(const Arguments& arguments, const HitviewStreams& strea
 std::string BaseName(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool DocumentIsWindows1252(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return false;
+    }
+    std::string start(kDocumentStart, '\0');
+    start.resize(std::fread(&start[0], 1, start.size(), file));
+    std::fclose(file);
+    return StartShowsWindows1252(start.data(), start.size());
 }
 
 int Show(const Arguments& arguments, const HitviewStreams& streams) {
@@ -180,13 +192,14 @@ int Hits(const Arguments& arguments, const HitviewStreams& streams) {
     }
     OutputWriter out(streams.out, size_t(1) << 18);
     HitFormat format = arguments.json ? HitFormat::Json : HitFormat::Text;
+    bool windows1252 = DocumentIsWindows1252(preflight.document.path);
     RoadOptions options;
     options.highlightPath = file;
     options.document = preflight.document;
     options.chunkSize = arguments.chunk;
     options.stream = true;
     options.onHit = [&](int64_t offset, uint32_t length, const char* word) {
-        WriteHitLine(out, format, offset, length, word);
+        WriteHitLine(out, format, offset, length, word, windows1252);
     };
     RoadResult result = RunEngineRoad(options);
     bool written = out.Flush();
