@@ -4,22 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include "ContextLines.h"
 #include "DocumentPath.h"
+#include "EngineLimits.h"
 #include "ExitStatus.h"
 #include "HighlightLint.h"
+#include "HighlightSummary.h"
 #include "HitLines.h"
 #include "HitviewCommand.h"
 #include "MarkedText.h"
 #include "OutputWriter.h"
 #include "PrintableText.h"
 #include "ReferenceViewer.h"
+#include "ReplacingFile.h"
+#include "TemporaryFiles.h"
+#include "TermList.h"
 #include "TextEncoding.h"
 #include "support/ViewerClassSwap.h"
 
 #include <tqxmlview.h>
 
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -63,23 +73,32 @@ struct Outcome {
     std::string err;
 };
 
-Outcome Hitview(std::vector<std::string> arguments) {
+// Runs the command in-process with input as its standard input; into target when given
+// (whose contents are then not read back), else into a scratch file.
+Outcome Hitview(std::vector<std::string> arguments, const std::string& input = std::string(),
+                std::FILE* target = nullptr) {
     ViewerClassSwap swap;
     arguments.insert(arguments.begin(), "hitview");
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(argument.c_str());
     }
-    std::FILE* out = std::tmpfile();
+    std::FILE* out = target ? target : std::tmpfile();
     std::FILE* err = std::tmpfile();
+    std::FILE* in = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::rewind(in);
     Outcome run;
-    run.status = RunHitview(int(argv.size()), argv.data(), HitviewStreams{out, err});
-    std::fflush(out);
+    run.status = RunHitview(int(argv.size()), argv.data(), HitviewStreams{out, err, in});
     std::fflush(err);
-    run.out = ReadAll(out);
+    if (!target) {
+        std::fflush(out);
+        run.out = ReadAll(out);
+        std::fclose(out);
+    }
     run.err = ReadAll(err);
-    std::fclose(out);
     std::fclose(err);
+    std::fclose(in);
     return run;
 }
 
@@ -156,33 +175,6 @@ TEST(HitviewDocumentPath, LinksBecomePathsOfThisSystem) {
         DocumentLocation location = LocateDocument(c.href, c.highlight);
         EXPECT_EQ(location.engineText, c.engineText);
         EXPECT_EQ(location.path, c.path);
-    }
-}
-
-TEST(HitviewDocumentPath, EscapesAndDrivesInLinks) {
-    struct Case {
-        const char* href;
-        const char* path;
-    };
-    const Case cases[] = {
-        {"file:///tmp/my%20doc.txt", "/tmp/my doc.txt"},
-        {"file:my%20doc.txt", "/data/hits/my doc.txt"},
-        {"file:///tmp/%C3%A9t%C3%A9.txt", "/tmp/\xC3\xA9t\xC3\xA9.txt"},
-        {"file:///tmp/a%2fb.txt", "/tmp/a/b.txt"},
-        // Not escapes: a "%" without two hex digits, and %00, which no path can hold.
-        {"file:///tmp/100%.txt", "/tmp/100%.txt"},
-        {"file:///tmp/a%zz%4", "/tmp/a%zz%4"},
-        {"file:///tmp/a%00b", "/tmp/a%00b"},
-        // A plain path is a name as it stands.
-        {"my%20doc.txt", "/data/hits/my%20doc.txt"},
-        // Drive-relative: a name in the highlight file's folder, not in the current one.
-        {"c:doc.txt", "/data/hits/c:doc.txt"},
-        {"file:c:doc.txt", "/data/hits/c:doc.txt"},
-        {"C:\\docs\\a.htm", "C:/docs/a.htm"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.href);
-        EXPECT_EQ(LocateDocument(c.href, "/data/hits/report.hl").path, c.path);
     }
 }
 
@@ -325,97 +317,6 @@ TEST(HitviewOutput, MarkedTextAndHtmlPage) {
         << html;
     EXPECT_NE(html.find("scrollIntoView"), std::string::npos);
     EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos);
-}
-
-TEST(HitviewOutput, WordsInUtf8WhateverTheEncoding) {
-    struct Case {
-        const char* name;
-        HitFormat format;
-        std::string word;
-        bool windows1252;
-        const char* line;
-    };
-    const Case cases[] = {
-        {"euro in 1252", HitFormat::Json,
-         "\x80"
-         "5",
-         true,
-         "{\"offset\":1,\"length\":2,\"word\":\"\xE2\x82\xAC"
-         "5\"}\n"},
-        {"euro in 1252, text", HitFormat::Text,
-         "\x80"
-         "5",
-         true,
-         "1 2 \xE2\x82\xAC"
-         "5\n"},
-        {"UTF-8 kept", HitFormat::Text, "caf\xC3\xA9", false, "1 5 caf\xC3\xA9\n"},
-        {"UTF-8 bytes of a 1252 text", HitFormat::Text, "\xC3\xA9", true, "1 2 \xC3\x83\xC2\xA9\n"},
-        {"not UTF-8 in a UTF-8 text", HitFormat::Text, "caf\xE9", false, "1 4 caf\xC3\xA9\n"},
-        {"unassigned 1252 byte, json", HitFormat::Json,
-         "a\x81"
-         "b",
-         true, "{\"offset\":1,\"length\":3,\"word\":\"a\\u0081b\"}\n"},
-        {"unassigned 1252 byte, text", HitFormat::Text,
-         "a\x81"
-         "b",
-         true, "1 3 a\\u0081b\n"},
-        {"delete", HitFormat::Text, "a\x7f", false, "1 2 a\\x7f\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::FILE* file = std::tmpfile();
-        {
-            OutputWriter out(file);
-            WriteHitLine(out, c.format, 1, uint32_t(c.word.size()), c.word.c_str(), c.windows1252);
-        }
-        EXPECT_EQ(ReadAll(file), c.line);
-        std::fclose(file);
-    }
-
-    struct Start {
-        const char* name;
-        std::string bytes;
-        bool windows1252;
-    };
-    const Start starts[] = {
-        {"ASCII", "plain words\n", false},
-        {"UTF-8", "caf\xC3\xA9\n", false},
-        {"Windows-1252",
-         "caf\xE9 \x80"
-         "5\n",
-         true},
-        {"UTF-8 cut by the block's end", "caf\xE2\x82", false},
-        {"declared UTF-8", "<meta charset=utf-8>caf\xE9", false},
-    };
-    for (const Start& start : starts) {
-        SCOPED_TRACE(start.name);
-        EXPECT_EQ(StartShowsWindows1252(start.bytes.data(), start.bytes.size()), start.windows1252);
-    }
-}
-
-TEST(HitviewPrintable, NothingTheTerminalWouldActOn) {
-    struct Case {
-        std::string bytes;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"report.txt", "report.txt"},
-        {"a\nb\r\tc", "a\\nb\\r\\tc"},
-        {"\x1b[31mred", "\\x1b[31mred"},
-        {std::string("a\0b", 3), "a\\x00b"},
-        {"del\x7f", "del\\x7f"},
-        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
-        {"caf\xE9", "caf\\xe9"},
-        {"\xC2\x9B"
-         "2J",
-         "\\u009b2J"},
-        {"\xC2\xA0", "\xC2\xA0"},
-        {"\xED\xA0\x80", "\\xed\\xa0\\x80"}, // a surrogate is no UTF-8
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
-        EXPECT_EQ(Printable(c.bytes), c.shown);
-    }
 }
 
 TEST(HitviewCommand, HitsOfTheExamplesThroughTheEngine) {
@@ -597,6 +498,739 @@ TEST(HitviewCommand, HelpListsTheOptions) {
         EXPECT_NE(run.out.find(c.option), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("Exit status"), std::string::npos);
     }
+}
+
+TEST(HitviewDocumentPath, EscapesAndDrivesInLinks) {
+    struct Case {
+        const char* href;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"file:///tmp/my%20doc.txt", "/tmp/my doc.txt"},
+        {"file:my%20doc.txt", "/data/hits/my doc.txt"},
+        {"file:///tmp/%C3%A9t%C3%A9.txt", "/tmp/\xC3\xA9t\xC3\xA9.txt"},
+        {"file:///tmp/a%2fb.txt", "/tmp/a/b.txt"},
+        // Not escapes: a "%" without two hex digits, and %00, which no path can hold.
+        {"file:///tmp/100%.txt", "/tmp/100%.txt"},
+        {"file:///tmp/a%zz%4", "/tmp/a%zz%4"},
+        {"file:///tmp/a%00b", "/tmp/a%00b"},
+        // A plain path is a name as it stands.
+        {"my%20doc.txt", "/data/hits/my%20doc.txt"},
+        // Drive-relative: a name in the highlight file's folder, not in the current one.
+        {"c:doc.txt", "/data/hits/c:doc.txt"},
+        {"file:c:doc.txt", "/data/hits/c:doc.txt"},
+        {"C:\\docs\\a.htm", "C:/docs/a.htm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.href);
+        EXPECT_EQ(LocateDocument(c.href, "/data/hits/report.hl").path, c.path);
+    }
+}
+
+TEST(HitviewPrintable, NothingTheTerminalWouldActOn) {
+    struct Case {
+        std::string bytes;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"report.txt", "report.txt"},
+        {"a\nb\r\tc", "a\\nb\\r\\tc"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"del\x7f", "del\\x7f"},
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"caf\xE9", "caf\\xe9"},
+        {"\xC2\x9B"
+         "2J",
+         "\\u009b2J"},
+        {"\xC2\xA0", "\xC2\xA0"},
+        {"\xED\xA0\x80", "\\xed\\xa0\\x80"}, // a surrogate is no UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(Printable(c.bytes), c.shown);
+    }
+}
+
+TEST(HitviewEngineLimits, RefusedAtTheEnginesOwnSizes) {
+    std::string name(kEngineHighlightPathLimit, 'h');
+    std::string link(kEngineLinkLimit, 'l');
+    EXPECT_EQ(EngineRefusal(name, link, link), "");
+    EXPECT_NE(EngineRefusal(name + "h", "a", "a").find("highlight-file path is 264 characters"),
+              std::string::npos);
+    EXPECT_NE(EngineRefusal("a.hl", link + "l", "a").find("link (HREF) is 260 characters"),
+              std::string::npos);
+    EXPECT_NE(EngineRefusal("a.hl", "a", link + "l").find("document path"), std::string::npos);
+    EXPECT_EQ(PathRefusal(name, link), "");
+    EXPECT_NE(PathRefusal("a.hl", link + "l"), "");
+}
+
+TEST(HitviewTerms, SpecsNameTermsAndTheirOccurrences) {
+    struct Case {
+        std::string spec;
+        bool valid;
+        const char* text;
+        bool every;
+        std::vector<int32_t> instances;
+    };
+    const Case cases[] = {
+        {"budget", true, "budget", true, {}},
+        {"budget@0", true, "budget", false, {0}},
+        {"budget@4,0,2,4", true, "budget", false, {0, 2, 4}},
+        {"budget@32767", true, "budget", false, {32767}},
+        {"user@example", true, "user@example", true, {}},
+        {"a@b@1", true, "a@b", false, {1}},
+        {"budget@", true, "budget@", true, {}},
+        {"budget@1,x", true, "budget@1,x", true, {}},
+        {"budget@32768", false, "", true, {}},
+        {"budget@1,,2", false, "", true, {}},
+        {"budget@1,", false, "", true, {}},
+        {std::string("a\0b", 3), false, "", true, {}},
+        {std::string(16383, 'x'), true, nullptr, true, {}},
+        {std::string(16384, 'x'), false, "", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec.substr(0, 20));
+        TermSpec term;
+        std::string error;
+        ASSERT_EQ(ParseTermSpec(c.spec, term, error), c.valid) << error;
+        if (!c.valid) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(term.text, c.text ? std::string(c.text) : c.spec);
+        EXPECT_EQ(term.everyOccurrence, c.every);
+        EXPECT_EQ(term.instances, c.instances);
+    }
+}
+
+TEST(HitviewTerms, TermFilesAndMerging) {
+    std::FILE* file = std::tmpfile();
+    std::string lines = "budget@2\r\n\nforecast\nbudget@0\n  \nbudget@1,,2\n";
+    std::fwrite(lines.data(), 1, lines.size(), file);
+    std::rewind(file);
+    std::vector<TermSpec> terms;
+    std::string error;
+    EXPECT_FALSE(ReadTermFile(file, "terms.txt", terms, error));
+    std::fclose(file);
+    EXPECT_EQ(error.rfind("terms.txt line 6: ", 0), 0u) << error;
+    // The lines before the bad one were read; a line of blanks is a term, not a blank line.
+    ASSERT_EQ(terms.size(), 4u);
+    EXPECT_EQ(terms[0].text, "budget");
+    EXPECT_EQ(terms[3].text, "  ");
+
+    std::vector<TermSpec> merged = MergeTerms(terms);
+    ASSERT_EQ(merged.size(), 3u);
+    EXPECT_EQ(merged[0].text, "budget");
+    EXPECT_FALSE(merged[0].everyOccurrence);
+    EXPECT_EQ(merged[0].instances, (std::vector<int32_t>{0, 2}));
+    TermSpec every;
+    every.text = "budget";
+    merged = MergeTerms({terms[0], every, terms[2]});
+    EXPECT_TRUE(merged[0].everyOccurrence);
+    EXPECT_TRUE(merged[0].instances.empty());
+}
+
+// What hitview writes, the engine's own reader gives back: the link and every term, however
+// they are spelt, with the instances in order and lists no longer than the reader keeps. A
+// term with a double quote, which no value holds (and which never matches), is left out.
+TEST(HitviewTerms, WrittenHighlightFileReadsBackThroughTheEngine) {
+    ScratchFolder scratch;
+    std::vector<TermSpec> terms(4);
+    terms[0].text = "a\\b<!--c--> >d";
+    terms[1].text = "caf\xE9";
+    terms[1].everyOccurrence = false;
+    terms[1].instances = {0, 3};
+    terms[2].text = "many";
+    terms[2].everyOccurrence = false;
+    for (int32_t i = 0; i < 32767; ++i) {
+        terms[2].instances.push_back(i);
+    }
+    terms[3].text = "say \"no\"";
+    std::string href = "docs/my report \\ <!1>.txt";
+    std::string path = scratch.Write("terms.hl", HighlightFileFor(terms, href));
+    HighlightFileSummary summary;
+    std::string error;
+    ASSERT_TRUE(ReadHighlightFile(path, summary, error)) << error;
+    EXPECT_TRUE(summary.isHighlightFile);
+    EXPECT_EQ(summary.href, href);
+    std::vector<LocationSummary> all;
+    for (const std::vector<LocationSummary>& highlight : summary.highlights) {
+        EXPECT_LE(highlight.size(), 32767u);
+        all.insert(all.end(), highlight.begin(), highlight.end());
+    }
+    ASSERT_EQ(all.size(), 3u + 32767u);
+    EXPECT_EQ(summary.highlights.size(), 2u);
+    EXPECT_EQ(all[0].content, terms[0].text);
+    EXPECT_EQ(all[0].instance, -1);
+    EXPECT_EQ(all[1].content, terms[1].text);
+    EXPECT_EQ(all[2].instance, 3);
+    EXPECT_EQ(all.back().content, "many");
+    EXPECT_EQ(all.back().instance, 32766);
+}
+
+TEST(HitviewOutput, WordsInUtf8WhateverTheEncoding) {
+    struct Case {
+        const char* name;
+        HitFormat format;
+        std::string word;
+        bool windows1252;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"euro in 1252", HitFormat::Json,
+         "\x80"
+         "5",
+         true,
+         "{\"offset\":1,\"length\":2,\"word\":\"\xE2\x82\xAC"
+         "5\"}\n"},
+        {"euro in 1252, text", HitFormat::Text,
+         "\x80"
+         "5",
+         true,
+         "1 2 \xE2\x82\xAC"
+         "5\n"},
+        {"UTF-8 kept", HitFormat::Text, "caf\xC3\xA9", false, "1 5 caf\xC3\xA9\n"},
+        {"UTF-8 bytes of a 1252 text", HitFormat::Text, "\xC3\xA9", true, "1 2 \xC3\x83\xC2\xA9\n"},
+        {"not UTF-8 in a UTF-8 text", HitFormat::Text, "caf\xE9", false, "1 4 caf\xC3\xA9\n"},
+        {"unassigned 1252 byte, json", HitFormat::Json,
+         "a\x81"
+         "b",
+         true, "{\"offset\":1,\"length\":3,\"word\":\"a\\u0081b\"}\n"},
+        {"unassigned 1252 byte, text", HitFormat::Text,
+         "a\x81"
+         "b",
+         true, "1 3 a\\u0081b\n"},
+        {"delete", HitFormat::Text, "a\x7f", false, "1 2 a\\x7f\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* file = std::tmpfile();
+        {
+            OutputWriter out(file);
+            WriteHitLine(out, c.format, 1, uint32_t(c.word.size()), c.word.c_str(), c.windows1252);
+        }
+        EXPECT_EQ(ReadAll(file), c.line);
+        std::fclose(file);
+    }
+
+    struct Start {
+        const char* name;
+        std::string bytes;
+        bool windows1252;
+    };
+    const Start starts[] = {
+        {"ASCII", "plain words\n", false},
+        {"UTF-8", "caf\xC3\xA9\n", false},
+        {"Windows-1252",
+         "caf\xE9 \x80"
+         "5\n",
+         true},
+        {"UTF-8 cut by the block's end", "caf\xE2\x82", false},
+        {"declared UTF-8", "<meta charset=utf-8>caf\xE9", false},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        EXPECT_EQ(StartShowsWindows1252(start.bytes.data(), start.bytes.size()), start.windows1252);
+    }
+}
+
+TEST(HitviewOutput, ContextLinesAsGrepWritesThem) {
+    std::string text = "one\ntwo hit\nthree\nfour\nfive\nsix\nseven hit hit\neight";
+    std::vector<ViewerHit> marked = {{8, 3}, {38, 3}, {42, 3}};
+    struct Case {
+        long context;
+        bool numbers;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {0, false, "two [[hit]]\n--\nseven [[hit]] [[hit]]\n"},
+        {1, true, "1-one\n2:two [[hit]]\n3-three\n--\n6-six\n7:seven [[hit]] [[hit]]\n8-eight\n"},
+        {2, false, "one\ntwo [[hit]]\nthree\nfour\nfive\nsix\nseven [[hit]] [[hit]]\neight\n"},
+        {-1, true,
+         "1-one\n2:two [[hit]]\n3-three\n4-four\n5-five\n6-six\n7:seven [[hit]] "
+         "[[hit]]\n8-eight\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.context);
+        std::FILE* file = std::tmpfile();
+        {
+            OutputWriter out(file);
+            WriteContextLines(out, text, marked, MarkStyle{}, LineSelection{c.context, c.numbers});
+        }
+        EXPECT_EQ(ReadAll(file), c.lines);
+        std::fclose(file);
+    }
+    std::FILE* file = std::tmpfile();
+    {
+        OutputWriter out(file);
+        WriteContextLines(out, text, {}, MarkStyle{}, LineSelection{3, true});
+    }
+    EXPECT_EQ(ReadAll(file), "");
+    std::fclose(file);
+}
+
+TEST(HitviewFiles, ReplacingFileAppearsWholeOrNotAtAll) {
+    ScratchFolder scratch;
+    std::string target = scratch.Write("page.html", "old");
+    ::chmod(target.c_str(), 0640);
+    auto entries = [&] {
+        return std::distance(fs::directory_iterator(scratch.path), fs::directory_iterator());
+    };
+    std::string error;
+    {
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(target, error)) << error;
+        std::fputs("half a pag", file.Stream());
+        EXPECT_EQ(entries(), 2); // the target and the file being written
+    }
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(entries(), 1);
+    {
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(target, error)) << error;
+        std::fputs("new", file.Stream());
+        EXPECT_TRUE(file.Commit(error)) << error;
+    }
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(entries(), 1);
+    struct stat status;
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+
+    // Through a link, the file it leads to is replaced and the link stays.
+    std::string link = (scratch.path / "link.html").string();
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    {
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(link, error)) << error;
+        std::fputs("linked", file.Stream());
+        EXPECT_TRUE(file.Commit(error)) << error;
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(target), "linked");
+
+    ReplacingFile folder;
+    EXPECT_FALSE(folder.Open(scratch.path.string(), error));
+    EXPECT_NE(error.find("it is a folder"), std::string::npos);
+    ReplacingFile missing;
+    EXPECT_FALSE(missing.Open((scratch.path / "no/page.html").string(), error));
+    // A device is written straight: nothing can be renamed over it.
+    ReplacingFile full;
+    ASSERT_TRUE(full.Open("/dev/full", error)) << error;
+    std::fputs("x", full.Stream());
+    EXPECT_FALSE(full.Commit(error));
+    EXPECT_NE(error.find("/dev/full"), std::string::npos);
+}
+
+// A signal that ends the process still removes the temporary files: the child makes one
+// and is ended by SIGTERM.
+TEST(HitviewFiles, TemporaryFilesGoWithTheRunAndWithASignal) {
+    ScratchFolder scratch;
+    std::string error;
+    std::string made;
+    {
+        TemporaryFolder folder;
+        made = folder.FilePath("terms.hl", error);
+        ASSERT_FALSE(made.empty()) << error;
+        WriteFile(made, "x");
+    }
+    EXPECT_FALSE(fs::exists(made));
+    EXPECT_FALSE(fs::exists(FolderOf(made)));
+
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("TMPDIR", scratch.path.c_str(), 1);
+        TemporaryFolder folder;
+        std::string path = folder.FilePath("terms.hl", error);
+        WriteFile(path, "x");
+        path += "\n";
+        ssize_t written = ::write(channel[1], path.data(), path.size());
+        (void)written;
+        ::raise(SIGTERM);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    char buffer[4096];
+    ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+    ::close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    ASSERT_GT(got, 0);
+    EXPECT_EQ(std::string(buffer, size_t(got)).rfind(scratch.path.string(), 0), 0u);
+    EXPECT_TRUE(fs::is_empty(scratch.path));
+}
+
+// TMPDIR points at a folder of its own while a test runs, so that every temporary file
+// hitview leaves behind is seen.
+class HitviewRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* previous = std::getenv("TMPDIR");
+        hadTmpdir = previous != nullptr;
+        savedTmpdir = previous ? previous : "";
+        temporary = scratch.path / "tmp";
+        fs::create_directories(temporary);
+        ::setenv("TMPDIR", temporary.c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadTmpdir) {
+            ::setenv("TMPDIR", savedTmpdir.c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    bool TemporaryFilesLeft() const { return !fs::is_empty(temporary); }
+
+    ScratchFolder scratch;
+    fs::path temporary;
+    bool hadTmpdir = false;
+    std::string savedTmpdir;
+};
+
+TEST_F(HitviewRun, TermsOnTheCommandLineAsTheHighlightFileGivesThem) {
+    std::string report = Example("report.txt");
+    std::string expected =
+        ReadFile(std::string(TQ_EXAMPLES) + "/../tools/hitview/expected/report.hits");
+    std::string terms = scratch.Write("terms.txt", "forecast\r\ncontractor@2\n\ncontractor@0\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"-e",
+         {"hits", "-e", "budget", "-e", "forecast", "-e", "contractor@0,2", "-e", "volunteers@1",
+          report},
+         ""},
+        {"-f and -e", {"hits", "-f", terms, "-e", "budget", "--term=volunteers@1", report}, ""},
+        {"document on standard input",
+         {"hits", "-e", "budget", "-f", terms, "-e", "volunteers@1", "-"},
+         ReadFile(report)},
+        {"terms on standard input",
+         {"hits", "-f", "-", report},
+         "budget\nforecast\ncontractor@0,2\nvolunteers@1\n"},
+        {"highlight file on standard input", {"hits", "-"}, ReadFile(Example("report.hl"))},
+    };
+    fs::path before = fs::current_path();
+    fs::current_path(TQ_EXAMPLES); // where the piped highlight file's link is taken from
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome run = Hitview(c.arguments, c.input);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, expected);
+        EXPECT_FALSE(TemporaryFilesLeft());
+    }
+    fs::current_path(before);
+
+    // HTML, from a file and from standard input: the same hits as its highlight file.
+    Outcome listed = Hitview({"hits", "--json", Example("ferry.hl")});
+    std::vector<std::string> html = {"hits", "--json",      "-e", "ferry",
+                                     "-e",   "timetable@0", "-e", "harbour"};
+    html.push_back(Example("ferry.html"));
+    EXPECT_EQ(Hitview(html).out, listed.out);
+    html.back() = "-";
+    EXPECT_EQ(Hitview(html, ReadFile(Example("ferry.html"))).out, listed.out);
+
+    Outcome checked = Hitview({"check", "-e", "budget@1", report});
+    EXPECT_EQ(checked.status, kExitOk) << checked.err;
+    EXPECT_NE(checked.out.find("\"budget\" instance 1 (the 2nd occurrence)"), std::string::npos)
+        << checked.out;
+    EXPECT_FALSE(TemporaryFilesLeft());
+}
+
+TEST_F(HitviewRun, TermsThatCanNeverMatchAreWarnedOnce) {
+    std::string report = Example("report.txt");
+    for (const char* command : {"show", "hits", "check"}) {
+        SCOPED_TRACE(command);
+        Outcome run = Hitview({command, "-e", "e-mail", "-e", "budget", "-e", "e-mail@1", report});
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        std::string warning = "the term \"e-mail\" holds a character that separates words";
+        std::string where = std::string(command) == "check" ? run.out : run.err;
+        size_t first = where.find(warning);
+        EXPECT_NE(first, std::string::npos) << where;
+        EXPECT_EQ(where.find(warning, first + 1), std::string::npos) << where;
+        if (std::string(command) != "check") {
+            EXPECT_EQ(run.err.rfind("hitview: warning: ", 0), 0u);
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+        }
+    }
+    std::string file =
+        scratch.Write("traps.hl", HighlightFile(report, "<LOCATION CONTENT=\"a b\">\n"
+                                                        "<LOCATION CONTENT=x>\n"));
+    Outcome run = Hitview({"hits", file});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.err.find("hitview: warning: highlight 1, location 1: the term \"a b\""),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Hitview({"hits", "-f", scratch.Write("none.txt", "\n")}).status, kExitUsage);
+    Outcome none = Hitview({"hits", "-f", scratch.Write("empty.txt", "\n"), report});
+    EXPECT_NE(none.err.find("no term was given"), std::string::npos) << none.err;
+}
+
+TEST_F(HitviewRun, LinesAroundHitsAndTheirCount) {
+    for (const char* document : {"report.txt", "ferry.html"}) {
+        SCOPED_TRACE(document);
+        std::string term = std::string(document) == "report.txt" ? "budget" : "ferry";
+        Outcome count = Hitview({"hits", "-c", "-e", term, Example(document)});
+        Outcome hits = Hitview({"hits", "-e", term, Example(document)});
+        ASSERT_EQ(count.status, kExitOk) << count.err;
+        EXPECT_EQ(count.out,
+                  std::to_string(std::count(hits.out.begin(), hits.out.end(), '\n')) + "\n");
+        Outcome lines =
+            Hitview({"show", "--color=never", "-C", "0", "-n", "-e", term, Example(document)});
+        ASSERT_EQ(lines.status, kExitOk) << lines.err;
+        // Every line printed holds a hit and starts with its number.
+        std::istringstream printed(lines.out);
+        std::string line;
+        size_t marks = 0;
+        while (std::getline(printed, line)) {
+            if (line == "--") {
+                continue;
+            }
+            EXPECT_NE(line.find(":"), std::string::npos) << line;
+            EXPECT_TRUE(std::isdigit((unsigned char)line[0])) << line;
+            for (size_t at = line.find("[[" + term + "]]"); at != std::string::npos;
+                 at = line.find("[[" + term + "]]", at + 1)) {
+                ++marks;
+            }
+        }
+        EXPECT_EQ(std::to_string(marks) + "\n", count.out);
+    }
+    Outcome report =
+        Hitview({"show", "--color=never", "-C", "1", "-e", "budget", Example("report.txt")});
+    EXPECT_EQ(report.out.rfind("\nThe renovation of the Harbour Street library stayed within its "
+                               "[[budget]]\nthis quarter.",
+                               0),
+              0u)
+        << report.out;
+}
+
+TEST_F(HitviewRun, HitsInUtf8FromAWindows1252Document) {
+    std::string document = scratch.Write("prices.txt", "Tickets cost \x80"
+                                                       "5, caf\xE9 \x80"
+                                                       "5\n");
+    Outcome text = Hitview({"hits", "-e",
+                            "\x80"
+                            "5",
+                            "-e", "caf\xE9", document});
+    EXPECT_EQ(text.status, kExitOk) << text.err;
+    EXPECT_EQ(text.out, "13 2 \xE2\x82\xAC"
+                        "5\n17 4 caf\xC3\xA9\n22 2 \xE2\x82\xAC"
+                        "5\n");
+    Outcome json = Hitview({"hits", "--json", "-e",
+                            "\x80"
+                            "5",
+                            document});
+    EXPECT_EQ(json.out, "{\"offset\":13,\"length\":2,\"word\":\"\xE2\x82\xAC"
+                        "5\"}\n"
+                        "{\"offset\":22,\"length\":2,\"word\":\"\xE2\x82\xAC"
+                        "5\"}\n");
+    // HTML whose entities the viewer writes in Windows-1252.
+    std::string page = scratch.Write("page.html", "<html><p>Caf&eacute; for &euro;5</p></html>");
+    Outcome html = Hitview({"hits", "-e", "Caf\xE9", page});
+    EXPECT_EQ(html.out, "0 4 Caf\xC3\xA9\n");
+}
+
+TEST_F(HitviewRun, FileLinksWithEscapesReachTheirFile) {
+    fs::create_directories(scratch.path / "my docs");
+    std::string document = scratch.Write("my docs/a b.txt", "one budget\n");
+    std::string escaped = (scratch.path / "my%20docs/a%20b.txt").string();
+    std::string absolute = scratch.Write(
+        "absolute.hl", HighlightFile("file://" + escaped, "<LOCATION CONTENT=budget>\n"));
+    std::string relative = scratch.Write(
+        "relative.hl", HighlightFile("file:my%20docs/a%20b.txt", "<LOCATION CONTENT=budget>\n"));
+    std::string html = scratch.Write("my docs/p q.html", "<p>one budget</p>");
+    std::string page = scratch.Write(
+        "page.hl", HighlightFile("file:my%20docs/p%20q.html", "<LOCATION CONTENT=budget>\n"));
+    for (const std::string& file : {absolute, relative, page}) {
+        SCOPED_TRACE(file);
+        Outcome run = Hitview({"hits", file});
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(run.out, "4 6 budget\n");
+        Outcome checked = Hitview({"check", file});
+        EXPECT_NE(checked.out.find("(readable,"), std::string::npos) << checked.out;
+    }
+}
+
+// What breaking hitview on purpose found: each gets a clear one-line error, and nothing is
+// lost.
+TEST_F(HitviewRun, BadInputIsRefusedAndNothingIsLost) {
+    std::string document = scratch.Write("doc.txt", "one budget\n");
+    std::string highlight =
+        scratch.Write("h.hl", HighlightFile("doc.txt", "<LOCATION CONTENT=budget>\n"));
+    std::string hardLink = (scratch.path / "same.txt").string();
+    ASSERT_EQ(::link(document.c_str(), hardLink.c_str()), 0);
+    std::string page = scratch.Write("page.html", "the page before");
+    std::string fifo = (scratch.path / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string fifoLink = scratch.Write("fifo.hl", HighlightFile("fifo", ""));
+    std::string deviceLink = scratch.Write("device.hl", HighlightFile("/dev/zero", ""));
+    std::string folderLink = scratch.Write("folder.hl", HighlightFile(".", ""));
+    std::string longLink = scratch.Write("long.hl", HighlightFile(std::string(260, 'x'), ""));
+    std::string control = scratch.Write("control.hl", HighlightFile("a\nb\x1b[31m.txt", ""));
+    // A highlight-file path of 264 characters, one more than the engine keeps.
+    fs::path deep = scratch.path;
+    while (deep.string().size() < 240) {
+        deep /= "folder";
+    }
+    fs::create_directories(deep);
+    std::string name(264 - deep.string().size() - 4, 'h');
+    std::string longPath = (deep / name).string() + ".hl";
+    WriteFile(longPath, HighlightFile(document, "<LOCATION CONTENT=budget>\n"));
+    ASSERT_EQ(longPath.size(), 264u);
+    std::string fitting = (deep / name).string().substr(0, 263 - 3) + ".hl";
+    WriteFile(fitting, HighlightFile(document, "<LOCATION CONTENT=budget>\n"));
+    ASSERT_EQ(fitting.size(), 263u);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"page over the document", {"show", "--html", document, highlight}, "doc.txt"},
+        {"page over the highlight file", {"show", "--html", highlight, highlight}, "h.hl"},
+        {"page over a hard link of the document",
+         {"show", "--html", hardLink, highlight},
+         "which this run reads"},
+        {"page over a term file",
+         {"show", "--html", page, "-f", page, document},
+         "which this run reads"},
+        {"page in a missing folder",
+         {"show", "--html", scratch.path.string() + "/no/p.html", highlight},
+         "cannot write"},
+        {"link to a pipe", {"hits", fifoLink}, "it is a pipe, not a regular file"},
+        {"link to a device", {"show", deviceLink}, "it is a device, not a regular file"},
+        {"link to a folder", {"check", folderLink}, "it is a folder, not a regular file"},
+        {"highlight file that is a device", {"hits", "/dev/null"}, "it is a device"},
+        {"document that is a device", {"hits", "-e", "a", "/dev/zero"}, "it is a device"},
+        {"term file that is a folder",
+         {"hits", "-f", scratch.path.string(), document},
+         "it is a folder"},
+        {"link of 260 characters, check", {"check", longLink}, "link (HREF) is 260 characters"},
+        {"link of 260 characters, show", {"show", longLink}, "link (HREF) is 260 characters"},
+        {"highlight path of 264, check", {"check", longPath}, "path is 264 characters long"},
+        {"highlight path of 264, hits", {"hits", longPath}, "path is 264 characters long"},
+        {"control bytes in a link", {"hits", control}, "a\\nb\\x1b[31m.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome run = Hitview(c.arguments);
+        EXPECT_EQ(run.status, kExitUnusable) << run.err;
+        EXPECT_EQ(run.err.rfind("hitview: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+        EXPECT_FALSE(TemporaryFilesLeft());
+        EXPECT_EQ(ReadFile(document), "one budget\n");
+        EXPECT_EQ(ReadFile(page), "the page before");
+        EXPECT_EQ(ReadFile(highlight), HighlightFile("doc.txt", "<LOCATION CONTENT=budget>\n"));
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path)) {
+        EXPECT_EQ(entry.path().filename().string().find(".hitview-"), std::string::npos);
+    }
+    Outcome fits = Hitview({"hits", fitting});
+    EXPECT_EQ(fits.status, kExitOk) << fits.err;
+
+    // Standard output that is an input: appending to the document while reading it.
+    std::FILE* append = std::fopen(document.c_str(), "ab");
+    Outcome grown = Hitview({"hits", highlight}, "", append);
+    std::fclose(append);
+    EXPECT_EQ(grown.status, kExitUnusable);
+    EXPECT_NE(grown.err.find("(standard output) is "), std::string::npos) << grown.err;
+    EXPECT_EQ(ReadFile(document), "one budget\n");
+
+    // A highlight file through a pipe is read once, into a temporary file.
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    std::string piped = HighlightFile(document, "<LOCATION CONTENT=budget>\n");
+    ASSERT_EQ(::write(channel[1], piped.data(), piped.size()), ssize_t(piped.size()));
+    ::close(channel[1]);
+    Outcome fromPipe = Hitview({"hits", "/dev/fd/" + std::to_string(channel[0])});
+    ::close(channel[0]);
+    EXPECT_EQ(fromPipe.status, kExitOk) << fromPipe.err;
+    EXPECT_EQ(fromPipe.out, "4 6 budget\n");
+    EXPECT_FALSE(TemporaryFilesLeft());
+
+    // The check says what show and hits then do.
+    Outcome check = Hitview({"check", control});
+    EXPECT_NE(check.out.find("link HREF  \"a\\nb\\x1b[31m.txt\"\n"), std::string::npos)
+        << check.out;
+    EXPECT_EQ(check.out.find('\x1b'), std::string::npos);
+}
+
+TEST_F(HitviewRun, OutputThatCannotBeWrittenFailsEverySubcommand) {
+    std::string html = (scratch.path / "page.html").string();
+    const std::vector<std::string> runs[] = {
+        {"check", Example("report.hl")},
+        {"hits", Example("report.hl")},
+        {"hits", "-c", "-e", "budget", Example("report.txt")},
+        {"show", Example("report.hl")},
+        {"show", "--html", "-", Example("ferry.hl")},
+        {"show", "--html", html, Example("report.hl")},
+        {"--help"},
+        {"hits", "--help"},
+        {"--version"},
+    };
+    for (const std::vector<std::string>& arguments : runs) {
+        SCOPED_TRACE(arguments[0] + " " + arguments.back());
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        Outcome run = Hitview(arguments, "", full);
+        std::fclose(full);
+        EXPECT_EQ(run.status, kExitUnusable) << run.err;
+        EXPECT_NE(run.err.find("hitview: cannot write"), std::string::npos) << run.err;
+    }
+    // The page itself was written; only the line that names it could not be.
+    EXPECT_TRUE(fs::exists(html));
+    EXPECT_FALSE(TemporaryFilesLeft());
+}
+
+TEST_F(HitviewRun, UsageErrorsAreOneLineAndRepeatedOptionsTakeTheLast) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"hits", "--bogus"}, "unknown option --bogus"},
+        {{"hits", "a", "b"}, "unexpected argument b"},
+        {{"show", "x", "--html"}, "--html"},
+        {{"hits", "--chunk", "0"}, "--chunk"},
+        {{"show", "--color=pink"}, "--color"},
+        {{"show", "-e"}, "--term"},
+        {{"hits", "-e", "a@1,,2", "doc"}, "-e a@1,,2: an empty instance number"},
+        {{"hits", "-e", "a"}, "need a document"},
+        {{"hits", "-f", "-", "-"}, "standard input cannot give both"},
+        {{"show", "--html", "-", "-C", "1", "-e", "a", "doc"}, "do not go with --html"},
+        {{"hits", "-c", "--json"}, "-c and --json do not go together"},
+        {{"nonsense"}, "unexpected argument nonsense"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Outcome run = Hitview(c.arguments);
+        EXPECT_EQ(run.status, kExitUsage) << run.err;
+        EXPECT_EQ(run.err.rfind("hitview: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    Outcome once = Hitview({"hits", "--json", Example("ferry.hl")});
+    Outcome repeated =
+        Hitview({"hits", "--chunk", "0", "--chunk=7", "--json", "--json", Example("ferry.hl")});
+    EXPECT_EQ(repeated.status, kExitOk) << repeated.err;
+    EXPECT_EQ(repeated.out, once.out);
+    Outcome colours = Hitview({"show", "--color=always", "--color=never", Example("report.hl")});
+    EXPECT_EQ(colours.status, kExitOk) << colours.err;
+    EXPECT_EQ(colours.out.find('\x1b'), std::string::npos);
+    Outcome version = Hitview({"--version"});
+    EXPECT_EQ(version.out, "hitview 0.2.0\n");
 }
 
 #endif

@@ -2,6 +2,7 @@
 // its questions, the open command, the timer tick with the display callback, the display.
 #include "EngineRoad.h"
 
+#include "EngineLimits.h"
 #include "ExitStatus.h"
 
 #include "ReferenceViewer.h"
@@ -18,7 +19,6 @@ namespace {
 const char kHostClass[] = "hitview.host";
 const char kViewName[] = "hitview";
 const size_t kDocumentPathCapacity = 260;
-const size_t kHighlightPathCapacity = 264;
 
 // The one road under way: window procedures and callbacks find it here.
 struct Road {
@@ -144,16 +144,9 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
     if (activeRoad) {
         return Failure(kExitEngine, "the engine is already showing a document");
     }
-    if (options.highlightPath.size() >= kHighlightPathCapacity) {
-        return Failure(kExitUnusable, "the highlight-file path is longer than the engine's " +
-                                          std::to_string(kHighlightPathCapacity - 1) +
-                                          " characters");
-    }
-    if (options.document.path.size() >= kDocumentPathCapacity) {
-        return Failure(kExitUnusable, "the document path " + options.document.path +
-                                          " is longer than the engine's " +
-                                          std::to_string(kDocumentPathCapacity - 1) +
-                                          " characters");
+    std::string refusal = PathRefusal(options.highlightPath, options.document.path);
+    if (!refusal.empty()) {
+        return Failure(kExitUnusable, refusal);
     }
     HINSTANCE instance = GetModuleHandleA(nullptr);
     if (!RegisterClasses(instance)) {

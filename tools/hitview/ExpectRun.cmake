@@ -1,9 +1,19 @@
 # Runs PROGRAM with ARGUMENTS ("|"-separated) and checks its exit status against EXPECTED,
 # its standard output against the file OUTPUT or the regular expression MATCH, and that a
-# failure says why on standard error, in one line unless it is a usage error.
+# failure says why on standard error in one line. INPUT is given as standard input; with
+# STDOUT_FILE standard output goes to that file (/dev/full: a full disk) and is not checked.
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
+set(redirect)
+if(INPUT)
+  list(APPEND redirect INPUT_FILE ${INPUT})
+endif()
+if(STDOUT_FILE)
+  list(APPEND redirect OUTPUT_FILE ${STDOUT_FILE})
+else()
+  list(APPEND redirect OUTPUT_VARIABLE out)
+endif()
 execute_process(COMMAND ${PROGRAM} ${arguments} RESULT_VARIABLE status
-  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  ERROR_VARIABLE err ${redirect})
 if(NOT status STREQUAL EXPECTED)
   message(FATAL_ERROR "exit status ${status}, expected ${EXPECTED}\nstdout: ${out}\nstderr: ${err}")
 endif()
@@ -19,10 +29,7 @@ endif()
 if(NOT EXPECTED STREQUAL "0")
   string(REGEX MATCHALL "\n" lines "${err}")
   list(LENGTH lines count)
-  if(count LESS 1 OR NOT err MATCHES "^hitview: |^[A-Za-z]")
-    message(FATAL_ERROR "no reason on standard error: ${err}")
-  endif()
-  if(NOT EXPECTED STREQUAL "2" AND NOT count EQUAL 1)
-    message(FATAL_ERROR "more than one line on standard error: ${err}")
+  if(NOT count EQUAL 1 OR NOT err MATCHES "^hitview: ")
+    message(FATAL_ERROR "not one line \"hitview: ...\" on standard error: ${err}")
   endif()
 endif()

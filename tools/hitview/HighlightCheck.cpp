@@ -2,9 +2,12 @@
 // leads to, its meta values, and every location in file order.
 #include "HighlightCheck.h"
 
+#include "EngineLimits.h"
 #include "ExitStatus.h"
 #include "HighlightLint.h"
 #include "OutputWriter.h"
+#include "PrintableText.h"
+#include "RegularFile.h"
 
 #include "DocumentStreamer.h"
 #include "TextExtractor.h"
@@ -40,23 +43,6 @@ std::string Ordinal(int n) {
     return std::to_string(n) + suffix;
 }
 
-// Empty when the document can be read; else the reason.
-std::string DocumentProblem(const std::string& path) {
-    struct stat status;
-    if (::stat(path.c_str(), &status) != 0) {
-        return std::strerror(errno);
-    }
-    if (S_ISDIR(status.st_mode)) {
-        return "it is a folder";
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        return std::strerror(errno);
-    }
-    std::fclose(file);
-    return std::string();
-}
-
 std::string DescribeDocument(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
@@ -86,46 +72,66 @@ std::string InstanceText(int16_t instance) {
 
 } // namespace
 
-int PreflightHighlightFile(const std::string& path, HighlightPreflight& preflight) {
+HighlightSource HighlightFileSource(const std::string& path) {
+    HighlightSource source;
+    source.path = path;
+    source.name = path;
+    source.linkFolder = FolderOf(path);
+    return source;
+}
+
+int PreflightHighlightFile(const HighlightSource& source, HighlightPreflight& preflight) {
     preflight = HighlightPreflight();
-    if (!ReadHighlightFile(path, preflight.summary, preflight.error)) {
+    const std::string& name = source.name;
+    if (!ReadHighlightFile(source.path, preflight.summary, preflight.error)) {
+        if (source.path != name) {
+            preflight.error = "cannot read " + name + ": " + preflight.error;
+        }
         return kExitUnusable;
     }
     preflight.fileRead = true;
     const HighlightFileSummary& summary = preflight.summary;
     if (!summary.isHighlightFile) {
-        preflight.error = path + " is not a highlight file: its first token is not <XML>";
+        preflight.error = name + " is not a highlight file: its first token is not <XML>";
         return kExitUnusable;
     }
     if (!summary.hasHref) {
-        preflight.error = path + " has no link: no <LINK HREF=...> in a <HEAD> element";
+        preflight.error = name + " has no link: no <LINK HREF=...> in a <HEAD> element";
         return kExitUnusable;
     }
-    preflight.document = LocateDocument(summary.href, path);
+    preflight.document = source.documentGiven ? source.document
+                                              : LocateDocumentFrom(summary.href, source.linkFolder);
+    preflight.documentName = source.documentGiven ? source.documentName : preflight.document.path;
     if (preflight.document.path.empty()) {
-        preflight.error = path + " has an empty link: <LINK HREF=\"\"> names no document";
+        preflight.error = name + " has an empty link: <LINK HREF=\"\"> names no document";
         return kExitUnusable;
     }
-    std::string problem = DocumentProblem(preflight.document.path);
+    std::string refusal = EngineRefusal(source.path, summary.href, preflight.document.path);
+    if (!refusal.empty()) {
+        preflight.error = name + " cannot be used: " + refusal;
+        return kExitUnusable;
+    }
+    std::string problem = RegularFileProblem(preflight.document.path);
     if (!problem.empty()) {
-        preflight.error = "cannot read the document " + preflight.document.path + " (linked from " +
-                          path + "): " + problem;
+        preflight.error = "cannot read the document " + preflight.documentName +
+                          (source.documentGiven ? "" : " (linked from " + name + ")") + ": " +
+                          problem;
         return kExitUnusable;
     }
     return kExitOk;
 }
 
-int RunCheck(const std::string& path, OutputWriter& out, std::FILE* err) {
+int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err) {
     HighlightPreflight preflight;
-    int status = PreflightHighlightFile(path, preflight);
+    int status = PreflightHighlightFile(source, preflight);
     const HighlightFileSummary& summary = preflight.summary;
     if (!preflight.fileRead) {
         // Not even read: there is nothing to report beyond the reason.
-        std::fprintf(err, "hitview: %s\n", preflight.error.c_str());
+        std::fprintf(err, "hitview: %s\n", Printable(preflight.error).c_str());
         return status;
     }
     std::string bytes;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    if (std::FILE* file = std::fopen(source.path.c_str(), "rb")) {
         char block[65536];
         size_t got;
         while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
@@ -133,53 +139,52 @@ int RunCheck(const std::string& path, OutputWriter& out, std::FILE* err) {
         }
         std::fclose(file);
     }
+    // Every value comes from the file: written so that none can act on the terminal.
+    auto line = [&](const std::string& text) {
+        out.Write(Printable(text));
+        out.Put('\n');
+    };
 
-    out.Write("file       " + path + "\n");
-    out.Write(summary.isHighlightFile
-                  ? "format     highlight file (first token <XML>)\n"
-                  : "format     not a highlight file (first token is not <XML>)\n");
+    line("file       " + source.name);
+    line(summary.isHighlightFile ? "format     highlight file (first token <XML>)"
+                                 : "format     not a highlight file (first token is not <XML>)");
     if (summary.isHighlightFile) {
-        out.Write("link HREF  " + (summary.hasHref ? Quoted(summary.href) : "(none)") + "\n");
-        out.Write("link TITLE " + (summary.hasTitle ? Quoted(summary.title) : "(none)") + "\n");
+        line("link HREF  " + (summary.hasHref ? Quoted(summary.href) : "(none)"));
+        line("link TITLE " + (summary.hasTitle ? Quoted(summary.title) : "(none)"));
         if (summary.hasHref) {
             const DocumentLocation& document = preflight.document;
-            out.Write("engine     " + Quoted(document.engineText) + "\n");
+            line("engine     " + Quoted(document.engineText));
             if (!document.path.empty()) {
-                std::string problem = DocumentProblem(document.path);
-                out.Write("document   " + document.path + " (" +
-                          (problem.empty() ? DescribeDocument(document.path)
-                                           : "cannot be read: " + problem) +
-                          ")\n");
+                std::string problem = RegularFileProblem(document.path);
+                line("document   " + preflight.documentName + " (" +
+                     (problem.empty() ? DescribeDocument(document.path)
+                                      : "cannot be read: " + problem) +
+                     ")");
             }
         }
         if (summary.metas.empty()) {
-            out.Write("meta       (none)\n");
+            line("meta       (none)");
         }
         for (const MetaSummary& meta : summary.metas) {
-            out.Write(
-                "meta       " + (meta.hasName ? meta.name : std::string("(no NAME)")) + " = " +
-                (meta.hasContent ? Quoted(meta.content) : std::string("(no CONTENT)")) + "\n");
+            line("meta       " + (meta.hasName ? meta.name : std::string("(no NAME)")) + " = " +
+                 (meta.hasContent ? Quoted(meta.content) : std::string("(no CONTENT)")));
         }
-        out.Write("read as    content type " +
-                  (summary.hasContentType ? Quoted(summary.contentType) : std::string("(none)")) +
-                  ", bytes " + std::to_string(summary.byteCount) + ", start offset " +
-                  std::to_string(summary.startOffset) + "\n");
+        line("read as    content type " +
+             (summary.hasContentType ? Quoted(summary.contentType) : std::string("(none)")) +
+             ", bytes " + std::to_string(summary.byteCount) + ", start offset " +
+             std::to_string(summary.startOffset));
         for (size_t h = 0; h < summary.highlights.size(); ++h) {
             const std::vector<LocationSummary>& locations = summary.highlights[h];
-            out.Write("highlight  " + std::to_string(h + 1) + ": " +
-                      std::to_string(locations.size()) +
-                      (locations.size() == 1 ? " location\n" : " locations\n"));
+            line("highlight  " + std::to_string(h + 1) + ": " + std::to_string(locations.size()) +
+                 (locations.size() == 1 ? " location" : " locations"));
             for (const LocationSummary& location : locations) {
-                if (!location.hasContent) {
-                    out.Write("           (no CONTENT)\n");
-                    continue;
-                }
-                out.Write("           " + Quoted(location.content) + " " +
-                          InstanceText(location.instance) + "\n");
+                line(location.hasContent ? "           " + Quoted(location.content) + " " +
+                                               InstanceText(location.instance)
+                                         : std::string("           (no CONTENT)"));
             }
         }
         if (summary.highlights.empty()) {
-            out.Write("highlight  (none)\n");
+            line("highlight  (none)");
         }
     }
 
@@ -188,23 +193,21 @@ int RunCheck(const std::string& path, OutputWriter& out, std::FILE* err) {
         warnings.push_back(warning);
     }
     if (warnings.empty()) {
-        out.Write("warnings   none\n");
+        line("warnings   none");
     }
     for (const LintWarning& warning : warnings) {
-        out.Write("warning    ");
-        if (warning.line > 0) {
-            out.Write("line " + std::to_string(warning.line) + ": ");
-        }
-        out.Write(warning.message + "\n");
+        line("warning    " +
+             (warning.line > 0 ? "line " + std::to_string(warning.line) + ": " : std::string()) +
+             warning.message);
     }
-    if (status == kExitOk) {
-        out.Write("result     usable\n");
-    } else {
-        out.Write("result     not usable: " + preflight.error + "\n");
+    line(status == kExitOk ? std::string("result     usable")
+                           : "result     not usable: " + preflight.error);
+    if (!out.Flush()) {
+        std::fprintf(err, "hitview: cannot write the report: %s\n", std::strerror(errno));
+        return kExitUnusable;
     }
-    out.Flush();
     if (status != kExitOk) {
-        std::fprintf(err, "hitview: %s\n", preflight.error.c_str());
+        std::fprintf(err, "hitview: %s\n", Printable(preflight.error).c_str());
     }
     return status;
 }

@@ -327,6 +327,19 @@ std::vector<LintWarning> LintHighlightBytes(const std::string& bytes) {
     return ByteLint(bytes).Run();
 }
 
+std::string TermNeverMatches(const std::string& term) {
+    if (term.empty()) {
+        return "the empty term matches no word";
+    }
+    for (uint32_t k = 0; k < term.size(); ++k) {
+        if (IsWordDelimiter(k, (const unsigned char*)term.data(), uint32_t(term.size()))) {
+            return "the term " + Quoted(term) +
+                   " holds a character that separates words, so it never matches a word";
+        }
+    }
+    return std::string();
+}
+
 std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summary) {
     std::vector<LintWarning> warnings;
     if (!summary.isHighlightFile) {
@@ -354,13 +367,9 @@ std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summar
                 warnings.push_back({0, where + " has an empty CONTENT, which matches no word"});
                 continue;
             }
-            for (uint32_t k = 0; k < term.size(); ++k) {
-                if (IsWordDelimiter(k, (const unsigned char*)term.data(), uint32_t(term.size()))) {
-                    warnings.push_back({0, where + ": the term " + Quoted(term) +
-                                               " holds a character that separates words, so it "
-                                               "never matches a word"});
-                    break;
-                }
+            std::string never = TermNeverMatches(term);
+            if (!never.empty()) {
+                warnings.push_back({0, where + ": " + never});
             }
             TermInstances& instances = seen[term];
             if (location.instance == -1) {

@@ -16,6 +16,10 @@ struct LintWarning {
 // backslashes in values, text before "<XML>", locations outside a highlight.
 std::vector<LintWarning> LintHighlightBytes(const std::string& bytes);
 
+// Why a term can never match a word of a document, or empty when it can: it is empty, or it
+// holds a character that separates words.
+std::string TermNeverMatches(const std::string& term);
+
 // Locations without CONTENT, terms that can never match a word, instances that can never
 // match, a file without terms.
 std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summary);

@@ -1,11 +1,12 @@
 // Reads through the engine's own stream and reader, so the answer is the engine's.
 #include "HighlightSummary.h"
 
+#include "RegularFile.h"
+
 #include "file/FileStream.h"
 #include "reader/HighlightDocument.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -17,16 +18,11 @@ bool Readable(const std::string& path, std::string& error) {
         error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
-    if (S_ISDIR(status.st_mode)) {
-        error = "cannot read " + path + ": it is a folder";
+    std::string problem = RegularFileProblem(path);
+    if (!problem.empty()) {
+        error = "cannot read " + path + ": " + problem;
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::fclose(file);
     return true;
 }
 

@@ -34,5 +34,6 @@ struct HighlightFileSummary {
     std::vector<std::vector<LocationSummary>> highlights; // in file order
 };
 
-// false, with a one-line reason, when the file cannot be read at all.
+// false, with a one-line reason, when the file cannot be read at all: it is missing, cannot
+// be opened, or is not a regular file (a folder, a pipe, a device).
 bool ReadHighlightFile(const std::string& path, HighlightFileSummary& summary, std::string& error);

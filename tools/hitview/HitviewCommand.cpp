@@ -2,13 +2,17 @@
 // and an exit status, never an exception out of here.
 #include "HitviewCommand.h"
 
-#include "BundledExample.h"
+#include "CommandInputs.h"
+#include "ContextLines.h"
 #include "EngineRoad.h"
 #include "ExitStatus.h"
-#include "HighlightCheck.h"
+#include "HelpFormat.h"
 #include "HitLines.h"
 #include "MarkedText.h"
 #include "OutputWriter.h"
+#include "PrintableText.h"
+#include "ReplacingFile.h"
+#include "TemporaryFiles.h"
 #include "TextEncoding.h"
 
 #include "ViewerDocument.h"
@@ -17,33 +21,89 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <unistd.h>
 
+#ifndef TQ_VERSION
+#define TQ_VERSION "unknown"
+#endif
+
 namespace {
 
 const char kFooter[] =
-    "Without a subcommand, hitview shows the bundled example (examples/report.hl).\n"
+    "FILE is a highlight file; with -e or -f it is the document to search, plain text or\n"
+    "HTML (- for standard input). A term is TERM or TERM@N,N...: every occurrence, or the\n"
+    "occurrences numbered N from 0. Without a subcommand, hitview shows the bundled example\n"
+    "(examples/report.hl). A repeated option takes its last value; -e and -f add up.\n"
     "Exit status: 0 done (check: the file is usable); 1 the input cannot be used (a missing or\n"
     "unreadable file, not a highlight file, no link, a document that cannot be read, an output\n"
     "that cannot be written); 2 a usage error; 3 the engine or the viewer failed.\n";
 
 const size_t kDefaultChunk = 4096;
 const size_t kLargestChunk = size_t(1) << 24;
+const long kLargestContext = long(1) << 30;
 const size_t kDocumentStart = 64 * 1024; // the viewer's first read, on which it guesses
 
 struct Arguments {
-    std::string file;
+    InputRequest input;
     std::string color = "auto";
     std::string html;
     size_t chunk = kDefaultChunk;
     bool json = false;
+    bool count = false;
+    long context = -1;
+    bool numbers = false;
+    // As given: only the last of repeated values is checked.
+    std::string chunkText;
+    std::string contextText;
 };
 
+// A whole number from low to high, nothing around it.
+bool ParseNumber(const std::string& text, long low, long high, long& value) {
+    const char* end = text.data() + text.size();
+    std::from_chars_result result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end && value >= low &&
+           value <= high;
+}
+
+// The values of the options taken last, checked; empty when all are good, else the error.
+std::string TakeOptionValues(Arguments& arguments) {
+    if (arguments.color != "auto" && arguments.color != "always" && arguments.color != "never") {
+        return "--color " + arguments.color + ": give auto, always or never";
+    }
+    long value = 0;
+    if (!arguments.chunkText.empty()) {
+        if (!ParseNumber(arguments.chunkText, 1, long(kLargestChunk), value)) {
+            return "--chunk " + arguments.chunkText + ": give a number from 1 to " +
+                   std::to_string(kLargestChunk);
+        }
+        arguments.chunk = size_t(value);
+    }
+    if (!arguments.contextText.empty()) {
+        if (!ParseNumber(arguments.contextText, 0, kLargestContext, value)) {
+            return "-C " + arguments.contextText + ": give a number from 0 to " +
+                   std::to_string(kLargestContext);
+        }
+        arguments.context = value;
+    }
+    return std::string();
+}
+
 void PrintError(const HitviewStreams& streams, const std::string& message) {
-    std::fprintf(streams.err, "hitview: %s\n", message.c_str());
+    std::fprintf(streams.err, "hitview: %s\n", Printable(message).c_str());
+}
+
+bool Print(std::FILE* stream, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+           std::fflush(stream) == 0;
+}
+
+int CannotWrite(const HitviewStreams& streams, const std::string& what) {
+    PrintError(streams, "cannot write " + what + ": " + std::strerror(errno));
+    return kExitUnusable;
 }
 
 bool ColorWanted(const std::string& mode, std::FILE* out) {
@@ -54,7 +114,8 @@ bool ColorWanted(const std::string& mode, std::FILE* out) {
         return false;
     }
     const char* term = std::getenv("TERM");
-    return ::isatty(::fileno(out)) && !std::getenv("NO_COLOR") && term &&
+    const char* noColor = std::getenv("NO_COLOR");
+    return ::isatty(::fileno(out)) && !(noColor && *noColor) && term &&
            std::strcmp(term, "dumb") != 0;
 }
 
@@ -73,35 +134,6 @@ bool LocaleIsUtf8() {
     return false;
 }
 
-// The file given, or the bundled example; false with the error printed.
-bool HighlightFileOf(const Arguments& arguments, const HitviewStreams& streams, std::string& file) {
-    file = arguments.file;
-    if (!file.empty()) {
-        return true;
-    }
-    file = FindBundledExample();
-    if (file.empty()) {
-        PrintError(streams, std::string("the bundled example ") + kBundledExampleName +
-                                " was not found; name a highlight file");
-        return false;
-    }
-    return true;
-}
-
-// The highlight file and its document checked before the engine runs; false with the error
-// printed.
-bool UsableHighlightFile(const Arguments& arguments, const HitviewStreams& streams,
-                         std::string& file, HighlightPreflight& preflight) {
-    if (!HighlightFileOf(arguments, streams, file)) {
-        return false;
-    }
-    if (PreflightHighlightFile(file, preflight) != kExitOk) {
-        PrintError(streams, preflight.error);
-        return false;
-    }
-    return true;
-}
-
 std::string BaseName(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -118,126 +150,240 @@ bool DocumentIsWindows1252(const std::string& path) {
     return StartShowsWindows1252(start.data(), start.size());
 }
 
-int Show(const Arguments& arguments, const HitviewStreams& streams) {
-    std::string file;
-    HighlightPreflight preflight;
-    if (!UsableHighlightFile(arguments, streams, file, preflight)) {
-        return kExitUnusable;
+// The inputs made ready and checked, the warnings of terms that can never match printed;
+// kExitOk or the status, with the error printed.
+int Prepare(const Arguments& arguments, const HitviewStreams& streams, TemporaryFolder& temporary,
+            CommandInputs& inputs, HighlightPreflight& preflight) {
+    std::string error;
+    int status = PrepareInputs(arguments.input, streams.in, temporary, inputs, error);
+    if (status != kExitOk) {
+        PrintError(streams, error);
+        return status;
     }
-    std::FILE* page = nullptr;
-    bool pageToOut = arguments.html == "-";
-    if (!arguments.html.empty() && !pageToOut) {
-        page = std::fopen(arguments.html.c_str(), "wb");
-        if (!page) {
-            PrintError(streams, "cannot write " + arguments.html + ": " + std::strerror(errno));
+    status = PreflightHighlightFile(inputs.highlight, preflight);
+    if (status != kExitOk) {
+        PrintError(streams, preflight.error);
+        return status;
+    }
+    AddInputFile(inputs, preflight.documentName, preflight.document.path);
+    return kExitOk;
+}
+
+// A run whose standard output is one of its inputs would grow what it reads.
+bool StandardOutputIsFree(const HitviewStreams& streams, const CommandInputs& inputs) {
+    std::string refusal =
+        OutputOverInput(IdentityOf(::fileno(streams.out)), "(standard output)", inputs);
+    if (!refusal.empty()) {
+        PrintError(streams, refusal);
+        return false;
+    }
+    return true;
+}
+
+void PrintTermWarnings(const HitviewStreams& streams, const CommandInputs& inputs,
+                       const HighlightPreflight& preflight) {
+    for (const std::string& warning : NeverMatchingTerms(inputs, preflight.summary)) {
+        PrintError(streams, "warning: " + warning);
+    }
+}
+
+int Show(const Arguments& arguments, const HitviewStreams& streams) {
+    if (!arguments.html.empty() && (arguments.context >= 0 || arguments.numbers)) {
+        PrintError(streams, "-C and -n shape the text for a terminal; they do not go with --html");
+        return kExitUsage;
+    }
+    TemporaryFolder temporary;
+    CommandInputs inputs;
+    HighlightPreflight preflight;
+    int status = Prepare(arguments, streams, temporary, inputs, preflight);
+    if (status != kExitOk) {
+        return status;
+    }
+    bool toFile = !arguments.html.empty() && arguments.html != "-";
+    ReplacingFile page;
+    if (toFile) {
+        std::string error = OutputOverInput(IdentityOf(arguments.html), arguments.html, inputs);
+        if (!error.empty() || !page.Open(arguments.html, error)) {
+            PrintError(streams, error);
             return kExitUnusable;
         }
+    } else if (!StandardOutputIsFree(streams, inputs)) {
+        return kExitUnusable;
     }
+    PrintTermWarnings(streams, inputs, preflight);
+
     bool color = ColorWanted(arguments.color, streams.out);
     bool written = true;
     size_t hitCount = 0;
     RoadOptions options;
-    options.highlightPath = file;
+    options.highlightPath = inputs.highlight.path;
     options.document = preflight.document;
     options.chunkSize = arguments.chunk;
     options.onDisplayed = [&](const ViewerDocument& viewer) {
         std::vector<ViewerHit> marked = viewer.Hits().Marked();
         hitCount = viewer.Hits().Count();
+        const std::string& text = viewer.Text();
         if (arguments.html.empty()) {
             OutputWriter out(streams.out);
-            const std::string& text = viewer.Text();
-            bool toUtf8 = LocaleIsUtf8() && !IsValidUtf8(text.data(), text.size());
-            WriteMarkedText(out, text, marked, color, toUtf8);
+            MarkStyle style{color, LocaleIsUtf8() && !IsValidUtf8(text.data(), text.size())};
+            if (arguments.context >= 0 || arguments.numbers) {
+                WriteContextLines(out, text, marked, style,
+                                  LineSelection{arguments.context, arguments.numbers});
+            } else {
+                WriteMarkedText(out, text, marked, style.color, style.toUtf8);
+            }
             written = out.Flush();
             return;
         }
         HtmlPage html;
         html.title = preflight.summary.hasTitle && !preflight.summary.title.empty()
                          ? preflight.summary.title
-                         : BaseName(viewer.Path());
-        html.documentPath = viewer.Path();
+                         : BaseName(preflight.documentName);
+        html.documentPath = preflight.documentName;
         html.textColor = viewer.HasColors() ? viewer.Colors().text : 0x000000;
         html.backgroundColor = viewer.HasColors() ? viewer.Colors().background : 0x00FFFF;
         html.firstHit = viewer.GotoOffset();
         html.hitCount = hitCount;
-        OutputWriter out(pageToOut ? streams.out : page);
-        WriteHtmlPage(out, html, viewer.Text(), marked);
+        OutputWriter out(toFile ? page.Stream() : streams.out);
+        WriteHtmlPage(out, html, text, marked);
         written = out.Flush();
     };
     RoadResult result = RunEngineRoad(options);
-    if (page && std::fclose(page) != 0) {
-        written = false;
-    }
     if (result.status != kExitOk) {
         PrintError(streams, result.error);
         return result.status;
     }
     if (!written) {
-        PrintError(streams, "cannot write " + (page ? arguments.html : std::string("the output")) +
-                                ": " + std::strerror(errno));
-        return kExitUnusable;
+        return CannotWrite(streams, toFile ? arguments.html : std::string("the output"));
     }
-    if (page) {
-        std::fprintf(streams.out, "%s: %zu %s\n", arguments.html.c_str(), hitCount,
-                     hitCount == 1 ? "hit" : "hits");
+    if (toFile) {
+        std::string error;
+        if (!page.Commit(error)) {
+            PrintError(streams, error);
+            return kExitUnusable;
+        }
+        if (!Print(streams.out, Printable(arguments.html) + ": " + std::to_string(hitCount) +
+                                    (hitCount == 1 ? " hit\n" : " hits\n"))) {
+            return CannotWrite(streams, "the output");
+        }
     }
     return kExitOk;
 }
 
 int Hits(const Arguments& arguments, const HitviewStreams& streams) {
-    std::string file;
+    if (arguments.count && arguments.json) {
+        PrintError(streams, "-c and --json do not go together: -c prints one number");
+        return kExitUsage;
+    }
+    TemporaryFolder temporary;
+    CommandInputs inputs;
     HighlightPreflight preflight;
-    if (!UsableHighlightFile(arguments, streams, file, preflight)) {
+    int status = Prepare(arguments, streams, temporary, inputs, preflight);
+    if (status != kExitOk) {
+        return status;
+    }
+    if (!StandardOutputIsFree(streams, inputs)) {
         return kExitUnusable;
     }
+    PrintTermWarnings(streams, inputs, preflight);
+
     OutputWriter out(streams.out, size_t(1) << 18);
     HitFormat format = arguments.json ? HitFormat::Json : HitFormat::Text;
     bool windows1252 = DocumentIsWindows1252(preflight.document.path);
+    uint64_t count = 0;
     RoadOptions options;
-    options.highlightPath = file;
+    options.highlightPath = inputs.highlight.path;
     options.document = preflight.document;
     options.chunkSize = arguments.chunk;
     options.stream = true;
-    options.onHit = [&](int64_t offset, uint32_t length, const char* word) {
-        WriteHitLine(out, format, offset, length, word, windows1252);
-    };
+    if (arguments.count) {
+        options.onHit = [&](int64_t, uint32_t, const char*) { ++count; };
+    } else {
+        options.onHit = [&](int64_t offset, uint32_t length, const char* word) {
+            WriteHitLine(out, format, offset, length, word, windows1252);
+        };
+    }
     RoadResult result = RunEngineRoad(options);
+    if (result.status == kExitOk && arguments.count) {
+        out.WriteNumber(int64_t(count));
+        out.Put('\n');
+    }
     bool written = out.Flush();
     if (result.status != kExitOk) {
         PrintError(streams, result.error);
         return result.status;
     }
     if (!written) {
-        PrintError(streams, std::string("cannot write the output: ") + std::strerror(errno));
-        return kExitUnusable;
+        return CannotWrite(streams, "the output");
     }
     return kExitOk;
 }
 
 int Check(const Arguments& arguments, const HitviewStreams& streams) {
-    std::string file;
-    if (!HighlightFileOf(arguments, streams, file)) {
+    TemporaryFolder temporary;
+    CommandInputs inputs;
+    std::string error;
+    int status = PrepareInputs(arguments.input, streams.in, temporary, inputs, error);
+    if (status != kExitOk) {
+        PrintError(streams, error);
+        return status;
+    }
+    if (!StandardOutputIsFree(streams, inputs)) {
         return kExitUnusable;
     }
     OutputWriter out(streams.out);
-    return RunCheck(file, out, streams.err);
+    return RunCheck(inputs.highlight, out, streams.err);
 }
 
-void AddFile(CLI::App* command, Arguments& arguments) {
-    command->add_option("FILE", arguments.file, "highlight file (default: the bundled example)")
-        ->type_name("");
+void AddInputs(CLI::App* command, Arguments& arguments) {
+    command
+        ->add_option("FILE", arguments.input.file,
+                     "highlight file (default: the bundled example); with -e or -f, the "
+                     "document (- for standard input)")
+        ->type_name("")
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    command
+        ->add_option("-e,--term", arguments.input.terms,
+                     "a term to mark, TERM or TERM@N,N... (repeatable)")
+        ->type_name("TERM")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false)
+        ->expected(1);
+    command
+        ->add_option("-f,--term-file", arguments.input.termFiles,
+                     "a file of terms, one a line (- for standard input; repeatable)")
+        ->type_name("TERMFILE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false)
+        ->expected(1);
 }
 
 void AddChunk(CLI::App* command, Arguments& arguments) {
     command
-        ->add_option("--chunk", arguments.chunk,
-                     "bytes of text the viewer hands the engine per chunk (default 4096)")
-        ->check(CLI::Range(size_t(1), kLargestChunk));
+        ->add_option("--chunk", arguments.chunkText,
+                     "bytes of text the viewer hands the engine per chunk, from 1 to 16777216 "
+                     "(default 4096)")
+        ->type_name("N");
 }
 
-void Print(std::FILE* stream, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+// CLI11's message, made one line that says what was wrong.
+std::string UsageLine(const CLI::ParseError& error, const std::string& command) {
+    std::string text = error.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        size_t colon = text.find(": ");
+        std::string extras = colon == std::string::npos ? text : text.substr(colon + 2);
+        bool option = extras.size() > 1 && extras[0] == '-';
+        text = (option ? "unknown option " : "unexpected argument ") + extras;
+    }
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text + " (see hitview " + (command.empty() ? "" : command + " ") + "--help)";
 }
 
 } // namespace
@@ -245,49 +391,69 @@ void Print(std::FILE* stream, const std::string& text) {
 int RunHitview(int argc, const char* const* argv, const HitviewStreams& streams) {
     try {
         Arguments arguments;
-        CLI::App app("Shows a document with the hits of a highlight file marked, through the "
-                     "tqXMLVIEW engine and its reference viewer.",
+        CLI::App app("Shows a document with its hits marked, through the tqXMLVIEW engine and "
+                     "its reference viewer: the terms come from a highlight file or from the "
+                     "command line.",
                      "hitview");
         app.footer(kFooter);
+        app.formatter(std::make_shared<HelpFormat>());
         app.require_subcommand(0, 1);
+        app.set_version_flag("--version", std::string("hitview ") + TQ_VERSION);
+        app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
+        app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
         CLI::App* show = app.add_subcommand("show", "print the document with every hit marked");
-        AddFile(show, arguments);
+        AddInputs(show, arguments);
         show->add_option("--color", arguments.color,
-                         "colours on a terminal, or [[plain]] markers (default auto)")
-            ->check(CLI::IsMember({"auto", "always", "never"}));
+                         "colours on a terminal, or [[plain]] markers (default auto; NO_COLOR "
+                         "set and not empty turns auto off)")
+            ->type_name("auto|always|never");
         show->add_option(
                 "--html", arguments.html,
                 "write one self-contained HTML page to OUT instead (- for standard output)")
             ->type_name("OUT");
+        show->add_option("-C,--context", arguments.contextText,
+                         "print only the lines with hits and N lines around them")
+            ->type_name("N");
+        show->add_flag("-n,--line-number", arguments.numbers,
+                       "number the lines (N: with a hit, N- without)");
         AddChunk(show, arguments);
 
         CLI::App* hits = app.add_subcommand("hits", "print one line per hit: offset, length, word");
-        AddFile(hits, arguments);
+        AddInputs(hits, arguments);
         hits->add_flag("--json", arguments.json, "one JSON object per line");
+        hits->add_flag("-c,--count", arguments.count, "print only the number of hits");
         AddChunk(hits, arguments);
 
         CLI::App* check = app.add_subcommand(
             "check", "print what the engine reads from a highlight file and warn about its traps");
-        AddFile(check, arguments);
+        AddInputs(check, arguments);
 
         try {
             app.parse(argc, argv);
         } catch (const CLI::ParseError& error) {
             if (error.get_exit_code() != 0) {
-                PrintError(streams, error.what());
-                std::fputs("Run 'hitview --help' for the options.\n", streams.err);
+                std::string command;
+                for (CLI::App* sub : {show, hits, check}) {
+                    if (sub->parsed()) {
+                        command = sub->get_name();
+                    }
+                }
+                PrintError(streams, UsageLine(error, command));
                 return kExitUsage;
             }
             std::ostringstream out;
             std::ostringstream err;
             app.exit(error, out, err);
-            Print(streams.out, out.str());
-            Print(streams.err, err.str());
+            if (!Print(streams.out, out.str()) || !Print(streams.err, err.str())) {
+                return CannotWrite(streams, "the output");
+            }
             return kExitOk;
         }
-        if (show->parsed()) {
-            return Show(arguments, streams);
+        std::string invalid = TakeOptionValues(arguments);
+        if (!invalid.empty()) {
+            PrintError(streams, invalid);
+            return kExitUsage;
         }
         if (hits->parsed()) {
             return Hits(arguments, streams);

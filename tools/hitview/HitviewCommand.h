@@ -6,7 +6,8 @@
 struct HitviewStreams {
     std::FILE* out;
     std::FILE* err;
+    std::FILE* in = stdin; // the document or terms given as "-"
 };
 
-// Answers the exit status (ExitStatus.h); everything it prints goes to the two streams.
+// Answers the exit status (ExitStatus.h); everything it prints goes to the streams.
 int RunHitview(int argc, const char* const* argv, const HitviewStreams& streams);

@@ -79,27 +79,55 @@ std::string CssColor(uint32_t colorref) {
     return css;
 }
 
-void WriteMarkedText(OutputWriter& out, const std::string& text,
-                     const std::vector<ViewerHit>& marked, bool color, bool toUtf8) {
-    const char* open = color ? kColorOpen : kPlainMarkOpen;
-    const char* close = color ? kColorClose : kPlainMarkClose;
+void WriteMarkedSpan(OutputWriter& out, const std::string& text, size_t begin, size_t end,
+                     const std::vector<ViewerHit>& marked, size_t& next, const MarkStyle& style) {
+    const char* open = style.color ? kColorOpen : kPlainMarkOpen;
+    const char* close = style.color ? kColorClose : kPlainMarkClose;
     std::string converted;
-    auto write = [&](const char* bytes, size_t length) {
-        if (!toUtf8) {
-            out.Write(bytes, length);
+    auto write = [&](size_t from, size_t to) {
+        if (!style.toUtf8) {
+            out.Write(text.data() + from, to - from);
             return;
         }
         converted.clear();
-        for (size_t i = 0; i < length; ++i) {
-            AppendUtf8(converted, Windows1252ToUnicode((unsigned char)bytes[i]));
+        for (size_t i = from; i < to; ++i) {
+            AppendUtf8(converted, Windows1252ToUnicode((unsigned char)text[i]));
         }
         out.Write(converted);
     };
-    ForEachRange(text, marked, write, [&](const ViewerHit&, const char* word, size_t length) {
-        out.Write(open);
-        write(word, length);
-        out.Write(close);
-    });
+    end = std::min(end, text.size());
+    size_t at = begin;
+    while (next < marked.size()) {
+        const ViewerHit& hit = marked[next];
+        if (hit.offset < 0) {
+            ++next;
+            continue;
+        }
+        size_t start = size_t(hit.offset);
+        size_t stop = start + size_t(hit.length);
+        if (start >= end) {
+            break;
+        }
+        start = std::max(start, at);
+        if (stop > start) {
+            write(at, start);
+            out.Write(open);
+            write(start, std::min(stop, end));
+            out.Write(close);
+            at = std::min(stop, end);
+        }
+        if (stop > end) {
+            break; // the rest of this mark belongs to the next span
+        }
+        ++next;
+    }
+    write(at, end);
+}
+
+void WriteMarkedText(OutputWriter& out, const std::string& text,
+                     const std::vector<ViewerHit>& marked, bool color, bool toUtf8) {
+    size_t next = 0;
+    WriteMarkedSpan(out, text, 0, text.size(), marked, next, MarkStyle{color, toUtf8});
     if (!text.empty() && text.back() != '\n') {
         out.Put('\n');
     }

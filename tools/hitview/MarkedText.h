@@ -18,6 +18,18 @@ extern const char kPlainMarkClose[]; // "]]"
 void WriteMarkedText(OutputWriter& out, const std::string& text,
                      const std::vector<ViewerHit>& marked, bool color, bool toUtf8 = false);
 
+// How marked text reaches a terminal.
+struct MarkStyle {
+    bool color = false;
+    bool toUtf8 = false;
+};
+
+// Writes text[begin, end) with the parts of marks that fall inside it. next is the index
+// of the first mark that does not end before begin; it moves past the marks used up, so
+// consecutive spans walk the marks once.
+void WriteMarkedSpan(OutputWriter& out, const std::string& text, size_t begin, size_t end,
+                     const std::vector<ViewerHit>& marked, size_t& next, const MarkStyle& style);
+
 struct HtmlPage {
     std::string title;
     std::string documentPath;

@@ -2,5 +2,5 @@
 #include "HitviewCommand.h"
 
 int main(int argc, char** argv) {
-    return RunHitview(argc, argv, HitviewStreams{stdout, stderr});
+    return RunHitview(argc, argv, HitviewStreams{stdout, stderr, stdin});
 }

@@ -1,0 +1,20 @@
+# Installs the build BUILD into PREFIX and checks the manual page that the installation
+# made from hitview's help.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${err}")
+endif()
+set(page ${PREFIX}/share/man/man1/hitview.1)
+if(NOT EXISTS ${page})
+  message(FATAL_ERROR "no manual page at ${page}")
+endif()
+file(READ ${page} text)
+foreach(wanted "\"hitview ${VERSION}\"" "\\-\\-term" "\\-\\-context" "hitview hits" "Exit status")
+  string(FIND "${text}" "${wanted}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the manual page lacks ${wanted}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${PREFIX})

@@ -1,0 +1,36 @@
+// Files that hitview makes for one run and removes again: at the end of the run, on every
+// error path, and when SIGINT, SIGTERM, SIGHUP or SIGPIPE ends the process.
+#pragma once
+
+#include <string>
+
+// Registered paths are removed by the signal handlers (files first, then folders); a path
+// is registered before it is made and unregistered once it was removed or kept on purpose.
+// false when every slot is taken: the caller then makes nothing.
+bool RegisterTemporaryPath(const std::string& path, bool folder);
+void UnregisterTemporaryPath(const std::string& path);
+
+// Make a file (open for reading and writing) or a folder from pattern, which ends in
+// "XXXXXX" and becomes the name made; it is registered before any signal can come between.
+// -1 or false, with errno set, when nothing was made.
+int MakeTemporaryFile(std::string& pattern);
+bool MakeTemporaryFolder(std::string& pattern);
+
+// A private folder under $TMPDIR (else /tmp), made when first asked for, removed with
+// everything in it when the object goes.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() = default;
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    // The path of a file called name inside the folder, registered for removal; empty,
+    // with error set, when the folder cannot be made.
+    std::string FilePath(const std::string& name, std::string& error);
+
+  private:
+    std::string folder;
+    std::string files[4];
+    int fileCount = 0;
+};
