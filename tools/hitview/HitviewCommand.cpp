@@ -57,8 +57,9 @@ struct Arguments {
     long context = -1;
     bool numbers = false;
     // As given: only the last of repeated values is checked.
-    std::string chunkText;
+    std::string chunkText = std::to_string(kDefaultChunk);
     std::string contextText;
+    bool contextGiven = false;
 };
 
 // A whole number from low to high, nothing around it.
@@ -75,14 +76,12 @@ std::string TakeOptionValues(Arguments& arguments) {
         return "--color " + arguments.color + ": give auto, always or never";
     }
     long value = 0;
-    if (!arguments.chunkText.empty()) {
-        if (!ParseNumber(arguments.chunkText, 1, long(kLargestChunk), value)) {
-            return "--chunk " + arguments.chunkText + ": give a number from 1 to " +
-                   std::to_string(kLargestChunk);
-        }
-        arguments.chunk = size_t(value);
+    if (!ParseNumber(arguments.chunkText, 1, long(kLargestChunk), value)) {
+        return "--chunk " + arguments.chunkText + ": give a number from 1 to " +
+               std::to_string(kLargestChunk);
     }
-    if (!arguments.contextText.empty()) {
+    arguments.chunk = size_t(value);
+    if (arguments.contextGiven) {
         if (!ParseNumber(arguments.contextText, 0, kLargestContext, value)) {
             return "-C " + arguments.contextText + ": give a number from 0 to " +
                    std::to_string(kLargestContext);
@@ -374,6 +373,9 @@ std::string UsageLine(const CLI::ParseError& error, const std::string& command) 
         std::string extras = colon == std::string::npos ? text : text.substr(colon + 2);
         bool option = extras.size() > 1 && extras[0] == '-';
         text = (option ? "unknown option " : "unexpected argument ") + extras;
+    } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) &&
+               text.find(" missing") != std::string::npos) {
+        text = text.substr(0, text.find(':')) + " needs a value";
     }
     for (char& c : text) {
         if (c == '\n' || c == '\r') {
@@ -412,9 +414,10 @@ int RunHitview(int argc, const char* const* argv, const HitviewStreams& streams)
                 "--html", arguments.html,
                 "write one self-contained HTML page to OUT instead (- for standard output)")
             ->type_name("OUT");
-        show->add_option("-C,--context", arguments.contextText,
-                         "print only the lines with hits and N lines around them")
-            ->type_name("N");
+        CLI::Option* context =
+            show->add_option("-C,--context", arguments.contextText,
+                             "print only the lines with hits and N lines around them")
+                ->type_name("N");
         show->add_flag("-n,--line-number", arguments.numbers,
                        "number the lines (N: with a hit, N- without)");
         AddChunk(show, arguments);
@@ -450,6 +453,7 @@ int RunHitview(int argc, const char* const* argv, const HitviewStreams& streams)
             }
             return kExitOk;
         }
+        arguments.contextGiven = context->count() > 0;
         std::string invalid = TakeOptionValues(arguments);
         if (!invalid.empty()) {
             PrintError(streams, invalid);
