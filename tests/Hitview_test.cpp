@@ -565,9 +565,9 @@ TEST(HitviewEngineLimits, RefusedAtTheEnginesOwnSizes) {
     EXPECT_NE(PathRefusal("a.hl", link + "l"), "");
 }
 
-TEST(HitviewTerms, SpecsNameTermsAndTheirOccurrences) {
+TEST(HitviewTerms, TermsAndTheirOccurrences) {
     struct Case {
-        std::string spec;
+        std::string given;
         bool valid;
         const char* text;
         bool every;
@@ -590,15 +590,15 @@ TEST(HitviewTerms, SpecsNameTermsAndTheirOccurrences) {
         {std::string(16384, 'x'), false, "", true, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec.substr(0, 20));
-        TermSpec term;
+        SCOPED_TRACE(c.given.substr(0, 20));
+        WantedTerm term;
         std::string error;
-        ASSERT_EQ(ParseTermSpec(c.spec, term, error), c.valid) << error;
+        ASSERT_EQ(ParseTerm(c.given, term, error), c.valid) << error;
         if (!c.valid) {
             EXPECT_FALSE(error.empty());
             continue;
         }
-        EXPECT_EQ(term.text, c.text ? std::string(c.text) : c.spec);
+        EXPECT_EQ(term.text, c.text ? std::string(c.text) : c.given);
         EXPECT_EQ(term.everyOccurrence, c.every);
         EXPECT_EQ(term.instances, c.instances);
     }
@@ -609,7 +609,7 @@ TEST(HitviewTerms, TermFilesAndMerging) {
     std::string lines = "budget@2\r\n\nforecast\nbudget@0\n  \nbudget@1,,2\n";
     std::fwrite(lines.data(), 1, lines.size(), file);
     std::rewind(file);
-    std::vector<TermSpec> terms;
+    std::vector<WantedTerm> terms;
     std::string error;
     EXPECT_FALSE(ReadTermFile(file, "terms.txt", terms, error));
     std::fclose(file);
@@ -619,12 +619,12 @@ TEST(HitviewTerms, TermFilesAndMerging) {
     EXPECT_EQ(terms[0].text, "budget");
     EXPECT_EQ(terms[3].text, "  ");
 
-    std::vector<TermSpec> merged = MergeTerms(terms);
+    std::vector<WantedTerm> merged = MergeTerms(terms);
     ASSERT_EQ(merged.size(), 3u);
     EXPECT_EQ(merged[0].text, "budget");
     EXPECT_FALSE(merged[0].everyOccurrence);
     EXPECT_EQ(merged[0].instances, (std::vector<int32_t>{0, 2}));
-    TermSpec every;
+    WantedTerm every;
     every.text = "budget";
     merged = MergeTerms({terms[0], every, terms[2]});
     EXPECT_TRUE(merged[0].everyOccurrence);
@@ -636,7 +636,7 @@ TEST(HitviewTerms, TermFilesAndMerging) {
 // term with a double quote, which no value holds (and which never matches), is left out.
 TEST(HitviewTerms, WrittenHighlightFileReadsBackThroughTheEngine) {
     ScratchFolder scratch;
-    std::vector<TermSpec> terms(4);
+    std::vector<WantedTerm> terms(4);
     terms[0].text = "a\\b<!--c--> >d";
     terms[1].text = "caf\xE9";
     terms[1].everyOccurrence = false;

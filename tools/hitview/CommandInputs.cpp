@@ -101,11 +101,11 @@ int PrepareHighlightFile(const InputRequest& request, std::FILE* in, TemporaryFo
 
 int GatherTerms(const InputRequest& request, std::FILE* in, CommandInputs& inputs,
                 std::string& error) {
-    std::vector<TermSpec> terms;
-    for (const std::string& spec : request.terms) {
-        TermSpec term;
-        if (!ParseTermSpec(spec, term, error)) {
-            error = "-e " + spec + ": " + error;
+    std::vector<WantedTerm> terms;
+    for (const std::string& given : request.terms) {
+        WantedTerm term;
+        if (!ParseTerm(given, term, error)) {
+            error = "-e " + given + ": " + error;
             return kExitUsage;
         }
         terms.push_back(term);
@@ -238,7 +238,7 @@ std::vector<std::string> NeverMatchingTerms(const CommandInputs& inputs,
         }
         return lines;
     }
-    for (const TermSpec& term : inputs.terms) {
+    for (const WantedTerm& term : inputs.terms) {
         std::string never = TermNeverMatches(term.text);
         if (!never.empty()) {
             lines.push_back(never);

@@ -27,8 +27,8 @@ struct InputFile {
 
 struct CommandInputs {
     HighlightSource highlight;
-    bool termsGiven = false;     // -e or -f: the argument is the document
-    std::vector<TermSpec> terms; // merged, when given
+    bool termsGiven = false;       // -e or -f: the argument is the document
+    std::vector<WantedTerm> terms; // merged, when given
     std::vector<InputFile> files;
 };
 

@@ -19,14 +19,14 @@ bool IsInstanceList(const std::string& text) {
 
 } // namespace
 
-bool ParseTermSpec(const std::string& spec, TermSpec& term, std::string& error) {
-    term = TermSpec();
-    size_t at = spec.rfind('@');
-    std::string list = at == std::string::npos ? std::string() : spec.substr(at + 1);
+bool ParseTerm(const std::string& given, WantedTerm& term, std::string& error) {
+    term = WantedTerm();
+    size_t at = given.rfind('@');
+    std::string list = at == std::string::npos ? std::string() : given.substr(at + 1);
     if (!IsInstanceList(list)) {
-        term.text = spec;
+        term.text = given;
     } else {
-        term.text = spec.substr(0, at);
+        term.text = given.substr(0, at);
         term.everyOccurrence = false;
         size_t start = 0;
         for (;;) {
@@ -63,7 +63,7 @@ bool ParseTermSpec(const std::string& spec, TermSpec& term, std::string& error) 
     return true;
 }
 
-bool ReadTermFile(std::FILE* file, const std::string& name, std::vector<TermSpec>& terms,
+bool ReadTermFile(std::FILE* file, const std::string& name, std::vector<WantedTerm>& terms,
                   std::string& error) {
     std::string line;
     long number = 0;
@@ -86,8 +86,8 @@ bool ReadTermFile(std::FILE* file, const std::string& name, std::vector<TermSpec
         if (line.empty()) {
             continue;
         }
-        TermSpec term;
-        if (!ParseTermSpec(line, term, error)) {
+        WantedTerm term;
+        if (!ParseTerm(line, term, error)) {
             error = name + " line " + std::to_string(number) + ": " + error;
             return false;
         }
@@ -96,17 +96,17 @@ bool ReadTermFile(std::FILE* file, const std::string& name, std::vector<TermSpec
     return true;
 }
 
-std::vector<TermSpec> MergeTerms(const std::vector<TermSpec>& terms) {
-    std::vector<TermSpec> merged;
+std::vector<WantedTerm> MergeTerms(const std::vector<WantedTerm>& terms) {
+    std::vector<WantedTerm> merged;
     std::map<std::string, size_t> index;
-    for (const TermSpec& term : terms) {
+    for (const WantedTerm& term : terms) {
         auto found = index.find(term.text);
         if (found == index.end()) {
             index[term.text] = merged.size();
             merged.push_back(term);
             continue;
         }
-        TermSpec& into = merged[found->second];
+        WantedTerm& into = merged[found->second];
         if (into.everyOccurrence || term.everyOccurrence) {
             into.everyOccurrence = true;
             into.instances.clear();
@@ -138,10 +138,10 @@ std::string QuotedValue(const std::string& text) {
     return quoted;
 }
 
-std::string HighlightFileFor(const std::vector<TermSpec>& terms, const std::string& href) {
+std::string HighlightFileFor(const std::vector<WantedTerm>& terms, const std::string& href) {
     std::string file = "<XML>\n<HEAD>\n<LINK HREF=" + QuotedValue(href) + ">\n</HEAD>\n<BODY>\n";
     size_t inHighlight = 0;
-    auto location = [&](const TermSpec& term, const std::string& instance) {
+    auto location = [&](const WantedTerm& term, const std::string& instance) {
         if (inHighlight == 0) {
             file += "<HIGHLIGHT>\n";
         }
@@ -151,7 +151,7 @@ std::string HighlightFileFor(const std::vector<TermSpec>& terms, const std::stri
             inHighlight = 0;
         }
     };
-    for (const TermSpec& term : terms) {
+    for (const WantedTerm& term : terms) {
         if (!CanBeValue(term.text)) {
             continue;
         }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct TermSpec {
+struct WantedTerm {
     std::string text;
     bool everyOccurrence = true;
     std::vector<int32_t> instances; // ascending, each once; empty when every occurrence
@@ -18,21 +18,21 @@ struct TermSpec {
 // "@" belongs to the term. false, with the reason, for a list or a term the engine cannot
 // take: an empty number, one past 32767, a term longer than the engine keeps or holding a
 // zero byte.
-bool ParseTermSpec(const std::string& spec, TermSpec& term, std::string& error);
+bool ParseTerm(const std::string& given, WantedTerm& term, std::string& error);
 
 // One term a line; blank lines are skipped and a carriage return before the line feed is
 // dropped. false, with "NAME line N: reason", at the first line that cannot be used.
-bool ReadTermFile(std::FILE* file, const std::string& name, std::vector<TermSpec>& terms,
+bool ReadTermFile(std::FILE* file, const std::string& name, std::vector<WantedTerm>& terms,
                   std::string& error);
 
-// Each text once, in the order first given: every occurrence when any spec asked for it,
+// Each text once, in the order first given: every occurrence when any of them asked for it,
 // else all the instances asked for.
-std::vector<TermSpec> MergeTerms(const std::vector<TermSpec>& terms);
+std::vector<WantedTerm> MergeTerms(const std::vector<WantedTerm>& terms);
 
 // A highlight file linking href with a location per term and instance, in as many
 // highlights as the engine's lists of 32,767 entries need. A term holding a double quote
 // is left out: no value can hold one, and as a quote separates words it never matches.
-std::string HighlightFileFor(const std::vector<TermSpec>& terms, const std::string& href);
+std::string HighlightFileFor(const std::vector<WantedTerm>& terms, const std::string& href);
 
 // Whether text can be written as a value: the engine's reader ends a value at any double
 // quote, escaped or not.
