@@ -1,7 +1,8 @@
 // libFuzzer target: the chunk scanner and the term dictionary held against a plain reference.
-#include "ReferenceScan.h"
 #include "highlight/TermDictionary.h"
 #include "base/Memory.h"
+#include "reference/Terms.h"
+#include "reference/Words.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -18,7 +19,53 @@
 
 namespace {
 
-using namespace reference;
+[[noreturn]] void Mismatch(const char* what) {
+    std::fprintf(stderr, "fuzz: %s\n", what);
+    std::abort();
+}
+
+void Check(bool holds, const char* what) {
+    if (!holds)
+        Mismatch(what);
+}
+
+// The hash walks two 8-bit lanes over the text through a fixed permutation of the byte
+// values, and which permutation is the dictionary's own choice. It shows in the hashes of
+// the one-byte texts, whose high lane ends at P[0 ^ x]; with it, the rule predicts the hash
+// of every other text.
+class LaneHash {
+  public:
+    LaneHash() {
+        bool seen[256] = {};
+        for (unsigned x = 1; x < 256; ++x) {
+            const char text[2] = {static_cast<char>(x), 0};
+            permutation[x] = static_cast<unsigned char>(TermDictionary::TermHash(text) >> 8);
+            Check(!seen[permutation[x]], "the hash's lanes step through a permutation");
+            seen[permutation[x]] = true;
+        }
+        for (unsigned value = 0; value < 256; ++value)
+            if (!seen[value])
+                permutation[0] = static_cast<unsigned char>(value);
+        for (unsigned x = 1; x < 256; ++x) {
+            const char text[2] = {static_cast<char>(x), 0};
+            Check(TermDictionary::TermHash(text) == Of(text), "the hash of a one-byte text");
+        }
+        Check(TermDictionary::TermHash("") == 1, "the hash of the empty text");
+    }
+
+    uint16_t Of(const std::string& text) const {
+        unsigned high = 0;
+        unsigned low = (static_cast<unsigned char>(text.c_str()[0]) + 1u) % 256;
+        for (unsigned char x : text) {
+            high = permutation[high ^ x];
+            low = permutation[low ^ x];
+        }
+        return static_cast<uint16_t>(high * 256 + low);
+    }
+
+  private:
+    unsigned char permutation[256];
+};
 
 // ---- Inputs: a few bytes of choices, then terms, additions and text. ----
 
@@ -54,21 +101,22 @@ int32_t MakeInstance(FuzzedDataProvider& input) {
     }
 }
 
-void CompareDictionary(const TermDictionary& dictionary, const Reference& reference) {
+void CompareDictionary(const TermDictionary& dictionary, const reference::Terms& model) {
+    static const LaneHash hash;
     size_t entries = 0;
     for (const TermEntry* entry = dictionary.entries; entry; entry = entry->next) {
         ++entries;
-        auto found = reference.terms.find(entry->text);
-        Check(found != reference.terms.end(), "an entry the reference does not have");
-        Check(entry->hash == ReferenceHash(entry->text), "hash");
+        auto found = model.terms.find(entry->text);
+        Check(found != model.terms.end(), "an entry the reference does not have");
+        Check(entry->hash == hash.Of(entry->text), "hash");
         Check(dictionary.FindTerm(entry->text) == entry, "FindTerm of an entry's own text");
         const std::vector<int32_t>& stored = found->second.stored;
         Check(entry->instanceCount == static_cast<int16_t>(stored.size()), "instance count");
         Check(std::memcmp(entry->instances, stored.data(), stored.size() * sizeof(int32_t)) == 0,
               "stored instances");
-        Check(entry->occurrenceCount == found->second.occurrences, "occurrence count");
+        Check(entry->occurrenceCount == found->second.occurrenceCount, "occurrence count");
     }
-    Check(entries == reference.terms.size(), "number of entries");
+    Check(entries == model.terms.size(), "number of entries");
 }
 
 void Run(FuzzedDataProvider& input) {
@@ -83,7 +131,7 @@ void Run(FuzzedDataProvider& input) {
         term = MakeTerm(input, rawTerms);
 
     TermDictionary dictionary;
-    Reference reference;
+    reference::Terms model;
     Check(dictionary.AddTerm(nullptr, 0) == 0, "a null text");
     Check(dictionary.FindTerm(nullptr) == nullptr, "FindTerm of null");
 
@@ -97,10 +145,10 @@ void Run(FuzzedDataProvider& input) {
         bool refused = MemFaultInjected() > refusedBefore;
         if (answer == 0 && refused)
             continue; // short of memory: nothing was changed
-        Check(answer == reference.AddTerm(term, instance), "AddTerm answer");
+        Check(answer == model.Add(term, instance), "AddTerm answer");
     }
     MemFaultReset();
-    CompareDictionary(dictionary, reference);
+    CompareDictionary(dictionary, model);
 
     // The text, cut into chunks of chosen sizes; each chunk in a block of its own exact size,
     // so a read past its end is caught.
@@ -122,21 +170,20 @@ void Run(FuzzedDataProvider& input) {
         for (size_t p = 0; p <= size; ++p)
             Check(IsWordDelimiter(static_cast<uint32_t>(p), chunk.get(),
                                   static_cast<uint32_t>(size)) ==
-                      (p == size || ReferenceDelimiter(chunk.get(), size, p)),
+                      (p == size || reference::IsDelimiter(chunk.get(), size, p)),
                   "IsWordDelimiter");
         const HitList& hits = dictionary.ScanChunk(reinterpret_cast<const char*>(chunk.get()),
                                                    static_cast<uint32_t>(size));
-        std::vector<std::pair<int32_t, int32_t>> expected = reference.Scan(chunk.get(), size);
+        std::vector<reference::Hit> expected = model.Scan(chunk.get(), size);
         Check(hits.count == static_cast<int32_t>(expected.size()), "number of hits");
         for (size_t k = 0; k < expected.size(); ++k)
-            Check(hits.starts[k] == expected[k].first && hits.lengths[k] == expected[k].second,
+            Check(hits.starts[k] == expected[k].offset && hits.lengths[k] == expected[k].length,
                   "a hit's start or length");
         done += size;
     } while (done < text.size());
-    CompareDictionary(dictionary, reference);
+    CompareDictionary(dictionary, model);
     for (const std::string& term : terms)
-        Check((dictionary.FindTerm(term.c_str()) != nullptr) == (reference.terms.count(term) > 0),
-              "FindTerm");
+        Check((dictionary.FindTerm(term.c_str()) != nullptr) == model.Has(term), "FindTerm");
     Check(dictionary.ScanChunk(nullptr, 5).count == 0, "a null chunk");
 }
 

@@ -10,7 +10,7 @@
 #include "engine/DeferredDisplay.h"
 #include "file/FileUrl.h"
 #include "support/OpenFixture.h"
-#include "support/ReferenceHits.h"
+#include "support/DictionaryModel.h"
 #include "support/WindowCount.h"
 
 namespace {
@@ -19,67 +19,59 @@ const char kDocument[] = "The budget for this year. Budget talks: the budget, a 
                          "Next budget; the forecast again and a last budget.\n";
 const uint32_t kChunkSize = 24; // several chunks, some of them cutting words
 
-// The terms the worked example adds, with their stored instance numbers, in file order.
+// The terms the worked example adds, with their instance numbers, in file order.
 struct Addition {
     const char* text;
-    int32_t stored;
+    int32_t instance;
 };
-const Addition kWorkedExampleTerms[] = {{"budget", 2}, {"budget", 4}, {"forecast", 0}};
+const Addition kWorkedExampleTerms[] = {{"budget", 1}, {"budget", 3}, {"forecast", -1}};
 
-// AddTerm as the dictionary's rules have it.
-void ModelAdd(TermModel& model, const Addition& add) {
-    ModelTerm& term = model[add.text];
-    if (add.stored == 0 || term.instances.empty())
-        term.instances = {add.stored};
-    else
-        term.instances.push_back(add.stored);
-}
-
-TermModel AddAll(TermModel model) {
+reference::Terms AddAll(reference::Terms model) {
     for (const Addition& add : kWorkedExampleTerms)
-        ModelAdd(model, add);
+        model.Add(add.text, add.instance);
     return model;
 }
 
-bool SameInstances(const TermModel& a, const TermModel& b);
+bool SameInstances(const reference::Terms& a, const reference::Terms& b);
 
 // What one open of the worked example can leave short of memory: each location adds its
 // term, or adds nothing (its node, its CONTENT or the addition was refused), or adds it for
 // every occurrence (its INSTANCE attribute was refused, which reads as no INSTANCE).
-::testing::AssertionResult PartlyAdded(const TermModel& before, const TermModel& after) {
+::testing::AssertionResult PartlyAdded(const reference::Terms& before,
+                                       const reference::Terms& after) {
     const size_t n = sizeof kWorkedExampleTerms / sizeof kWorkedExampleTerms[0];
     size_t combinations = 1;
     for (size_t i = 0; i < n; ++i)
         combinations *= 3;
     for (size_t c = 0; c < combinations; ++c) {
-        TermModel model = before;
+        reference::Terms model = before;
         size_t choice = c;
         for (size_t i = 0; i < n; ++i, choice /= 3) {
-            Addition add = kWorkedExampleTerms[i];
+            const Addition& add = kWorkedExampleTerms[i];
             if (choice % 3 == 1)
-                ModelAdd(model, add);
+                model.Add(add.text, add.instance);
             else if (choice % 3 == 2)
-                ModelAdd(model, {add.text, 0});
+                model.Add(add.text, -1);
         }
         if (SameInstances(model, after))
             return ::testing::AssertionSuccess();
     }
     auto failure = ::testing::AssertionFailure() << "no way to this dictionary:";
-    for (const auto& [text, term] : after) {
+    for (const auto& [text, term] : after.terms) {
         failure << " " << text << " [";
-        for (int32_t stored : term.instances)
+        for (int32_t stored : term.stored)
             failure << " " << stored;
         failure << " ]";
     }
     return failure;
 }
 
-bool SameInstances(const TermModel& a, const TermModel& b) {
-    if (a.size() != b.size())
+bool SameInstances(const reference::Terms& a, const reference::Terms& b) {
+    if (a.terms.size() != b.terms.size())
         return false;
-    for (const auto& [text, term] : a) {
-        auto other = b.find(text);
-        if (other == b.end() || other->second.instances != term.instances)
+    for (const auto& [text, term] : a.terms) {
+        auto other = b.terms.find(text);
+        if (other == b.terms.end() || other->second.stored != term.stored)
             return false;
     }
     return true;
@@ -176,13 +168,13 @@ struct AllocationFailure : OpenFixture {
     // An open of the worked example; answers whether its display timer runs.
     bool Open(HWND window) {
         EngineInstance* instance = InstanceOf(window);
-        const TermModel before = SnapshotTerms(instance->dictionary);
+        const reference::Terms before = SnapshotTerms(instance->dictionary);
         const std::string pathBefore = instance->documentPath;
         Step step = Begin();
         LRESULT answer = SendOpen(window, highlightFile.c_str());
         const bool timer = KillTimer(window, TQ_DISPLAY_TIMER_ID) != FALSE; // ticks by hand
         Drain();
-        const TermModel after = SnapshotTerms(instance->dictionary);
+        const reference::Terms after = SnapshotTerms(instance->dictionary);
         const std::string path = instance->documentPath;
         HWND viewer = instance->viewerWindow;
         const size_t reports = ReportsSince(step);
@@ -226,10 +218,8 @@ struct AllocationFailure : OpenFixture {
 
     void Display(HWND window, const std::string& realPath) {
         EngineInstance* instance = InstanceOf(window);
-        TermModel model = SnapshotTerms(instance->dictionary);
-        TermModel everyOccurrence = model;
-        for (auto& entry : everyOccurrence)
-            entry.second.instances = {0};
+        reference::Terms model = SnapshotTerms(instance->dictionary);
+        reference::Terms everyOccurrence = model.EveryOccurrence();
         const LONG* array = instance->options.optionArray;
         const int callbacks = displayCallbackCalls;
         hostScript.callbackPath = realPath;
@@ -258,10 +248,11 @@ struct AllocationFailure : OpenFixture {
         for (const Received& entry : ViewerSince(step, VWM_ADD_HIT))
             hits.push_back({entry.wParam, entry.lParam});
         if (!step.Failed()) {
-            EXPECT_EQ(hits, ModelScanChunked(model, kDocument, kChunkSize));
+            EXPECT_EQ(hits, AsViewerHits(model.ScanInChunks(kDocument, kChunkSize)));
         } else {
             // Short of memory a chunk may go unmarked, but whatever is marked is a term.
-            std::vector<Hit> possible = ModelScanChunked(everyOccurrence, kDocument, kChunkSize);
+            std::vector<Hit> possible =
+                AsViewerHits(everyOccurrence.ScanInChunks(kDocument, kChunkSize));
             for (const Hit& hit : hits)
                 EXPECT_NE(std::find(possible.begin(), possible.end(), hit), possible.end())
                     << "a hit of " << hit.length << " bytes at " << hit.offset;

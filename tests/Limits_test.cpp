@@ -10,7 +10,7 @@
 #include "reader/HighlightDocument.h"
 #include "support/Fixtures.h"
 #include "support/OpenFixture.h"
-#include "support/ReferenceHits.h"
+#include "support/DictionaryModel.h"
 
 namespace {
 
@@ -230,8 +230,8 @@ TEST_F(Limits, ChunksOf0And32767And32768And16MegabytesBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         viewerLog.Clear();
-        TermModel model = SnapshotTerms(dictionary);
-        std::vector<Hit> expected = ModelScan(model, c.text, base);
+        reference::Terms model = SnapshotTerms(dictionary);
+        std::vector<Hit> expected = AsViewerHits(model.Scan(c.text, base));
         ASSERT_EQ(expected.size(), c.hits);
         SendChunk(c.text, base);
         EXPECT_EQ(Hits(), expected);

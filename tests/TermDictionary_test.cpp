@@ -1,7 +1,7 @@
 // Term dictionary: hashing, instance lists, occurrence counting, the index, memory failures.
 #include "highlight/TermDictionary.h"
 #include "base/Memory.h"
-#include "support/TermModel.h"
+#include "reference/Terms.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +220,7 @@ TEST_F(TermDictionaryTest, NumbersAddedWhileCountingAnswerAsTheModel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TermDictionary dictionary;
-        term_model::Dictionary model;
+        reference::Terms model;
         int occurrence = 0;
         for (const auto& step : c.steps) {
             for (int32_t instance : step.first) {
@@ -391,7 +391,7 @@ std::vector<Operation> MakeScript(unsigned seed, int terms, int operations) {
 
 // The whole dictionary answers as the model does: the same texts newest first, the same
 // lists, and the same hits for the next occurrences of every term and of absent words.
-void ExpectSameAs(TermDictionary& dictionary, term_model::Dictionary& model) {
+void ExpectSameAs(TermDictionary& dictionary, reference::Terms& model) {
     std::vector<std::string> newestFirst(model.order.rbegin(), model.order.rend());
     ASSERT_EQ(ListTexts(dictionary), newestFirst);
     for (const std::string& text : model.order) {
@@ -419,7 +419,7 @@ TEST_F(TermDictionaryTest, EveryAllocationFailureLeavesAConsistentDictionary) {
             SCOPED_TRACE(testing::Message()
                          << "fail at " << failAt << ", persistent " << persistent);
             auto dictionary = std::make_unique<TermDictionary>();
-            term_model::Dictionary model;
+            reference::Terms model;
             MemFaultSet({failAt, persistent});
             for (const Operation& operation : script) {
                 long refusedBefore = MemFaultInjected();
@@ -446,7 +446,7 @@ TEST_F(TermDictionaryTest, EveryAllocationFailureLeavesAConsistentDictionary) {
 TEST_F(TermDictionaryTest, ManyTermsAnswerAsFew) {
     std::mt19937 random(11);
     TermDictionary dictionary;
-    term_model::Dictionary model;
+    reference::Terms model;
     std::vector<std::string> texts;
     for (int i = 0; i < 20000; ++i) {
         std::string text;

@@ -2,7 +2,8 @@
 #include "highlight/TermDictionary.h"
 #include "highlight/WordMask.h"
 #include "base/Memory.h"
-#include "support/TermModel.h"
+#include "reference/Terms.h"
+#include "reference/Words.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,13 @@ Hits Scan(TermDictionary& dictionary, const std::string& chunk) {
     Hits hits;
     for (int32_t k = 0; k < found.count; ++k)
         hits.emplace_back(found.starts[k], found.lengths[k]);
+    return hits;
+}
+
+Hits Expected(const std::vector<reference::Hit>& model) {
+    Hits hits;
+    for (const reference::Hit& hit : model)
+        hits.emplace_back(static_cast<int32_t>(hit.offset), static_cast<int32_t>(hit.length));
     return hits;
 }
 
@@ -143,7 +151,7 @@ TEST_F(TextScanTest, EveryDelimiterByteSplitsTwoWords) {
         SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << byte);
         std::string chunk = {'x', static_cast<char>(byte), 'y'};
         Hits expected;
-        if (term_model::IsDelimiter(chunk, 1))
+        if (reference::IsDelimiter(chunk, 1))
             expected = {{0, 1}, {2, 1}};
         EXPECT_EQ(Scan(dictionary, chunk), expected);
     }
@@ -375,7 +383,7 @@ TEST_F(TextScanTest, ScansAsTheReferenceDoes) {
         } allow(round % 2 == 0);
         std::vector<std::string> words = RandomWords(random, 60);
         TermDictionary dictionary;
-        term_model::Dictionary model;
+        reference::Terms model;
         for (size_t i = 0; i < words.size(); i += 2) {
             for (int k = 0; k < 3; ++k) {
                 int32_t instance = static_cast<int32_t>(random() % 12) - 1;
@@ -390,7 +398,7 @@ TEST_F(TextScanTest, ScansAsTheReferenceDoes) {
                                          : 1 + random() % 5000;
             std::string chunk = text.substr(offset, size);
             offset += chunk.size();
-            ASSERT_EQ(Scan(dictionary, chunk), model.Scan(chunk))
+            ASSERT_EQ(Scan(dictionary, chunk), Expected(model.Scan(chunk)))
                 << "chunk at " << offset - chunk.size() << " of " << chunk.size() << " bytes";
         }
     }

@@ -1,0 +1,79 @@
+// Terms kept in a map: adding, the walk over the stored numbers, and the scan of a chunk.
+#include "reference/Terms.h"
+
+#include "reference/Words.h"
+
+namespace reference {
+
+int Terms::Add(const std::string& text, int32_t instance) {
+    if (instance == INT32_MAX)
+        return 0;
+    auto found = terms.find(text);
+    if (found == terms.end()) {
+        terms[text].stored = {instance + 1};
+        order.push_back(text);
+        return 1;
+    }
+    std::vector<int32_t>& stored = found->second.stored;
+    if (instance == -1) {
+        stored = {0};
+        return 1;
+    }
+    if (stored.size() == kMaxInstances)
+        return 0;
+    stored.push_back(instance + 1);
+    return 1;
+}
+
+bool Terms::Test(const std::string& word) {
+    auto found = terms.find(word);
+    if (found == terms.end())
+        return false;
+    Term& term = found->second;
+    if (term.stored[0] == 0)
+        return true;
+    // Past the largest count no numbered occurrence can be reached.
+    if (term.occurrenceCount == INT32_MAX)
+        return false;
+    const int32_t occurrence = ++term.occurrenceCount;
+    for (int32_t stored : term.stored) {
+        if (stored == occurrence)
+            return true;
+        if (stored > occurrence)
+            return false;
+    }
+    return false;
+}
+
+std::vector<Hit> Terms::Scan(const unsigned char* bytes, size_t length, int64_t base) {
+    std::vector<Hit> hits;
+    for (const Word& word : SplitWords(bytes, length)) {
+        std::string text(reinterpret_cast<const char*>(bytes) + word.start, word.length);
+        if (Test(text))
+            hits.push_back(
+                {base + static_cast<int64_t>(word.start), static_cast<int64_t>(word.length)});
+    }
+    return hits;
+}
+
+std::vector<Hit> Terms::Scan(const std::string& chunk, int64_t base) {
+    return Scan(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size(), base);
+}
+
+std::vector<Hit> Terms::ScanInChunks(const std::string& text, size_t chunkSize) {
+    std::vector<Hit> hits;
+    for (size_t base = 0; base < text.size(); base += chunkSize) {
+        std::vector<Hit> more = Scan(text.substr(base, chunkSize), static_cast<int64_t>(base));
+        hits.insert(hits.end(), more.begin(), more.end());
+    }
+    return hits;
+}
+
+Terms Terms::EveryOccurrence() const {
+    Terms every = *this;
+    for (auto& entry : every.terms)
+        entry.second.stored = {0};
+    return every;
+}
+
+} // namespace reference
