@@ -1,7 +1,8 @@
 // libFuzzer target: the whole road, a fuzzed highlight file opened and displayed and a fuzzed
 // document scanned, through our Win32 layer with a plain host and viewer.
 #include "FuzzPeers.h"
-#include "ReferenceScan.h"
+#include "reference/HighlightReading.h"
+#include "reference/Terms.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -38,18 +39,19 @@ uint32_t ChunkSize(FuzzedDataProvider& input) {
     }
 }
 
-// The hits of the document handed over in the viewer's chunks, as the reference finds them.
-std::vector<peers::Hit> ExpectedHits(reference::Reference model, const std::vector<uint32_t>& sizes,
+// The hits of the document handed over in the viewer's chunks, as the model finds them;
+// the model counts the occurrences as it goes.
+std::vector<peers::Hit> ExpectedHits(reference::Terms& model, const std::vector<uint32_t>& sizes,
                                      const std::string& document) {
     std::vector<peers::Hit> hits;
     size_t done = 0, turn = 0;
     do {
         uint32_t size = sizes[turn++ % sizes.size()];
         size = static_cast<uint32_t>(std::min<size_t>(size, document.size() - done));
-        auto found =
-            model.Scan(reinterpret_cast<const unsigned char*>(document.data()) + done, size);
-        for (auto& [start, length] : found)
-            hits.push_back({static_cast<WPARAM>(length), static_cast<LPARAM>(done + start)});
+        auto found = model.Scan(reinterpret_cast<const unsigned char*>(document.data()) + done,
+                                size, static_cast<int64_t>(done));
+        for (const reference::Hit& hit : found)
+            hits.push_back({static_cast<WPARAM>(hit.length), static_cast<LPARAM>(hit.offset)});
         done += size;
         if (size == 0 && turn > sizes.size())
             break;
@@ -58,7 +60,7 @@ std::vector<peers::Hit> ExpectedHits(reference::Reference model, const std::vect
 }
 
 // Whatever is marked short of memory is still an occurrence of a term.
-void CheckWellFormed(const std::vector<peers::Hit>& hits, const reference::Reference& every,
+void CheckWellFormed(const std::vector<peers::Hit>& hits, reference::Terms every,
                      const std::vector<uint32_t>& sizes, const std::string& document) {
     std::set<std::pair<LPARAM, WPARAM>> possible;
     for (const peers::Hit& hit : ExpectedHits(every, sizes, document))
@@ -68,8 +70,35 @@ void CheckWellFormed(const std::vector<peers::Hit>& hits, const reference::Refer
               "a hit that is no occurrence of a term");
 }
 
-// One open of the highlight file and, when it starts the timer, its display.
-void OpenAndDisplay(HWND engine, const std::string& path, const Choices& choices) {
+// Short of memory only the dictionary knows which terms it kept.
+reference::Terms TermsOf(const TermDictionary& dictionary) {
+    reference::Terms model;
+    for (const TermEntry* entry = dictionary.entries; entry; entry = entry->next) {
+        reference::Term& term = model.terms[entry->text];
+        term.stored.assign(entry->instances, entry->instances + entry->instanceCount);
+        term.occurrenceCount = entry->occurrenceCount;
+    }
+    return model;
+}
+
+void CompareTerms(const TermDictionary& dictionary, const reference::Terms& model) {
+    size_t entries = 0;
+    for (const TermEntry* entry = dictionary.entries; entry; entry = entry->next, ++entries) {
+        auto found = model.terms.find(entry->text);
+        Check(found != model.terms.end(), "a term the file does not add");
+        const std::vector<int32_t>& stored = found->second.stored;
+        Check(std::vector<int32_t>(entry->instances, entry->instances + entry->instanceCount) ==
+                  stored,
+              "a term's instance numbers");
+        Check(entry->occurrenceCount == found->second.occurrenceCount, "a term's count");
+    }
+    Check(entries == model.terms.size(), "the number of terms");
+}
+
+// One open of the highlight file and, when it starts the timer, its display. The model holds
+// the terms of the road so far, read from the file by its own rules.
+void OpenAndDisplay(HWND engine, const std::string& path, const reference::HighlightReading& file,
+                    reference::Terms& model, const Choices& choices) {
     EngineInstance* instance = InstanceOf(engine);
     const long refusedBefore = MemFaultInjected();
     const size_t failuresBefore = peers::host.postedFailures;
@@ -82,13 +111,23 @@ void OpenAndDisplay(HWND engine, const std::string& path, const Choices& choices
     const bool refusedInOpen = MemFaultInjected() > refusedBefore;
     Check(peers::host.postedFailures - failuresBefore <= (refusedInOpen ? 1u : 0u),
           "a report from an open of an existing file");
+    if (!refusedInOpen) {
+        Check(answer == (file.Opens(sizeof instance->documentPath) ? 1 : 0),
+              "the open answers as the file reads");
+        if (file.isHighlightFile)
+            for (const reference::TermAddition& addition : file.additions)
+                model.Add(addition.text, addition.instance);
+        CompareTerms(instance->dictionary, model);
+    } else {
+        for (const TermEntry* entry = instance->dictionary.entries; entry; entry = entry->next)
+            Check(model.Has(entry->text) || file.contents.count(entry->text) == 1,
+                  "a term no location of the file holds");
+        model = TermsOf(instance->dictionary);
+    }
     if (!timer)
         return;
 
-    reference::Reference model = reference::FromDictionary(instance->dictionary);
-    reference::Reference every = model;
-    for (auto& term : every.terms)
-        term.second.stored = {0};
+    const reference::Terms every = model.EveryOccurrence();
     const size_t hitsBefore = peers::viewer.hits.size();
     const size_t queries = peers::viewer.displayQueries;
     const size_t failures = peers::host.postedFailures;
@@ -108,10 +147,11 @@ void OpenAndDisplay(HWND engine, const std::string& path, const Choices& choices
     Check(peers::host.postedFailures - failures == (peers::viewer.displayAnswer == 1 ? 0u : 1u),
           "a failed display and only that is reported");
 
+    // Every word of the document is counted, even where its hits could not be kept.
     std::vector<peers::Hit> hits(peers::viewer.hits.begin() + hitsBefore, peers::viewer.hits.end());
+    std::vector<peers::Hit> expected =
+        ExpectedHits(model, peers::viewer.chunkSizes, peers::viewer.document);
     if (MemFaultInjected() == refusedBeforeDisplay) {
-        std::vector<peers::Hit> expected =
-            ExpectedHits(model, peers::viewer.chunkSizes, peers::viewer.document);
         Check(hits.size() == expected.size(), "number of hits");
         for (size_t k = 0; k < hits.size(); ++k)
             Check(hits[k].length == expected[k].length && hits[k].offset == expected[k].offset,
@@ -168,9 +208,11 @@ void Road(FuzzedDataProvider& input) {
     if (choices.showFirstHit)
         Check(SendMessageA(engine, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0) == 1, "show first hit");
 
-    OpenAndDisplay(engine, path, choices);
+    const reference::HighlightReading file = reference::ReadHighlightFile(highlight);
+    reference::Terms model;
+    OpenAndDisplay(engine, path, file, model, choices);
     if (choices.openTwice)
-        OpenAndDisplay(engine, path, choices);
+        OpenAndDisplay(engine, path, file, model, choices);
 
     const std::vector<LONG>& gotos = peers::viewer.gotoOffsets;
     if (choices.showFirstHit && !peers::viewer.hits.empty()) {
