@@ -12,11 +12,11 @@
 #include "TextLayout.h"
 #include "ViewerDocument.h"
 #include "engine/EngineWindow.h"
+#include "reference/Words.h"
 #include "support/ViewerClassSwap.h"
 
 #include <tqxmlview.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -48,28 +48,6 @@ std::string Extract(const std::string& html, size_t piece) {
     }
     extractor.Finish(out);
     return out;
-}
-
-// Words as the engine splits a chunk: a full stop belongs to a word when a letter or a
-// digit of the same chunk follows it.
-std::vector<std::string> Words(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        bool separator = i == text.size() || SeparatesWords((unsigned char)text[i]);
-        if (!separator && text[i] == '.') {
-            separator = i + 1 == text.size() || !std::isalnum((unsigned char)text[i + 1]);
-        }
-        if (separator) {
-            if (!word.empty()) {
-                words.push_back(word);
-            }
-            word.clear();
-        } else {
-            word.push_back(text[i]);
-        }
-    }
-    return words;
 }
 
 struct CollectedChunk {
@@ -221,16 +199,56 @@ TEST(ReferenceViewerChunks, ChunksCoverTheTextAndSplitNoWord) {
                 EXPECT_FALSE(chunk.text.empty());
                 if (chunk.text.size() > chunkSize) {
                     // Longer only to keep one word whole.
-                    EXPECT_EQ(Words(chunk.text).size(), 1u) << chunk.text;
+                    EXPECT_EQ(reference::WordsOf(chunk.text).size(), 1u) << chunk.text;
                 }
                 joined += chunk.text;
-                for (const std::string& word : Words(chunk.text)) {
+                for (const std::string& word : reference::WordsOf(chunk.text)) {
                     words.push_back(word);
                 }
             }
             EXPECT_EQ(joined, text);
-            EXPECT_EQ(words, Words(text));
+            EXPECT_EQ(words, reference::WordsOf(text));
             EXPECT_EQ(chunker.Emitted(), int64_t(text.size()));
+        }
+    }
+}
+
+// Between words stands each byte value in turn, where chunks of three bytes would end: the
+// chunker must end a chunk there exactly when the engine's word rule splits words there
+// whatever follows, and never split what the engine reads as one word.
+TEST(ReferenceViewerChunks, ChunksEndOnlyWhereTheEngineSplitsWords) {
+    for (unsigned value = 0; value < 256; ++value) {
+        SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << value);
+        const std::string piece = std::string("ab") + char(value);
+        std::string text;
+        for (int i = 0; i < 10; ++i) {
+            text += piece;
+        }
+        text += "ab";
+        const bool splits =
+            reference::IsDelimiter(text, 2) && reference::IsDelimiter(piece, piece.size() - 1);
+
+        Collector collector;
+        TextChunker chunker(piece.size(), collector);
+        ASSERT_TRUE(chunker.Append(text.data(), text.size()));
+        ASSERT_TRUE(chunker.Finish());
+        std::string joined;
+        std::vector<std::string> words;
+        for (const CollectedChunk& chunk : collector.chunks) {
+            joined += chunk.text;
+            for (const std::string& word : reference::WordsOf(chunk.text)) {
+                words.push_back(word);
+            }
+        }
+        EXPECT_EQ(joined, text);
+        EXPECT_EQ(words, reference::WordsOf(text));
+        if (splits) {
+            ASSERT_EQ(collector.chunks.size(), 11u);
+            for (size_t i = 0; i < 10; ++i) {
+                EXPECT_EQ(collector.chunks[i].text, piece) << "chunk " << i;
+            }
+        } else {
+            EXPECT_EQ(collector.chunks.size(), 1u) << "the text is one word";
         }
     }
 }

@@ -2,15 +2,11 @@
 // word longer than a whole chunk is cut.
 #include "TextChunker.h"
 
+#include "highlight/WordClasses.h"
+
 #include <cstring>
 
-bool SeparatesWords(unsigned char c) {
-    if (c <= 0x2D || c == 0x2F || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-        (c >= 0x7B && c <= 0x7E)) {
-        return true;
-    }
-    return c == 0x91 || c == 0x92;
-}
+using word_classes::SeparatesWords;
 
 TextChunker::TextChunker(size_t chunkSize, ChunkReceiver& receiver)
     : chunkSize(chunkSize ? chunkSize : kDefaultChunkSize), receiver(receiver) {

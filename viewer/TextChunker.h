@@ -1,6 +1,7 @@
 // Cuts the document text into the chunks handed to the engine, each ending at a byte that
-// separates words, so that no word is split between two chunks: a word longer than the
-// chunk size makes its chunk longer, and only a word longer than kLongestWord is cut.
+// separates words by the engine's own word rule, so that no word is split between two
+// chunks: a word longer than the chunk size makes its chunk longer, and only a word longer
+// than kLongestWord is cut.
 #pragma once
 
 #include <cstddef>
@@ -15,10 +16,6 @@ class ChunkReceiver {
   protected:
     ~ChunkReceiver() = default;
 };
-
-// True for the bytes that end a word whatever stands around them (a full stop does not:
-// it belongs to a word when a letter or digit follows it).
-bool SeparatesWords(unsigned char c);
 
 class TextChunker {
   public:

@@ -178,15 +178,7 @@ uint32_t SelectCandidates(const term_lookup::Filter& filter, const unsigned char
 } // namespace
 
 bool IsWordDelimiter(uint32_t position, const unsigned char* bytes, uint32_t length) {
-    using namespace word_mask;
-    if (!bytes || position >= length)
-        return true;
-    uint8_t byteClass = kByteClass.of[bytes[position]];
-    if (byteClass & kWordByte)
-        return false;
-    if (byteClass & kFullStop)
-        return position + 1 >= length || !(kByteClass.of[bytes[position + 1]] & kAlnum);
-    return true;
+    return word_classes::IsDelimiterAt(bytes, length, position);
 }
 
 const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length) {

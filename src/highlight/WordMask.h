@@ -1,5 +1,8 @@
-// Byte classes of the word splitter, and the word-byte mask of a 64-byte block.
+// The word-byte mask of a 64-byte block, by the byte classes of the word rule: plain, and in
+// vector forms that must give the same bits.
 #pragma once
+
+#include "highlight/WordClasses.h"
 
 #include <cstdint>
 
@@ -13,39 +16,10 @@
 
 namespace word_mask {
 
-enum : uint8_t {
-    kWordByte = 1, // always part of a word
-    kFullStop = 2, // part of a word only when a digit or letter follows in the chunk
-    kAlnum = 4,    // ASCII digit or letter (also kWordByte)
-};
-
-constexpr bool IsPlainDelimiter(unsigned byte) {
-    return byte <= 0x2D || byte == 0x2F || (byte >= 0x3A && byte <= 0x40) ||
-           (byte >= 0x5B && byte <= 0x60) || (byte >= 0x7B && byte <= 0x7E) || byte == 0x91 ||
-           byte == 0x92;
-}
-
-constexpr bool IsAlnum(unsigned byte) {
-    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
-           (byte >= 'a' && byte <= 'z');
-}
-
-struct ByteClassTable {
-    uint8_t of[256];
-};
-
-constexpr ByteClassTable MakeByteClassTable() {
-    ByteClassTable table{};
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        if (byte == '.')
-            table.of[byte] = kFullStop;
-        else if (!IsPlainDelimiter(byte))
-            table.of[byte] = kWordByte | (IsAlnum(byte) ? kAlnum : 0);
-    }
-    return table;
-}
-
-inline constexpr ByteClassTable kByteClass = MakeByteClassTable();
+using word_classes::kAlnum;
+using word_classes::kByteClass;
+using word_classes::kFullStop;
+using word_classes::kWordByte;
 
 inline uint64_t StartsWithAlnum(const unsigned char* bytes) {
     return (kByteClass.of[*bytes] & kAlnum) ? 1 : 0;
