@@ -4,6 +4,7 @@
 
 #include "HtmlEntities.h"
 #include "Windows1252.h"
+#include "base/AsciiCase.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,28 +12,11 @@
 namespace {
 
 char Lower(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : char(c);
-}
-
-bool IsAsciiLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool IsAsciiDigit(unsigned char c) {
-    return c >= '0' && c <= '9';
+    return char(AsciiLower(c));
 }
 
 bool IsHtmlSpace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
-bool EqualsIgnoringCase(const char* a, const char* b, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        if (Lower((unsigned char)a[i]) != Lower((unsigned char)b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool IsOneOf(const std::string& name, const char* const* names) {
@@ -84,7 +68,7 @@ bool FoldedDigit(std::string& entity, unsigned char c) {
 bool FindIgnoringCase(const char* text, size_t count, const char* wanted, size_t* at) {
     size_t n = std::strlen(wanted);
     for (size_t i = 0; i + n <= count; ++i) {
-        if (EqualsIgnoringCase(text + i, wanted, n)) {
+        if (EqualNoCase(text + i, wanted, n)) {
             *at = i + n;
             return true;
         }
@@ -106,8 +90,7 @@ DocumentFormat GuessDocumentFormat(const char* path, const char* firstBytes, siz
         if (dot) {
             static const char* const htmlExtensions[] = {".htm", ".html", ".xhtml", ".shtml"};
             for (const char* ext : htmlExtensions) {
-                if (std::strlen(dot) == std::strlen(ext) &&
-                    EqualsIgnoringCase(dot, ext, std::strlen(ext))) {
+                if (EqualNoCase(dot, ext)) {
                     return DocumentFormat::Html;
                 }
             }
@@ -124,7 +107,7 @@ DocumentFormat GuessDocumentFormat(const char* path, const char* firstBytes, siz
     static const char* const openings[] = {"<!doctype html", "<html"};
     for (const char* opening : openings) {
         size_t n = std::strlen(opening);
-        if (count - i >= n && EqualsIgnoringCase(firstBytes + i, opening, n)) {
+        if (count - i >= n && EqualNoCase(firstBytes + i, opening, n)) {
             return DocumentFormat::Html;
         }
     }
@@ -138,8 +121,8 @@ bool GuessUtf8(const char* firstBytes, size_t count) {
                (firstBytes[at] == '"' || firstBytes[at] == '\'' || firstBytes[at] == ' ')) {
             ++at;
         }
-        return (count - at >= 5 && EqualsIgnoringCase(firstBytes + at, "utf-8", 5)) ||
-               (count - at >= 4 && EqualsIgnoringCase(firstBytes + at, "utf8", 4));
+        return (count - at >= 5 && EqualNoCase(firstBytes + at, "utf-8", 5)) ||
+               (count - at >= 4 && EqualNoCase(firstBytes + at, "utf8", 4));
     }
     bool high = false;
     for (size_t i = 0; i < count; ++i) {

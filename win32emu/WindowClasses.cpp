@@ -1,7 +1,7 @@
 // Window classes of our Win32 layer: local to a module instance unless CS_GLOBALCLASS.
 #include "ThreadState.h"
 
-#include <strings.h>
+#include "base/AsciiCase.h"
 
 #include <cstring>
 
@@ -18,10 +18,8 @@ HINSTANCE ModuleOrMain(HINSTANCE instance) {
 
 std::string Lower(const char* name) {
     std::string lower(name);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
+    for (char& c : lower)
+        c = char(AsciiLower(c));
     return lower;
 }
 
@@ -41,7 +39,7 @@ ATOM AtomFor(const char* name) {
 bool NameMatches(const WindowClass& windowClass, const char* name) {
     if (IS_INTRESOURCE(name))
         return windowClass.atom == ATOM(reinterpret_cast<uintptr_t>(name));
-    return strcasecmp(windowClass.name.c_str(), name) == 0;
+    return EqualNoCase(windowClass.name.c_str(), name);
 }
 
 bool IsGlobal(const WindowClass& windowClass) {

@@ -1,9 +1,23 @@
-// Name comparisons of the highlight-file reader with ASCII case ignored, whatever the locale.
+// ASCII letters and case, the same whatever the locale: the names of the highlight-file format,
+// URL schemes, HTML tag names, window class names. Bytes above 0x7F are never letters here.
 #pragma once
 
-inline unsigned char AsciiLower(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+#include <cstddef>
+
+inline bool IsAsciiLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+inline bool IsAsciiDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+inline unsigned char AsciiLower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+inline unsigned char AsciiUpper(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
 inline bool EqualNoCase(const char* a, const char* b) {
@@ -13,6 +27,14 @@ inline bool EqualNoCase(const char* a, const char* b) {
         if (!*a)
             return true;
     }
+}
+
+// The first n bytes of each, zero bytes included.
+inline bool EqualNoCase(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    return true;
 }
 
 // True when text begins with all of prefix.

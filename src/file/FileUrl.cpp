@@ -1,27 +1,12 @@
 // File URL to path conversion: separators after the prefix, slashes and drive bars.
 #include "file/FileUrl.h"
 
+#include "base/AsciiCase.h"
 #include "base/Memory.h"
 
 #include <cstring>
 
 namespace {
-
-bool IsAsciiLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool HasFilePrefix(const char* text) {
-    static const char prefix[] = "file:";
-    for (int i = 0; prefix[i]; ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
@@ -38,7 +23,7 @@ bool StartsNetworkPath(const char* p) {
 char* FileUrlToPath(char* text) {
     if (!text)
         return nullptr;
-    if (!HasFilePrefix(text))
+    if (!BeginsWithNoCase(text, "file:"))
         return text;
     char* work = static_cast<char*>(MemAlloc(std::strlen(text) + 1));
     if (!work)

@@ -1,6 +1,7 @@
 // Characters, tokens, attribute values and text runs, read one byte at a time from the stream.
 #include "reader/TagReader.h"
 
+#include "base/AsciiCase.h"
 #include "file/FileStream.h"
 #include "base/Memory.h"
 
@@ -15,8 +16,7 @@ unsigned char lookAheadSlot;
 
 // The letters of isalpha in the "C" locale, fixed even if the host changes its locale.
 bool IsLetter(int32_t c) {
-    int32_t lower = c | 0x20;
-    return lower >= 'a' && lower <= 'z';
+    return IsAsciiLetter(static_cast<unsigned char>(c));
 }
 
 bool IsWhiteSpace(int32_t c) {

@@ -2,24 +2,15 @@
 // engine will hand it to the viewer; only then is it made a path of this system.
 #include "DocumentPath.h"
 
+#include "base/AsciiCase.h"
 #include "file/FileUrl.h"
 
-#include <cctype>
 #include <vector>
 
 namespace {
 
 bool StartsWithFileScheme(const std::string& text) {
-    static const char scheme[] = "file:";
-    if (text.size() < 5) {
-        return false;
-    }
-    for (size_t i = 0; i < 5; ++i) {
-        if (std::tolower((unsigned char)text[i]) != scheme[i]) {
-            return false;
-        }
-    }
-    return true;
+    return text.size() >= 5 && EqualNoCase(text.data(), "file:", 5);
 }
 
 int HexValue(char c) {
@@ -37,7 +28,7 @@ int HexValue(char c) {
 
 // "C:/docs" names a folder on another system; "c:doc.txt" is a name like any other here.
 bool IsDriveAbsolute(const std::string& path) {
-    return path.size() >= 3 && std::isalpha((unsigned char)path[0]) && path[1] == ':' &&
+    return path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' &&
            path[2] == '/';
 }
 

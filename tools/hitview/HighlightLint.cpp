@@ -2,9 +2,9 @@
 // need: declarations, escapes, quoted values and the ends of tags.
 #include "HighlightLint.h"
 
+#include "base/AsciiCase.h"
 #include "highlight/TermDictionary.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <map>
 
@@ -13,13 +13,14 @@ namespace {
 std::string Upper(const std::string& text) {
     std::string upper = text;
     for (char& c : upper) {
-        c = char(std::toupper((unsigned char)c));
+        c = char(AsciiUpper(c));
     }
     return upper;
 }
 
+// The letters of the engine's tokens.
 bool IsLetter(unsigned char c) {
-    return std::isalpha(c) != 0;
+    return IsAsciiLetter(c);
 }
 
 bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
@@ -300,7 +301,7 @@ class ByteLint {
                 ++k;
             }
             size_t digits = k;
-            while (k < value.size() && std::isdigit((unsigned char)value[k])) {
+            while (k < value.size() && IsAsciiDigit(value[k])) {
                 ++k;
             }
             if (k != value.size() || digits == k) {

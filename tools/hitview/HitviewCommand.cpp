@@ -14,12 +14,12 @@
 #include "ReplacingFile.h"
 #include "TemporaryFiles.h"
 #include "TextEncoding.h"
+#include "base/AsciiCase.h"
 
 #include "ViewerDocument.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -124,7 +124,7 @@ bool LocaleIsUtf8() {
         if (value && *value) {
             std::string lower;
             for (const char* p = value; *p; ++p) {
-                lower.push_back(char(std::tolower((unsigned char)*p)));
+                lower.push_back(char(AsciiLower(*p)));
             }
             return lower.find("utf-8") != std::string::npos ||
                    lower.find("utf8") != std::string::npos;
