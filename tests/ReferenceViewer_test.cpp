@@ -138,6 +138,9 @@ TEST(ReferenceViewerText, HtmlEncodingIsDeclaredOrSeen) {
         {"<meta charset=\"windows-1252\">\xC3\xA9", false},
         {"<p>caf\xC3\xA9</p>", true},
         {"<p>caf\xE9</p>", false},
+        {"<p>caf\xC3", true},           // the block ends inside a character
+        {"<p>\xC0\xAF</p>", false},     // an overlong form is no UTF-8
+        {"<p>\xED\xA0\x80</p>", false}, // nor is a surrogate
         {"<p>plain</p>", false},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "HtmlEntities.h"
 #include "Windows1252.h"
 #include "base/AsciiCase.h"
+#include "base/Utf8.h"
 
 #include <cstdint>
 #include <cstring>
@@ -125,27 +126,11 @@ bool GuessUtf8(const char* firstBytes, size_t count) {
                (count - at >= 4 && EqualNoCase(firstBytes + at, "utf8", 4));
     }
     bool high = false;
-    for (size_t i = 0; i < count; ++i) {
-        unsigned char c = (unsigned char)firstBytes[i];
-        if (c < 0x80) {
-            continue;
-        }
-        high = true;
-        size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-        if (n == 0 || c > 0xF4) {
-            return false;
-        }
-        if (i + n > count) {
-            break; // cut by the end of the block
-        }
-        for (size_t k = 1; k < n; ++k) {
-            if (((unsigned char)firstBytes[i + k] & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += n - 1;
+    for (size_t i = 0; i < count && !high; ++i) {
+        high = (unsigned char)firstBytes[i] >= 0x80;
     }
-    return high;
+    // The block may end inside a character.
+    return high && IsValidUtf8(firstBytes, count, true);
 }
 
 void TextExtractor::Feed(const char* data, size_t length, std::string& out) {

@@ -15,6 +15,7 @@
 #include "TemporaryFiles.h"
 #include "TextEncoding.h"
 #include "base/AsciiCase.h"
+#include "base/Utf8.h"
 
 #include "ViewerDocument.h"
 

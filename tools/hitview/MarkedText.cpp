@@ -2,7 +2,7 @@
 #include "MarkedText.h"
 
 #include "OutputWriter.h"
-#include "TextEncoding.h"
+#include "base/Utf8.h"
 #include "Windows1252.h"
 
 #include <algorithm>

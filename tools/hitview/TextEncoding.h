@@ -1,12 +1,10 @@
-// Whether 8-bit document text is UTF-8, for the outputs that must name an encoding.
+// The encoding of 8-bit document text, for the outputs that must name one or write UTF-8.
 #pragma once
+
+#include "base/Utf8.h"
 
 #include <cstddef>
 #include <string>
-
-// Length of the valid UTF-8 sequence of two to four bytes at text, or 0.
-size_t Utf8SequenceLength(const unsigned char* text, size_t length);
-bool IsValidUtf8(const char* text, size_t length);
 
 // Whether the start of a document (its first block, as the viewer reads it) shows that its
 // text is Windows-1252: it declares no UTF-8 and holds bytes that are not UTF-8.
