@@ -335,36 +335,87 @@ TEST(HitviewCommand, HitsOfTheExamplesThroughTheEngine) {
     }
 }
 
-TEST(HitviewCommand, ShowMarksWhatHitsLists) {
-    Outcome hits = Hitview({"hits", "--json", Example("ferry.hl")});
-    Outcome show = Hitview({"show", "--color=never", Example("ferry.hl")});
-    ASSERT_EQ(hits.status, kExitOk) << hits.err;
-    ASSERT_EQ(show.status, kExitOk) << show.err;
-    // Taking the markers out again gives the text; each marker stands at a listed hit.
-    std::string text;
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < show.out.size(); ++i) {
-        if (show.out.compare(i, 2, kPlainMarkOpen) == 0) {
-            starts.push_back(text.size());
-            ++i;
-        } else if (show.out.compare(i, 2, kPlainMarkClose) == 0) {
-            ++i;
-        } else {
-            text.push_back(show.out[i]);
+// The bundled examples' hits, worked out from their highlight files and document texts by
+// the word rule and the instance numbers: report.hl marks budget and forecast everywhere,
+// contractor's occurrences 0 and 2 (not the one at 1901) and volunteers' occurrence 1 (not the
+// one at 862); ferry.hl marks ferry and harbour everywhere and timetable's first occurrence,
+// in the text of the page without its tags.
+namespace {
+
+struct KnownHit {
+    size_t offset;
+    size_t length;
+    std::string word;
+    bool operator==(const KnownHit& other) const {
+        return offset == other.offset && length == other.length && word == other.word;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const KnownHit& hit) {
+    return out << hit.offset << " " << hit.length << " " << hit.word;
+}
+
+} // namespace
+
+TEST(HitviewCommand, ShowMarksWhatHitsListsAtTheKnownHits) {
+    struct Case {
+        const char* example;
+        std::vector<KnownHit> hits;
+    };
+    const Case cases[] = {
+        {"report.hl",
+         {{155, 6, "budget"},
+          {303, 8, "forecast"},
+          {573, 10, "contractor"},
+          {4192, 10, "volunteers"},
+          {4747, 10, "contractor"},
+          {5428, 8, "forecast"},
+          {5598, 6, "budget"}}},
+        {"ferry.hl",
+         {{7, 5, "ferry"},
+          {24, 9, "timetable"},
+          {63, 5, "ferry"},
+          {129, 7, "harbour"},
+          {211, 5, "ferry"},
+          {405, 7, "harbour"},
+          {475, 5, "ferry"},
+          {490, 7, "harbour"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.example);
+        Outcome hits = Hitview({"hits", Example(c.example)});
+        Outcome show = Hitview({"show", "--color=never", Example(c.example)});
+        ASSERT_EQ(hits.status, kExitOk) << hits.err;
+        ASSERT_EQ(show.status, kExitOk) << show.err;
+
+        std::vector<KnownHit> listed;
+        std::istringstream lines(hits.out);
+        KnownHit hit;
+        while (lines >> hit.offset >> hit.length >> hit.word) {
+            listed.push_back(hit);
         }
+        EXPECT_EQ(listed, c.hits);
+
+        // Taking the markers out again gives the text; each mark stands at a known hit.
+        std::string text;
+        std::vector<KnownHit> marked;
+        for (size_t i = 0; i < show.out.size(); ++i) {
+            if (show.out.compare(i, 2, kPlainMarkOpen) == 0) {
+                marked.push_back({text.size(), 0, ""});
+                ++i;
+            } else if (show.out.compare(i, 2, kPlainMarkClose) == 0) {
+                ASSERT_FALSE(marked.empty());
+                marked.back().length = text.size() - marked.back().offset;
+                marked.back().word = text.substr(marked.back().offset);
+                ++i;
+            } else {
+                text.push_back(show.out[i]);
+            }
+        }
+        EXPECT_EQ(marked, c.hits);
+        EXPECT_EQ(text.find("<"), std::string::npos); // the HTML's tags are gone
+        EXPECT_EQ(text.find("document.write"), std::string::npos);
     }
-    std::istringstream lines(hits.out);
-    std::string line;
-    size_t index = 0;
-    while (std::getline(lines, line)) {
-        ASSERT_LT(index, starts.size()) << line;
-        EXPECT_NE(line.find("\"offset\":" + std::to_string(starts[index]) + ","), std::string::npos)
-            << line;
-        ++index;
-    }
-    EXPECT_EQ(index, starts.size());
-    EXPECT_EQ(text.find("<"), std::string::npos); // the HTML's tags are gone
-    EXPECT_EQ(text.find("document.write"), std::string::npos);
 }
 
 TEST(HitviewCommand, HtmlPageOpensAtTheFirstHit) {

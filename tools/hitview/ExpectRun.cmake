@@ -1,5 +1,6 @@
 # Runs PROGRAM with ARGUMENTS ("|"-separated) and checks its exit status against EXPECTED,
-# its standard output against the file OUTPUT or the regular expression MATCH, and that a
+# its standard output against the file OUTPUT, the regular expression MATCH, or the text of
+# the file MARKED with the plain marks around the hits HITS ("offset:length,..."), and that a
 # failure says why on standard error in one line. INPUT is given as standard input; with
 # STDOUT_FILE standard output goes to that file (/dev/full: a full disk) and is not checked.
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
@@ -21,6 +22,27 @@ if(OUTPUT)
   file(READ ${OUTPUT} expected)
   if(NOT out STREQUAL expected)
     message(FATAL_ERROR "standard output differs from ${OUTPUT}:\n${out}")
+  endif()
+endif()
+if(MARKED)
+  file(READ ${MARKED} text)
+  set(expected "")
+  set(at 0)
+  string(REPLACE "," ";" hits "${HITS}")
+  foreach(hit ${hits})
+    string(REPLACE ":" ";" place ${hit})
+    list(GET place 0 offset)
+    list(GET place 1 length)
+    math(EXPR before "${offset} - ${at}")
+    string(SUBSTRING "${text}" ${at} ${before} between)
+    string(SUBSTRING "${text}" ${offset} ${length} word)
+    string(APPEND expected "${between}[[${word}]]")
+    math(EXPR at "${offset} + ${length}")
+  endforeach()
+  string(SUBSTRING "${text}" ${at} -1 rest)
+  string(APPEND expected "${rest}")
+  if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "standard output is not ${MARKED} marked at ${HITS}:\n${out}")
   endif()
 endif()
 if(MATCH AND NOT out MATCHES "${MATCH}")
