@@ -1,6 +1,8 @@
 // Deterministic benchmark text: Zipf-distributed words with punctuation, and term sets.
 #pragma once
 
+#include "highlight/WordClasses.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -157,14 +159,8 @@ inline std::vector<Term> AbsentTerms(uint32_t count) {
     return terms;
 }
 
-inline bool IsAlnum(unsigned char byte) {
-    return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
-           (byte >= 'A' && byte <= 'Z');
-}
-
-// How often each word of the vocabulary (by rank) stands in Text() as a whole word, split as
-// the scanner splits the bytes this text holds: letters, digits and 0xE9 belong to words, a
-// full stop only before a digit or letter.
+// How often each word of the vocabulary (by rank) stands in Text() as a whole word, split by
+// the scanner's own word rule.
 inline const std::vector<uint64_t>& Occurrences() {
     static const std::vector<uint64_t> counts = [] {
         const std::vector<std::string>& words = Vocabulary();
@@ -174,11 +170,9 @@ inline const std::vector<uint64_t>& Occurrences() {
         std::vector<uint64_t> found(words.size());
         const std::string_view text = Text();
         auto inWord = [&text](size_t i) {
-            unsigned char byte = static_cast<unsigned char>(text[i]);
-            if (IsAlnum(byte) || (byte >= 0x80 && byte != 0x91 && byte != 0x92))
-                return true;
-            return byte == '.' && i + 1 < text.size() &&
-                   IsAlnum(static_cast<unsigned char>(text[i + 1]));
+            return !word_classes::IsDelimiterAt(reinterpret_cast<const unsigned char*>(text.data()),
+                                                static_cast<uint32_t>(text.size()),
+                                                static_cast<uint32_t>(i));
         };
         for (size_t i = 0; i < text.size();) {
             if (!inWord(i)) {
