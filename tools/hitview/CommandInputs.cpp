@@ -6,8 +6,8 @@
 #include "ExitStatus.h"
 #include "HighlightLint.h"
 #include "TemporaryFiles.h"
+#include "base/AsciiCase.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -172,11 +172,7 @@ int PrepareTerms(const InputRequest& request, std::FILE* in, TemporaryFolder& te
     // callback hands the viewer that path whatever the link, so a path that no value can
     // hold, or that would read as a URL, is linked by a stand-in.
     std::string href = document;
-    std::string prefix = href.substr(0, 5);
-    for (char& c : prefix) {
-        c = char(std::tolower((unsigned char)c));
-    }
-    if (!CanBeValue(href) || prefix == "file:") {
+    if (!CanBeValue(href) || BeginsWithNoCase(href.c_str(), "file:")) {
         href = "document";
     }
     source.document.engineText = href;
