@@ -374,12 +374,12 @@ TEST(HitviewCommand, ShowMarksWhatHitsListsAtTheKnownHits) {
         {"ferry.hl",
          {{7, 5, "ferry"},
           {24, 9, "timetable"},
-          {63, 5, "ferry"},
-          {129, 7, "harbour"},
-          {211, 5, "ferry"},
-          {405, 7, "harbour"},
-          {475, 5, "ferry"},
-          {490, 7, "harbour"}}},
+          {64, 5, "ferry"},
+          {130, 7, "harbour"},
+          {212, 5, "ferry"},
+          {412, 7, "harbour"},
+          {483, 5, "ferry"},
+          {498, 7, "harbour"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.example);

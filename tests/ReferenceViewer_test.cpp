@@ -75,22 +75,38 @@ TEST(ReferenceViewerText, HtmlBecomesTheTextBetweenItsTags) {
     };
     const Case cases[] = {
         {"tags dropped", "<b>bold</b> and <i class=\"x\">it</i>", "bold and it"},
-        {"block tags end lines", "<p>one</p><p>two</p>", "one\ntwo\n"},
+        {"block tags end lines", "<div>one</div><div>two</div>", "one\ntwo\n"},
+        {"paragraphs stand apart", "<h1>T</h1><p>one<p>two</p><ul><li>a<li>b</ul>",
+         "T\n\none\n\ntwo\n\na\n\nb\n"},
+        {"every br breaks", "a<br><br>b</br>c", "a\n\nb\nc"},
         {"white space collapses", "a  \n\t b", "a b"},
         {"pre keeps white space", "<pre>a  b\n c</pre>", "a  b\n c\n"},
+        {"first line feed of pre", "x<pre>\n\na</pre>", "x\n\na\n"},
         {"entities decoded", "AT&amp;T &lt;x&gt; &quot;q&quot; &#65;&#x42;", "AT&T <x> \"q\" AB"},
         {"nbsp is a blank", "a&nbsp;b", "a b"},
         {"unknown entity kept", "&bogus; &amp", "&bogus; &"},
         {"curly quote to 1252", "&rsquo;&#8220;", "\x92\x93"},
         {"comment dropped", "a<!-- <p> -- > -->b", "ab"},
-        {"declaration dropped", "<!DOCTYPE html><?xml x?>a", "a"},
+        {"comment ends as in a browser", "a<!-->b<!--->c<!-- x --!>d<!--!>e-->f", "abcdf"},
+        {"declaration dropped", "<!DOCTYPE html><?xml x?>a</3 x>b</>c", "abc"},
         {"script and style dropped", "<script>if (a<b) x='</p>';</script>a<style>p{}</style>b",
          "ab"},
+        {"raw text ends at its own end tag", "<script>x='</scripts>'</script >a", "a"},
         {"title dropped", "<head><title>Report</title></head><body>text</body>", "text\n"},
+        {"noscript and template not shown",
+         "a<noscript><p>b</p></noscript>c<template>d<p>e"
+         "<template>f</template>g</template>h",
+         "ach"},
+        {"frames not shown", "a<iframe>b</iframe>c<noembed>d</noembed>", "ac"},
+        {"textarea shown as written", "a<textarea>\n<b>x&amp;  y</b></textarea>b",
+         "a <b>x&  y</b> b"},
+        {"xmp and plaintext shown as written", "<xmp>a&amp;<b></xmp><plaintext>c</plaintext>",
+         "a&amp;<b>\nc</plaintext>"},
         {"quoted > inside a tag", "<a title=\"a>b\">link</a>", "link"},
+        {"quote opens a value only after =", "<p x=a\"b>t\"</p>", "t\"\n\n"},
         {"lone < is text", "a < b", "a < b"},
-        {"cells separated", "<tr><td>a</td><td>b</td></tr>", "a b \n"},
-        {"upper-case tags", "<P>x</P><BR>y", "x\ny"},
+        {"cells separated", "<tr><td>a</td><td>b</td></tr>", "a b \n\n"},
+        {"upper-case tags", "<P>x</P><BR>y", "x\n\n\ny"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,7 +379,7 @@ TEST(ReferenceViewerStream, HtmlFileIsStreamedAsItsText) {
     }
     EXPECT_EQ(joined, kept);
     EXPECT_EQ(result.textLength, int64_t(kept.size()));
-    EXPECT_EQ(kept.substr(0, 19), "entry & 0\nentry & 1");
+    EXPECT_EQ(kept.substr(0, 20), "entry & 0\n\nentry & 1");
     EXPECT_EQ(result.chunkCount, long(collector.chunks.size()));
     std::remove(path.c_str());
 }

@@ -34,7 +34,7 @@ class LimitedReceiver : public ChunkReceiver {
 } // namespace
 
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
-                            std::string* keptText) {
+                            std::string* keptText, SourceMap* sources) {
     StreamResult result{StreamOutcome::CannotOpen, DocumentFormat::PlainText, 0, 0};
     if (!path || !*path) {
         return result;
@@ -52,6 +52,10 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
     size_t got = std::fread(block.data(), 1, block.size(), file);
     result.format = GuessDocumentFormat(path, block.data(), got);
     TextExtractor extractor(result.format, GuessUtf8(block.data(), got));
+    result.utf8 = extractor.Utf8();
+    if (sources && result.format == DocumentFormat::Html) {
+        extractor.RecordSources(sources);
+    }
     bool going = true;
     while (got > 0 && going) {
         text.clear();

@@ -21,9 +21,11 @@ struct StreamResult {
     DocumentFormat format;
     int64_t textLength;
     long chunkCount;
+    bool utf8 = false; // HTML whose references were written in UTF-8, not Windows-1252
 };
 
 const int64_t kMaxDocumentText = 0x7FFFFFFF;
 
+// With sources, an HTML document's source map is filled too.
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
-                            std::string* keptText);
+                            std::string* keptText, SourceMap* sources = nullptr);

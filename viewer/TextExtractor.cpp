@@ -29,13 +29,19 @@ bool IsOneOf(const std::string& name, const char* const* names) {
     return false;
 }
 
+// Elements that stand on lines of their own, and those that also stand apart by a blank line.
 const char* const kBlockTags[] = {
-    "address", "article", "aside",    "blockquote", "body",   "br",     "caption", "dd",   "div",
-    "dl",      "dt",      "fieldset", "figcaption", "figure", "footer", "form",    "h1",   "h2",
-    "h3",      "h4",      "h5",       "h6",         "header", "hr",     "li",      "main", "nav",
-    "ol",      "p",       "section",  "table",      "tr",     "ul",     nullptr};
+    "address",  "article",    "aside",  "blockquote", "body",  "caption", "center",
+    "dd",       "details",    "dialog", "dir",        "div",   "dl",      "dt",
+    "fieldset", "figcaption", "figure", "footer",     "form",  "header",  "hgroup",
+    "hr",       "legend",     "main",   "menu",       "nav",   "ol",      "section",
+    "summary",  "table",      "tbody",  "tfoot",      "thead", "ul",      nullptr};
+const char* const kParagraphTags[] = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "li", "tr", nullptr};
+const char* const kPreformattedTags[] = {"pre", "listing", nullptr};
 const char* const kCellTags[] = {"td", "th", nullptr};
-const char* const kDroppedContentTags[] = {"script", "style", "title", nullptr};
+// Their content is raw text, up to their end tag, and a browser running scripts never shows it.
+const char* const kHiddenRawTags[] = {"script", "style",   "title",    "noscript",
+                                      "iframe", "noembed", "noframes", nullptr};
 
 // Folds c, the next digit of the number a numeric reference in entity holds, into it without
 // lengthening it, when it can: a leading zero changes nothing, and past eight digits the
@@ -138,7 +144,7 @@ void TextExtractor::Feed(const char* data, size_t length, std::string& out) {
         out.append(data, length);
         return;
     }
-    for (size_t i = 0; i < length; ++i) {
+    for (size_t i = 0; i < length; ++i, ++at) {
         FeedHtml((unsigned char)data[i], out);
     }
 }
@@ -149,25 +155,71 @@ void TextExtractor::Finish(std::string& out) {
     }
     if (state == State::Entity) {
         FlushEntity(out);
-    } else if (state == State::TagOpen) {
+        state = entityReturn;
+    }
+    switch (state) {
+    case State::TagOpen:
+        From(markupStart, 1, false);
         TextByte('<', out);
+        break;
+    case State::EndTagOpen:
+        From(markupStart, 1, false);
+        TextByte('<', out);
+        From(markupStart + 1, 1, false);
+        TextByte('/', out);
+        break;
+    case State::Tag:
+    case State::MarkupOpen:
+    case State::Comment:
+    case State::Declaration:
+        // A browser drops a tag the file ends inside, and a comment runs to the end.
+        EndMarkup(MarkupKind::Comment, at);
+        break;
+    case State::RawText:
+        FlushRawPending(out);
+        if (map && raw != Raw::Escapable) {
+            map->AddMarkup(raw == Raw::Hidden ? MarkupKind::HiddenText : MarkupKind::LiteralText,
+                           rawStart, at);
+        }
+        break;
+    default:
+        break;
     }
     state = State::Text;
+    if (map) {
+        map->SetSourceLength(at);
+    }
 }
 
 void TextExtractor::Put(unsigned char c, std::string& out) {
+    if (templateDepth > 0) {
+        return;
+    }
     out.push_back(char(c));
+    if (map && origin.length) {
+        map->AddTextByte(emitted, origin.start, origin.length, origin.whole);
+    }
+    ++emitted;
     last = c;
+    newlines = c == '\n' ? newlines + 1 : 0;
 }
 
 void TextExtractor::LineBreak(std::string& out) {
-    if (last != '\n') {
+    Made();
+    if (newlines == 0) {
+        Put('\n', out);
+    }
+}
+
+void TextExtractor::BlankLine(std::string& out) {
+    Made();
+    while (newlines < 2 && templateDepth == 0) {
         Put('\n', out);
     }
 }
 
 void TextExtractor::TextByte(unsigned char c, std::string& out) {
-    if (preDepth == 0 && IsHtmlSpace(c)) {
+    if (preDepth == 0 && !literalSpace && IsHtmlSpace(c)) {
         if (last != ' ' && last != '\n') {
             Put(' ', out);
         }
@@ -179,6 +231,10 @@ void TextExtractor::TextByte(unsigned char c, std::string& out) {
 void TextExtractor::FlushEntity(std::string& out) {
     CharacterReference reference;
     size_t used = MatchCharacterReference(entity.data(), entity.size(), &reference);
+    // Folded digits leave the entity shorter than its source: what follows the reference
+    // is the end of both.
+    int64_t referenceEnd = entityEnd - int64_t(entity.size() - used);
+    From(entityStart, uint32_t(referenceEnd - entityStart), used != 0);
     if (used == 0) {
         Put('&', out);
     } else if (reference.count == 1 && reference.codes[0] == 0xA0) {
@@ -209,54 +265,217 @@ void TextExtractor::FlushEntity(std::string& out) {
         }
     }
     for (size_t i = used; i < entity.size(); ++i) {
+        From(referenceEnd + int64_t(i - used), 1, false);
         TextByte((unsigned char)entity[i], out);
     }
     entity.clear();
 }
 
-void TextExtractor::EndTag(std::string& out) {
-    state = State::Text;
-    if (!endTagSeen && IsOneOf(tagName, kDroppedContentTags)) {
-        state = State::RawText;
-        rawEnd = "</" + tagName;
-        rawMatched = 0;
-        return;
+void TextExtractor::EndMarkup(MarkupKind kind, int64_t end) {
+    if (map) {
+        map->AddMarkup(kind, markupStart, end);
     }
-    if (tagName == "pre") {
-        if (endTagSeen) {
-            preDepth = preDepth > 0 ? preDepth - 1 : 0;
-        } else {
-            ++preDepth;
-        }
+    state = State::Text;
+}
+
+void TextExtractor::EnterRawText(Raw kind, const std::string& name) {
+    state = State::RawText;
+    raw = kind;
+    rawEnd = kind == Raw::Endless ? std::string() : "</" + name;
+    rawPending.clear();
+    rawEndMatched = false;
+    rawStart = at + 1;
+    literalSpace = kind != Raw::Hidden;
+}
+
+void TextExtractor::StartTag(const std::string& name, std::string& out) {
+    if (IsOneOf(name, kHiddenRawTags)) {
+        EnterRawText(Raw::Hidden, name);
+    } else if (name == "textarea") {
+        Made();
+        TextByte(' ', out);
+        EnterRawText(Raw::Escapable, name);
+        skipNewline = 1;
+    } else if (name == "xmp" || name == "plaintext") {
         LineBreak(out);
-    } else if (IsOneOf(tagName, kBlockTags)) {
+        EnterRawText(name == "xmp" ? Raw::Literal : Raw::Endless, name);
+    } else if (name == "template") {
+        ++templateDepth;
+    } else if (IsOneOf(name, kPreformattedTags)) {
         LineBreak(out);
-    } else if (IsOneOf(tagName, kCellTags)) {
+        ++preDepth;
+        skipNewline = 1;
+    } else if (name == "br") {
+        Made();
+        Put('\n', out);
+    } else if (IsOneOf(name, kParagraphTags)) {
+        BlankLine(out);
+    } else if (IsOneOf(name, kBlockTags)) {
+        LineBreak(out);
+    } else if (IsOneOf(name, kCellTags)) {
+        Made();
         TextByte(' ', out);
     }
 }
 
+void TextExtractor::CloseTag(const std::string& name, std::string& out) {
+    if (name == "template") {
+        templateDepth = templateDepth > 0 ? templateDepth - 1 : 0;
+    } else if (IsOneOf(name, kPreformattedTags)) {
+        preDepth = preDepth > 0 ? preDepth - 1 : 0;
+        LineBreak(out);
+    } else if (name == "br") {
+        Made();
+        Put('\n', out); // "</br>" is read as "<br>"
+    } else if (name == "textarea") {
+        Made();
+        TextByte(' ', out);
+    } else if (name == "xmp" || IsOneOf(name, kBlockTags)) {
+        LineBreak(out);
+    } else if (IsOneOf(name, kParagraphTags)) {
+        BlankLine(out);
+    } else if (IsOneOf(name, kCellTags)) {
+        Made();
+        TextByte(' ', out);
+    }
+}
+
+void TextExtractor::TagEnded(std::string& out) {
+    EndMarkup(MarkupKind::Tag, at + 1);
+    if (tag.EndTag()) {
+        CloseTag(tag.Name(), out);
+    } else {
+        StartTag(tag.Name(), out);
+    }
+}
+
+void TextExtractor::RawContent(unsigned char c, int64_t source, std::string& out) {
+    if (raw == Raw::Hidden) {
+        return;
+    }
+    From(source, 1, false);
+    TextByte(c, out);
+}
+
+void TextExtractor::FlushRawPending(std::string& out) {
+    for (size_t i = 0; i < rawPending.size(); ++i) {
+        RawContent((unsigned char)rawPending[i], rawPendingAt + int64_t(i), out);
+    }
+    rawPending.clear();
+    rawEndMatched = false;
+}
+
+void TextExtractor::RawByte(unsigned char c, std::string& out) {
+    if (rawEndMatched) {
+        if (IsHtmlSpace(c) || c == '/' || c == '>') {
+            // The end tag: read again from its "<" as a tag of its own.
+            if (map && raw != Raw::Escapable) {
+                map->AddMarkup(raw == Raw::Hidden ? MarkupKind::HiddenText
+                                                  : MarkupKind::LiteralText,
+                               rawStart, rawPendingAt);
+            }
+            literalSpace = false;
+            markupStart = rawPendingAt;
+            tag.Start(true);
+            for (size_t i = 2; i < rawPending.size(); ++i) {
+                tag.Feed((unsigned char)rawPending[i]);
+            }
+            rawPending.clear();
+            rawEndMatched = false;
+            state = State::Tag;
+            if (tag.Feed(c)) {
+                TagEnded(out);
+            }
+            return;
+        }
+        FlushRawPending(out);
+    }
+    size_t matched = rawPending.size();
+    if (matched < rawEnd.size() && Lower(c) == rawEnd[matched]) {
+        if (matched == 0) {
+            rawPendingAt = at;
+        }
+        rawPending.push_back(char(c));
+        rawEndMatched = rawPending.size() == rawEnd.size();
+        return;
+    }
+    if (matched > 0) {
+        FlushRawPending(out);
+        RawByte(c, out); // it may open another end tag
+        return;
+    }
+    if (raw == Raw::Escapable && c == '&') {
+        entity.clear();
+        entityStart = at;
+        entityEnd = at + 1;
+        entityReturn = State::RawText;
+        state = State::Entity;
+        return;
+    }
+    RawContent(c, at, out);
+}
+
+void TextExtractor::CommentByte(unsigned char c) {
+    if (commentStart < 2) {
+        // "<!-->" and "<!--->" are whole comments.
+        if (c == '>') {
+            EndMarkup(MarkupKind::Comment, at + 1);
+            return;
+        }
+        if (c == '-') {
+            if (++commentStart == 2) {
+                dashes = 2;
+            }
+            return;
+        }
+        dashes = commentStart;
+        commentStart = 2;
+    }
+    if (c == '-') {
+        dashes = bang ? 1 : dashes + 1;
+        bang = false;
+    } else if (c == '>' && (dashes >= 2 || bang)) {
+        EndMarkup(MarkupKind::Comment, at + 1);
+    } else if (c == '!' && dashes >= 2) {
+        bang = true;
+        dashes = 0;
+    } else {
+        dashes = 0;
+        bang = false;
+    }
+}
+
 void TextExtractor::FeedHtml(unsigned char c, std::string& out) {
+    if (skipNewline && (state == State::Text || state == State::RawText)) {
+        bool carriageReturn = c == '\r' && skipNewline == 1;
+        skipNewline = carriageReturn ? 2 : 0;
+        if (carriageReturn || c == '\n') {
+            return;
+        }
+    }
     switch (state) {
     case State::Text:
         if (c == '<') {
+            markupStart = at;
             state = State::TagOpen;
         } else if (c == '&') {
             entity.clear();
+            entityStart = at;
+            entityEnd = at + 1;
+            entityReturn = State::Text;
             state = State::Entity;
         } else {
+            From(at, 1, false);
             TextByte(c, out);
         }
         return;
     case State::TagOpen:
         if (IsAsciiLetter(c)) {
-            tagName.assign(1, Lower(c));
-            endTagSeen = false;
-            state = State::TagName;
+            tag.Start(false);
+            tag.Feed(c);
+            state = State::Tag;
         } else if (c == '/') {
-            tagName.clear();
-            endTagSeen = true;
-            state = State::TagName;
+            state = State::EndTagOpen;
         } else if (c == '!') {
             dashes = 0;
             state = State::MarkupOpen;
@@ -264,89 +483,69 @@ void TextExtractor::FeedHtml(unsigned char c, std::string& out) {
             state = State::Declaration;
         } else {
             // "a < b": the "<" was text.
+            From(markupStart, 1, false);
             TextByte('<', out);
             state = State::Text;
             FeedHtml(c, out);
         }
         return;
-    case State::TagName:
-        if (IsAsciiLetter(c) || IsAsciiDigit(c)) {
-            if (tagName.size() < 15) {
-                tagName.push_back(Lower(c));
-            }
+    case State::EndTagOpen:
+        if (IsAsciiLetter(c)) {
+            tag.Start(true);
+            tag.Feed(c);
+            state = State::Tag;
         } else if (c == '>') {
-            EndTag(out);
-        } else {
-            state = State::TagBody;
-        }
-        return;
-    case State::TagBody:
-        if (c == '"' || c == '\'') {
-            quote = char(c);
-            state = State::TagQuote;
-        } else if (c == '>') {
-            EndTag(out);
-        }
-        return;
-    case State::TagQuote:
-        if (c == (unsigned char)quote) {
-            state = State::TagBody;
-        }
-        return;
-    case State::MarkupOpen:
-        if (c == '-') {
-            if (++dashes == 2) {
-                dashes = 0;
-                state = State::Comment;
-            }
-        } else if (c == '>') {
-            state = State::Text;
+            EndMarkup(MarkupKind::Comment, at + 1); // "</>" is nothing at all
         } else {
             state = State::Declaration;
         }
         return;
-    case State::Comment:
-        if (c == '-') {
-            ++dashes;
-        } else if (c == '>' && dashes >= 2) {
-            state = State::Text;
-        } else {
-            dashes = 0;
+    case State::Tag:
+        if (tag.Feed(c)) {
+            TagEnded(out);
         }
+        return;
+    case State::MarkupOpen:
+        if (c == '-' && ++dashes == 2) {
+            dashes = 0;
+            bang = false;
+            commentStart = 0;
+            state = State::Comment;
+        } else if (c != '-') {
+            state = State::Declaration;
+            FeedHtml(c, out);
+        }
+        return;
+    case State::Comment:
+        CommentByte(c);
         return;
     case State::Declaration:
         if (c == '>') {
-            state = State::Text;
+            EndMarkup(MarkupKind::Comment, at + 1);
         }
         return;
     case State::RawText:
-        if (Lower(c) == rawEnd[rawMatched]) {
-            if (++rawMatched == rawEnd.size()) {
-                tagName = rawEnd.substr(2);
-                endTagSeen = true;
-                state = State::TagBody;
-            }
-        } else {
-            rawMatched = (c == '<') ? 1 : 0;
-        }
+        RawByte(c, out);
         return;
     case State::Entity:
         if (c == ';') {
             entity.push_back(';');
+            entityEnd = at + 1;
             FlushEntity(out);
-            state = State::Text;
+            state = entityReturn;
         } else if (IsAsciiLetter(c) || IsAsciiDigit(c) || (c == '#' && entity.empty())) {
             if (!FoldedDigit(entity, c)) {
                 entity.push_back(char(c));
             }
+            entityEnd = at + 1;
             // No reference is longer: what follows is text.
             if (entity.size() == kLongestNamedReference) {
                 FlushEntity(out);
-                state = State::Text;
+                state = entityReturn;
             }
         } else {
             FlushEntity(out);
-            state = State::Text;
+            state = entityReturn;
             FeedHtml(c, out);
         }
         return;

@@ -2,7 +2,11 @@
 // counts hit offsets in: plain text as it is, HTML as the text between its tags.
 #pragma once
 
+#include "HtmlTagReader.h"
+#include "SourceMap.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 enum class DocumentFormat { PlainText, Html };
@@ -17,6 +21,10 @@ class TextExtractor {
     // Entities are written in the document's own encoding: UTF-8, or Windows-1252.
     explicit TextExtractor(DocumentFormat format, bool utf8 = false) : format(format), utf8(utf8) {}
 
+    // From now on, where each byte of HTML text comes from, and where the markup lies, is
+    // added to map.
+    void RecordSources(SourceMap* sourceMap) { map = sourceMap; }
+
     // Appends the text of the next piece of the file to out. Pieces may end anywhere,
     // inside a tag, a comment or an entity.
     void Feed(const char* data, size_t length, std::string& out);
@@ -24,38 +32,79 @@ class TextExtractor {
     void Finish(std::string& out);
 
     DocumentFormat Format() const { return format; }
+    bool Utf8() const { return utf8; }
 
   private:
     enum class State {
         Text,
         TagOpen,     // just after "<"
-        TagName,     // the name of a tag, or of an end tag after "</"
-        TagBody,     // attributes, up to ">"
-        TagQuote,    // a quoted attribute value
+        EndTagOpen,  // just after "</"
+        Tag,         // a tag's name and attributes, up to ">"
         MarkupOpen,  // just after "<!"
         Comment,     // after "<!--", up to "-->"
-        Declaration, // "<!...>" or "<?...>"
-        RawText,     // the content of script, style and title, dropped
+        Declaration, // "<!...>", "<?...>" or "</...>" not naming an element
+        RawText,     // the content of script, textarea and the like, up to its end tag
         Entity,      // after "&"
+    };
+    // How the content of a raw-text element is shown.
+    enum class Raw {
+        Hidden,    // script, style, title, noscript, iframe: not at all
+        Escapable, // textarea: as written, references decoded
+        Literal,   // xmp: as written
+        Endless,   // plaintext: as written, to the end of the file
     };
 
     void FeedHtml(unsigned char c, std::string& out);
-    void TextByte(unsigned char c, std::string& out);
-    void EndTag(std::string& out);
+    void RawByte(unsigned char c, std::string& out);
+    void RawContent(unsigned char c, int64_t source, std::string& out);
+    void FlushRawPending(std::string& out);
+    void TagEnded(std::string& out);
+    void StartTag(const std::string& name, std::string& out);
+    void CloseTag(const std::string& name, std::string& out);
+    void EnterRawText(Raw kind, const std::string& name);
+    void CommentByte(unsigned char c);
+    void EndMarkup(MarkupKind kind, int64_t end);
     void FlushEntity(std::string& out);
+    void TextByte(unsigned char c, std::string& out);
     void Put(unsigned char c, std::string& out);
     void LineBreak(std::string& out);
+    void BlankLine(std::string& out);
+    // Where the bytes put next come from; Made() for text the viewer adds.
+    void From(int64_t start, uint32_t length, bool whole) { origin = {start, length, whole}; }
+    void Made() { origin.length = 0; }
+
+    struct Origin {
+        int64_t start;
+        uint32_t length;
+        bool whole;
+    };
 
     DocumentFormat format;
     bool utf8;
+    SourceMap* map = nullptr;
     State state = State::Text;
-    std::string tagName; // lower case, cut at 15 characters
-    bool endTagSeen = false;
-    char quote = 0;
-    int dashes = 0;     // "-" seen in a row inside a comment, or after "<!"
-    std::string rawEnd; // "</script" while inside a script, and so on
-    size_t rawMatched = 0;
-    std::string entity; // the characters after "&", while they may still form a reference
-    int preDepth = 0;   // inside <pre>, white space is kept as written
+    int64_t at = 0;      // offset in the file of the byte being read
+    int64_t emitted = 0; // bytes of text so far
+    Origin origin{0, 0, false};
+    int64_t markupStart = 0; // where the "<" of the markup being read stands
+    HtmlTagReader tag;
+    int commentStart = 0; // bytes read of a comment's body: "<!-->" and "<!--->" end it at once
+    int dashes = 0;       // "-" seen in a row inside a comment, or after "<!"
+    bool bang = false;    // "--!" seen inside a comment
+    Raw raw = Raw::Hidden;
+    std::string rawEnd;     // "</script" while inside a script, and so on
+    std::string rawPending; // the bytes of what may be its end tag, as written
+    int64_t rawPendingAt = 0;
+    bool rawEndMatched = false; // all of rawEnd seen: the next byte tells if the tag ends
+    int64_t rawStart = 0;
+    std::string entity;      // the characters after "&", while they may still form a reference
+    int64_t entityStart = 0; // where its "&" stands
+    int64_t entityEnd = 0;   // just after its last byte read
+    State entityReturn = State::Text;
+    int preDepth = 0;      // inside <pre>, white space is kept as written
+    int templateDepth = 0; // inside <template>, nothing is shown
+    bool literalSpace = false;
+    int skipNewline = 0; // a line feed just after <pre> or <textarea> is not text
     unsigned char last = '\n';
+    int newlines = 2; // at the end of the text so far; the text starts with no blank line
 };

@@ -25,13 +25,15 @@ class ViewerDocument::ChunkTracker : public ChunkReceiver {
 StreamResult ViewerDocument::Display(const char* documentPath, ChunkReceiver& sender) {
     path = documentPath ? documentPath : "";
     text.clear();
+    sources.Clear();
     hits.Clear();
     hitsReceived = 0;
     displayed = false;
     gotoOffset = -1;
     ChunkTracker tracker(*this, sender);
     lastStream =
-        StreamDocument(documentPath, config.chunkSize, tracker, config.keepText ? &text : nullptr);
+        StreamDocument(documentPath, config.chunkSize, tracker, config.keepText ? &text : nullptr,
+                       config.keepText ? &sources : nullptr);
     displayed = lastStream.outcome == StreamOutcome::Displayed;
     return lastStream;
 }

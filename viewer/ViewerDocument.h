@@ -39,6 +39,8 @@ class ViewerDocument {
     const ViewerConfig& Config() const { return config; }
     const std::string& Path() const { return path; }
     const std::string& Text() const { return text; }
+    // Kept with the text, for HTML: where each piece of it lies in the document.
+    const SourceMap& Sources() const { return sources; }
     bool Displayed() const { return displayed; }
     const StreamResult& LastStream() const { return lastStream; }
     const HitStore& Hits() const { return hits; }
@@ -54,6 +56,7 @@ class ViewerDocument {
     ViewerConfig config;
     std::string path;
     std::string text;
+    SourceMap sources;
     bool displayed = false;
     StreamResult lastStream{StreamOutcome::CannotOpen, DocumentFormat::PlainText, 0, 0};
     HitStore hits;
