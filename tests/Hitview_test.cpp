@@ -290,7 +290,7 @@ TEST(HitviewOutput, HitLinesForPeopleAndScripts) {
     }
 }
 
-TEST(HitviewOutput, MarkedTextAndHtmlPage) {
+TEST(HitviewOutput, MarkedText) {
     std::string text = "a budget <b> & budget\n";
     std::vector<ViewerHit> marked = {{2, 6}, {15, 6}, {100, 3}};
     std::FILE* file = std::tmpfile();
@@ -300,23 +300,6 @@ TEST(HitviewOutput, MarkedTextAndHtmlPage) {
     }
     EXPECT_EQ(ReadAll(file), "a [[budget]] <b> & [[budget]]\n");
     std::fclose(file);
-
-    file = std::tmpfile();
-    {
-        OutputWriter out(file);
-        HtmlPage page{"Title <1>", "/docs/a.txt", 0x000000, 0x00D7FF, 16, 2};
-        WriteHtmlPage(out, page, text, marked);
-    }
-    std::string html = ReadAll(file);
-    std::fclose(file);
-    EXPECT_NE(html.find("<title>Title &lt;1&gt;</title>"), std::string::npos);
-    EXPECT_NE(html.find("mark.hit { color: #000000; background: #ffd700; }"), std::string::npos);
-    EXPECT_NE(html.find("a <mark class=\"hit\">budget</mark> &lt;b&gt; &amp; "
-                        "<mark class=\"hit\" id=\"first-hit\">budget</mark>"),
-              std::string::npos)
-        << html;
-    EXPECT_NE(html.find("scrollIntoView"), std::string::npos);
-    EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos);
 }
 
 TEST(HitviewCommand, HitsOfTheExamplesThroughTheEngine) {
@@ -425,9 +408,26 @@ TEST(HitviewCommand, HtmlPageOpensAtTheFirstHit) {
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.out, page + ": 7 hits\n");
     std::string html = ReadFile(page);
-    EXPECT_NE(html.find("<mark class=\"hit\" id=\"first-hit\">budget</mark>"), std::string::npos);
-    EXPECT_NE(html.find("Harbour Street library renovation, third quarter"), std::string::npos);
-    EXPECT_NE(html.find("mark.hit { color: #"), std::string::npos);
+    EXPECT_NE(html.find("data-first=\"0\""), std::string::npos);
+    EXPECT_NE(html.find("<mark class=\"hitview-hit\" data-hitview-hit=\"0\">budget</mark>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<title>Harbour Street library renovation, third quarter</title>"),
+              std::string::npos);
+    EXPECT_NE(html.find("mark.hitview-hit { color: #"), std::string::npos);
+}
+
+TEST(HitviewCommand, HtmlDocumentKeepsItsMarkupInThePage) {
+    ScratchFolder scratch;
+    std::string page = (scratch.path / "page.html").string();
+    Outcome run = Hitview({"show", "--html", page, Example("ferry.hl")});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    std::string html = ReadFile(page);
+    EXPECT_NE(html.find("<h1>Island <mark class=\"hitview-hit\" data-hitview-hit=\"0\">ferry"
+                        "</mark> &ndash; winter"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<tr><td>7.15</td><td>Harbour</td>"), std::string::npos);
+    EXPECT_EQ(html.find("document.write"), std::string::npos);
 }
 
 TEST(HitviewCommand, NoArgumentShowsTheBundledExample) {

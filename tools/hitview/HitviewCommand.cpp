@@ -8,6 +8,7 @@
 #include "ExitStatus.h"
 #include "HelpFormat.h"
 #include "HitLines.h"
+#include "HtmlPage.h"
 #include "MarkedText.h"
 #include "OutputWriter.h"
 #include "PrintableText.h"
@@ -214,6 +215,8 @@ int Show(const Arguments& arguments, const HitviewStreams& streams) {
 
     bool color = ColorWanted(arguments.color, streams.out);
     bool written = true;
+    bool pageWritten = true;
+    std::string pageError;
     size_t hitCount = 0;
     RoadOptions options;
     options.highlightPath = inputs.highlight.path;
@@ -243,15 +246,18 @@ int Show(const Arguments& arguments, const HitviewStreams& streams) {
         html.textColor = viewer.HasColors() ? viewer.Colors().text : 0x000000;
         html.backgroundColor = viewer.HasColors() ? viewer.Colors().background : 0x00FFFF;
         html.firstHit = viewer.GotoOffset();
-        html.hitCount = hitCount;
         OutputWriter out(toFile ? page.Stream() : streams.out);
-        WriteHtmlPage(out, html, text, marked);
+        pageWritten = WriteHtmlPage(out, html, viewer, pageError);
         written = out.Flush();
     };
     RoadResult result = RunEngineRoad(options);
     if (result.status != kExitOk) {
         PrintError(streams, result.error);
         return result.status;
+    }
+    if (!pageWritten) {
+        PrintError(streams, pageError);
+        return kExitUnusable;
     }
     if (!written) {
         return CannotWrite(streams, toFile ? arguments.html : std::string("the output"));

@@ -1,5 +1,4 @@
-// The document text with its hits marked: for a terminal (colours or plain markers) and as
-// one self-contained HTML page.
+// The document text with its hits marked for a terminal: colours or plain markers.
 #pragma once
 
 #include "HitStore.h"
@@ -29,18 +28,3 @@ struct MarkStyle {
 // consecutive spans walk the marks once.
 void WriteMarkedSpan(OutputWriter& out, const std::string& text, size_t begin, size_t end,
                      const std::vector<ViewerHit>& marked, size_t& next, const MarkStyle& style);
-
-struct HtmlPage {
-    std::string title;
-    std::string documentPath;
-    uint32_t textColor;       // COLORREF, 0x00BBGGRR
-    uint32_t backgroundColor; // COLORREF
-    int64_t firstHit;         // the page opens scrolled to the mark holding it; -1: the first mark
-    size_t hitCount;
-};
-
-void WriteHtmlPage(OutputWriter& out, const HtmlPage& page, const std::string& text,
-                   const std::vector<ViewerHit>& marked);
-
-// "#RRGGBB"
-std::string CssColor(uint32_t colorref);

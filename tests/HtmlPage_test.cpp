@@ -1,0 +1,329 @@
+// Tests of the page show --html writes: the document's own markup with its hits marked in
+// place, nothing of the document's that could run or load, and the find bar's head.
+#ifdef TQ_HAVE_HITVIEW
+
+#include <gtest/gtest.h>
+
+#include "HtmlPage.h"
+#include "HtmlTagReader.h"
+#include "OutputWriter.h"
+#include "SafeMarkup.h"
+#include "SourceMap.h"
+#include "TextExtractor.h"
+#include "ViewerDocument.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const HtmlPage kPage{"Report \xE2\x80\x94 <draft>", "/docs/r\xE9.html", 0x000000, 0x00D7FF, -1};
+
+std::string ReadBack(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+        text.append(block, got);
+    }
+    std::fclose(file);
+    return text;
+}
+
+// The page for an HTML document, with every occurrence of word in its text marked.
+std::string DocumentPage(const std::string& html, const std::string& word,
+                         const HtmlPage& page = kPage) {
+    SourceMap map;
+    TextExtractor extractor(DocumentFormat::Html, true);
+    extractor.RecordSources(&map);
+    std::string text;
+    extractor.Feed(html.data(), html.size(), text);
+    extractor.Finish(text);
+    std::vector<ViewerHit> marked;
+    for (size_t at = word.empty() ? std::string::npos : text.find(word); at != std::string::npos;
+         at = text.find(word, at + word.size())) {
+        marked.push_back({int64_t(at), uint32_t(word.size())});
+    }
+    std::FILE* file = std::tmpfile();
+    {
+        OutputWriter out(file);
+        WriteDocumentPage(out, page, html, map, true, marked);
+    }
+    return ReadBack(file);
+}
+
+// What follows the page's own head: the document as the page writes it.
+std::string Body(const std::string& page) {
+    size_t end = page.find("</script>\n");
+    return end == std::string::npos ? page : page.substr(end + 10);
+}
+
+// The body without the find bar: what the document brought.
+std::string DocumentPart(const std::string& page) {
+    std::string body = Body(page);
+    size_t bar = body.find("<div id=\"hitview-findbar\"");
+    size_t end = body.find("</div>\n", bar);
+    if (bar != std::string::npos && end != std::string::npos) {
+        body.erase(bar, end + 7 - bar);
+    }
+    return body;
+}
+
+std::string Mark(int hit, const std::string& text) {
+    return "<mark class=\"hitview-hit\" data-hitview-hit=\"" + std::to_string(hit) + "\">" + text +
+           "</mark>";
+}
+
+} // namespace
+
+TEST(HtmlPage, HitsAreMarkedWhereTheyStandInTheDocument) {
+    struct Case {
+        const char* name;
+        const char* html;
+        const char* word;
+        std::string expected; // found in the body
+    };
+    const Case cases[] = {
+        {"in a paragraph", "<p class=\"x\">the ferry runs</p>", "ferry",
+         "<p class=\"x\">the " + Mark(0, "ferry") + " runs</p>"},
+        {"split by markup, in each piece", "<p>fer<b>ry</b></p>", "ferry",
+         Mark(0, "fer") + "<b>" + Mark(0, "ry") + "</b>"},
+        {"inside a link", "<a href=\"ferry.html\">the ferry</a>", "ferry",
+         "<a href=\"ferry.html\">the " + Mark(0, "ferry") + "</a>"},
+        {"holding a reference", "<td>Espa&ntilde;a</td>",
+         "Espa\xC3\xB1"
+         "a",
+         "<td>" + Mark(0, "Espa&ntilde;a") + "</td>"},
+        {"in a table cell", "<tr><td>a</td><td>ferry</td></tr>", "ferry",
+         "<td>" + Mark(0, "ferry") + "</td>"},
+        {"counted apart", "<p>ferry</p><p>ferry</p>", "ferry",
+         Mark(0, "ferry") + "</p><p>" + Mark(1, "ferry")},
+        {"in a textarea, shown as a pre", "<textarea>a <b>ferry</b></textarea>", "ferry",
+         "<pre class=\"hitview-raw\">a &lt;b>" + Mark(0, "ferry") + "&lt;/b></pre>"},
+        {"in xmp, written as it shows", "<xmp>&amp; ferry</xmp>", "ferry",
+         "<pre class=\"hitview-raw\">&amp;amp; " + Mark(0, "ferry") + "</pre>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body = Body(DocumentPage(c.html, c.word));
+        EXPECT_NE(body.find(c.expected), std::string::npos) << body;
+    }
+}
+
+TEST(HtmlPage, NothingOfTheDocumentRunsOrLoads) {
+    struct Case {
+        const char* html;
+        const char* kept;      // what stays in the body
+        const char* forbidden; // what must be gone from it (lower case)
+    };
+    const Case cases[] = {
+        {"<script>document.write('x')</script><p>text</p>", "<p>text</p>", "<script"},
+        {"<SCRIPT type=module>x</SCRIPT >t", "t", "script"},
+        {"<img src=\"a.png\" onerror=\"alert(1)\" ONLOAD=x>", "<img src=\"a.png\">", "on"},
+        {"<iframe src=\"x.html\">fallback</iframe>t", "t", "iframe"},
+        {"<iframe srcdoc=\"&lt;script&gt;\"></iframe>t", "t", "srcdoc"},
+        {"<object data=\"x.swf\"><param name=a>fallback</object>", "fallback", "object"},
+        {"<embed src=\"x.swf\">t", "t", "embed"},
+        {"<frameset><frame src=\"x.html\"></frameset>t", "t", "frame"},
+        {"<img src=\"http://elsewhere.example/x.png\">", "<img>", "elsewhere"},
+        {"<img src=\"//elsewhere.example/x.png\">", "<img>", "elsewhere"},
+        {"<img src=\" \\\\elsewhere.example/x.png\">", "<img>", "elsewhere"},
+        {"<img srcset=\"a.png 1x, https://elsewhere.example/b.png 2x\">", "<img>", "elsewhere"},
+        {"<link rel=\"stylesheet\" href=\"https://elsewhere.example/s.css\">",
+         "<link rel=", "elsewhere"},
+        {"<a href=\"javascript:alert(1)\">x</a>", "<a>x</a>", "javascript"},
+        {"<a href=\"&#106;ava&#x73;cript&colon;alert(1)\">x</a>", "<a>x</a>", "alert"},
+        {"<a href=\"java\tscript:alert(1)\">x</a>", "<a>x</a>", "alert"},
+        {"<a href=\"data:text/html,x\">x</a>", "<a>x</a>", "data:"},
+        {"<a href=\"https://example.org/\" ping=\"/p\">x</a>", "<a href=\"https://example.org/\">",
+         "ping"},
+        {"<base href=\"http://elsewhere.example/\">t", "t", "base"},
+        {"<meta http-equiv=\"refresh\" content=\"0;url=http://elsewhere.example/\">t", "t",
+         "refresh"},
+        {"<form action=\"http://elsewhere.example/\"><button formaction=x>b</button></form>",
+         "<button>b</button>", "action"},
+        {"<noscript><img src=x onerror=alert(1)></noscript>t", "t", "noscript"},
+        {"<template><img src=x onerror=alert(1)></template>t", "t", "template"},
+        {"<svg><style><img src=x onerror=alert(1)></style></svg>", "\\3c img", "<img"},
+        {"<svg><title><img src=x onerror=alert(1)></title></svg>", "&lt;img", "<img"},
+        {"<svg><set attributeName=\"href\" to=\"javascript:alert(1)\"/></svg>",
+         "<set attributename=\"href\" />", "javascript"},
+        {"<!-- --!><script>alert(1)</script> -->t", "t", "script"},
+        {"<p>a <script</p>", "<p>a ", "script"},
+        {"<input autofocus value=x><div contenteditable>e</div>", "<input value=\"x\">",
+         "autofocus"},
+        {"<mark class=\"hitview-hit x\" data-hitview-hit=\"0\" id=\"hitview-findbar\">m</mark>",
+         "<mark class=\"x\">m</mark>", "hitview"},
+        {"<p title='say \"hi\"' x=a\"b>t</p>", "<p title=\"say &quot;hi&quot;\" x=\"a&quot;b\">",
+         "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        std::string body = DocumentPart(DocumentPage(c.html, ""));
+        std::string lower;
+        for (char ch : body) {
+            lower.push_back(char(std::tolower((unsigned char)ch)));
+        }
+        EXPECT_NE(body.find(c.kept), std::string::npos) << body;
+        EXPECT_EQ(lower.find(c.forbidden), std::string::npos) << body;
+    }
+}
+
+TEST(HtmlPage, ThePageHeadComesFirstAndTheBarOpensTheBody) {
+    std::string page = DocumentPage("<!DOCTYPE html><html lang=en><head><title>T</title></head>"
+                                    "<body class=b><p>one ferry</p><p>two ferry</p></body></html>",
+                                    "ferry", HtmlPage{"Title", "/d.html", 0xFFFFFF, 0x0000FF, 13});
+    EXPECT_EQ(page.find("<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv=\"Content-Security-"
+                        "Policy\" content=\"default-src 'none'; script-src 'sha256-"),
+              0u)
+        << page;
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(page.find("mark.hitview-hit { color: #ffffff !important; background: #ff0000"),
+              std::string::npos);
+    std::string body = Body(page);
+    size_t bodyTag = body.find("<body class=\"b\">");
+    size_t bar = body.find("<div id=\"hitview-findbar\" role=\"search\" data-first=\"1\">");
+    ASSERT_NE(bodyTag, std::string::npos) << body;
+    EXPECT_GT(bar, bodyTag);
+    EXPECT_LT(bar, body.find("one"));
+    EXPECT_NE(body.find("<span id=\"hitview-status\">2 hits</span>"), std::string::npos);
+    EXPECT_NE(body.find("<title>T</title>"), std::string::npos);
+    EXPECT_EQ(body.find("DOCTYPE"), std::string::npos);
+
+    // Without a body tag the bar goes first; the title and path arrive as references.
+    body = Body(DocumentPage("<p>text</p>", ""));
+    EXPECT_EQ(body.find("<div id=\"hitview-findbar\""), 0u) << body;
+    EXPECT_NE(body.find("<b>Report &#8212; &lt;draft&gt;</b> &mdash; /docs/r&#233;.html"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("0 hits"), std::string::npos);
+}
+
+TEST(HtmlPage, PlainTextIsEscapedInAPre) {
+    std::string text = "a budget <b> & budget\n";
+    std::vector<ViewerHit> marked = {{2, 6}, {15, 6}, {100, 3}};
+    std::FILE* file = std::tmpfile();
+    {
+        OutputWriter out(file);
+        WritePlainTextPage(out, HtmlPage{"Title <1>", "/docs/a.txt", 0, 0x00D7FF, 16}, text,
+                           marked);
+    }
+    std::string page = ReadBack(file);
+    EXPECT_NE(page.find("<title>Title &lt;1&gt;</title>"), std::string::npos);
+    EXPECT_NE(page.find("<pre class=\"hitview-text\">a " + Mark(0, "budget") + " &lt;b&gt; &amp; " +
+                        Mark(1, "budget") + "\n</pre>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("data-first=\"1\""), std::string::npos);
+    EXPECT_NE(page.find("Content-Security-Policy"), std::string::npos);
+}
+
+namespace {
+
+class Discard : public ChunkReceiver {
+  public:
+    bool OnChunk(int64_t, const char*, size_t) override { return true; }
+};
+
+} // namespace
+
+TEST(HtmlPage, ADocumentChangedSinceItWasShownIsRefused) {
+    std::string path = ::testing::TempDir() + "tq_page_changed.html";
+    auto write = [&](const char* contents) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(contents, file);
+        std::fclose(file);
+    };
+    write("<p>the ferry</p>");
+    ViewerDocument viewer{ViewerConfig()};
+    Discard discard;
+    ASSERT_EQ(viewer.Display(path.c_str(), discard).outcome, StreamOutcome::Displayed);
+    viewer.AddHit(4, 5);
+
+    std::FILE* file = std::tmpfile();
+    std::string error;
+    {
+        OutputWriter out(file);
+        EXPECT_TRUE(WriteHtmlPage(out, kPage, viewer, error)) << error;
+    }
+    EXPECT_NE(ReadBack(file).find("<p>the " + Mark(0, "ferry") + "</p>"), std::string::npos);
+
+    // Marks placed by the old map would land anywhere in the new bytes.
+    write("<p>a longer ferry</p>");
+    file = std::tmpfile();
+    {
+        OutputWriter out(file);
+        EXPECT_FALSE(WriteHtmlPage(out, kPage, viewer, error));
+    }
+    std::fclose(file);
+    EXPECT_EQ(error, "the document " + path + " changed while it was shown");
+    std::remove(path.c_str());
+}
+
+TEST(SafeMarkup, UrlsAndValuesAreReadAsABrowserReadsThem) {
+    struct SchemeCase {
+        const char* url;
+        const char* scheme;
+    };
+    const SchemeCase schemes[] = {
+        {"page.html#x", ""},
+        {"JavaScript:x", "javascript"},
+        {" \x01java\tscr\nipt:x", "javascript"},
+        {"//host/x", "//"},
+        {"\\/host/x", "//"},
+        {"a/b:c", ""},
+        {"mailto:a@b", "mailto"},
+        {"1http:x", ""},
+        {"c:\\docs\\x.png", "c"},
+        {"", ""},
+    };
+    for (const SchemeCase& c : schemes) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(UrlScheme(c.url), c.scheme);
+    }
+    struct ValueCase {
+        const char* raw;
+        const char* decoded;
+    };
+    const ValueCase values[] = {
+        {"a&amp;b", "a&b"},
+        {"&#106;&#x61;", "ja"},
+        {"javascript&colon;", "javascript:"},
+        {"?a=1&copy=2", "?a=1&copy=2"}, // a legacy name before "=" stays as written
+        {"&copy 2024", "\xC2\xA9 2024"},
+        {"&bogus;&", "&bogus;&"},
+    };
+    for (const ValueCase& c : values) {
+        SCOPED_TRACE(c.raw);
+        EXPECT_EQ(DecodeAttributeValue(c.raw, std::strlen(c.raw)), c.decoded);
+    }
+}
+
+TEST(SafeMarkup, ATagReaderFindsEachAttribute) {
+    std::string tag = "<a  href=x title = 'a b' \"q=1 checked data-x=\"y\"/>";
+    HtmlTagReader reader;
+    reader.Start(false, true);
+    bool ended = false;
+    for (size_t i = 1; i < tag.size(); ++i) {
+        ASSERT_FALSE(ended) << "ended early at " << i;
+        ended = reader.Feed((unsigned char)tag[i]);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(reader.SelfClosing());
+    std::vector<std::string> found;
+    for (const HtmlAttributeSpan& span : reader.Attributes()) {
+        found.push_back(tag.substr(1 + span.nameStart, span.nameEnd - span.nameStart) + "=" +
+                        (span.hasValue
+                             ? tag.substr(1 + span.valueStart, span.valueEnd - span.valueStart)
+                             : "-"));
+    }
+    std::vector<std::string> expected = {"href=x", "title=a b", "\"q=1", "checked=-", "data-x=y"};
+    EXPECT_EQ(found, expected);
+}
+
+#endif
