@@ -1,0 +1,353 @@
+#!/usr/bin/env python3
+"""Pages made by `hitview show --html`, opened in headless Chromium.
+
+  hitview_pages.py find-bar --hitview PATH --fixtures DIR --work DIR [--screenshot PNG]
+      Every hit is marked (as many as `hitview hits` counts), the find bar opens at the first
+      hit, n and p (and Enter, Shift+Enter, the buttons) move the current hit and bring it
+      into view, and nothing of a hostile document runs or loads.
+  hitview_pages.py text --hitview PATH --fixtures DIR --work DIR
+      The text the browser shows for a page (document.body.innerText, scripts off) holds as
+      many hits as hitview finds in the page, within 0.5%.
+
+Exits 77 (skipped) when Chromium, ChromeDriver or Selenium is missing.
+"""
+
+import argparse
+import http.server
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+SKIPPED = 77
+TOLERANCE = 0.005
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+except ImportError:
+    webdriver = None
+
+
+class Failures:
+    def __init__(self):
+        self.messages = []
+
+    def check(self, condition, message):
+        if not condition:
+            self.messages.append(message)
+            print("FAILED: " + message)
+        return condition
+
+
+def start_browser(scripts=True, width=1100, height=800):
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    driver = shutil.which("chromedriver")
+    if webdriver is None or not chromium or not driver:
+        print("skipped: needs chromium, chromedriver and python3-selenium (scripts/setup)")
+        sys.exit(SKIPPED)
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium
+    profile = tempfile.mkdtemp(prefix="hitview-chromium-")
+    for argument in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--user-data-dir=" + profile,
+                     "--window-size=%d,%d" % (width, height)]:
+        options.add_argument(argument)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium refuses to run as root otherwise
+    browser = webdriver.Chrome(service=Service(driver), options=options)
+    browser.profile = profile
+    if not scripts:
+        browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+    return browser
+
+
+def stop_browser(browser):
+    browser.quit()
+    shutil.rmtree(browser.profile, ignore_errors=True)
+
+
+def run_hitview(hitview, *arguments):
+    run = subprocess.run([hitview] + list(arguments), capture_output=True, text=True,
+                         encoding="utf-8", errors="replace")
+    if run.returncode != 0:
+        raise RuntimeError("hitview %s failed (%d): %s" %
+                           (" ".join(arguments), run.returncode, run.stderr.strip()))
+    return run.stdout
+
+
+def hit_count(hitview, highlight):
+    """What `hitview hits -c` prints; the hit lines counted where -c is not known yet."""
+    counted = subprocess.run([hitview, "hits", "-c", highlight], capture_output=True, text=True)
+    if counted.returncode == 0 and re.fullmatch(r"\d+\s*", counted.stdout):
+        return int(counted.stdout)
+    return len(run_hitview(hitview, "hits", highlight).splitlines())
+
+
+class RequestLog(http.server.BaseHTTPRequestHandler):
+    """A server on loopback that answers nothing and remembers every request."""
+    requests = []
+
+    def do_GET(self):
+        RequestLog.requests.append(self.path)
+        self.send_response(404)
+        self.end_headers()
+
+    do_POST = do_GET
+
+    def log_message(self, *arguments):
+        pass
+
+
+def copy_fixture(fixtures, work, name, origin):
+    with open(os.path.join(fixtures, name), encoding="utf-8") as source:
+        text = source.read().replace("HITVIEW_TEST_ORIGIN", origin)
+    path = os.path.join(work, name)
+    with open(path, "w", encoding="utf-8") as target:
+        target.write(text)
+    return path
+
+
+# The hostile document names elements to shadow document's methods: take them from the prototype.
+ALL = "Document.prototype.querySelectorAll.call(document, %s)"
+BY_ID = "Document.prototype.getElementById.call(document, %s)"
+
+STATE = """
+const marks = [...ALL("mark.hitview-hit")];
+const current = marks.filter(m => m.classList.contains("hitview-current"));
+const bar = BY_ID("hitview-findbar").getBoundingClientRect();
+const seen = current.length > 0 && current.every(m => {
+    const r = m.getBoundingClientRect();
+    return r.top >= bar.bottom - 1 && r.bottom <= window.innerHeight + 1 && r.height > 0;
+});
+return {
+    marks: marks.length,
+    hits: new Set(marks.map(m => m.dataset.hitviewHit)).size,
+    status: BY_ID("hitview-status").textContent,
+    current: current.map(m => m.dataset.hitviewHit),
+    inView: seen,
+    scrollY: window.scrollY,
+};
+"""
+
+# What a document could have done if anything of it had run or loaded.
+TRACES = """
+const owned = [document.documentElement, document.body].map(e => e.getAttribute("data-owned"));
+const handlers = [...ALL("*")].flatMap(
+    e => [...e.attributes].filter(a => a.name.startsWith("on")).map(a => e.localName + " " + a.name));
+const links = [...ALL("[href]")].map(e => e.getAttribute("href"))
+    .filter(h => /^\\s*javascript:/i.test(h));
+return {
+    owned: owned.filter(o => o !== null),
+    title: document.title,
+    scripts: document.scripts.length,
+    frames: ALL("iframe, frame, object, embed, base").length,
+    handlers: handlers,
+    links: links,
+    forged: ALL("#hitview-findbar").length,
+    violations: window.hitviewViolations || [],
+};
+"""
+
+WATCH_VIOLATIONS = """
+window.hitviewViolations = [];
+document.addEventListener("securitypolicyviolation",
+    e => window.hitviewViolations.push(e.violatedDirective + " " + e.blockedURI));
+"""
+
+
+def page_script(script):
+    return re.sub(r"(ALL|BY_ID)\(([^()]*)\)",
+                  lambda m: (ALL if m.group(1) == "ALL" else BY_ID) % m.group(2), script)
+
+
+def press(browser, *keys, shift=False):
+    actions = ActionChains(browser)
+    if shift:
+        actions.key_down(Keys.SHIFT)
+    actions.send_keys(*keys)
+    if shift:
+        actions.key_up(Keys.SHIFT)
+    actions.perform()
+
+
+def check_find_bar(browser, failures, name, page, expected):
+    browser.get("file://" + page)
+    state = browser.execute_script(page_script(STATE))
+    failures.check(state["hits"] == expected,
+                   "%s: %d hits marked, hitview counts %d" % (name, state["hits"], expected))
+    failures.check(state["marks"] >= state["hits"], "%s: fewer marks than hits" % name)
+    if expected == 0:
+        failures.check(state["status"] == "no hits", "%s: status %r" % (name, state["status"]))
+        return
+    failures.check(state["status"] == "hit 1 of %d" % expected,
+                   "%s: opens at %r, not at the first hit" % (name, state["status"]))
+    failures.check(state["current"][:1] == ["0"] and state["inView"],
+                   "%s: the first hit is not outlined in view: %r" % (name, state))
+
+    # Each step moves the current hit and brings it into view; the ends wrap round.
+    steps = [("n", False, 2), ("n", False, 3), ("p", False, 2), ("p", False, 1),
+             ("p", False, expected), (Keys.ENTER, False, 1), (Keys.ENTER, True, expected)]
+    for key, shift, wanted in steps:
+        press(browser, key, shift=shift)
+        state = browser.execute_script(page_script(STATE))
+        failures.check(state["status"] == "hit %d of %d" % (wanted, expected),
+                       "%s: after %r%s the bar says %r, not hit %d" %
+                       (name, key, " with shift" if shift else "", state["status"], wanted))
+        failures.check(state["inView"], "%s: hit %d is not in view" % (name, wanted))
+    browser.find_element("id", "hitview-next").click()
+    state = browser.execute_script(page_script(STATE))
+    failures.check(state["status"] == "hit 1 of %d" % expected,
+                   "%s: the next button leads to %r" % (name, state["status"]))
+
+
+def find_bar(arguments):
+    failures = Failures()
+    work = arguments.work
+    os.makedirs(work, exist_ok=True)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), RequestLog)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    origin = "http://127.0.0.1:%d" % server.server_address[1]
+    for name in ["manual.html", "manual.hl", "hostile.html", "hostile.hl"]:
+        copy_fixture(arguments.fixtures, work, name, origin)
+    cases = [("manual", os.path.join(work, "manual.hl")),
+             ("hostile", os.path.join(work, "hostile.hl")),
+             ("plain text", os.path.join(arguments.examples, "report.hl"))]
+
+    browser = start_browser()
+    try:
+        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                {"source": WATCH_VIOLATIONS})
+        for name, highlight in cases:
+            page = os.path.join(work, name.replace(" ", "-") + ".page.html")
+            run_hitview(arguments.hitview, "show", "--html", page, highlight)
+            check_find_bar(browser, failures, name, page, hit_count(arguments.hitview, highlight))
+            if name == "hostile":
+                browser.get("file://" + page)
+                traces = browser.execute_script(page_script(TRACES))
+                failures.check(not traces["owned"], "hostile: its code ran: %r" % traces["owned"])
+                failures.check(traces["title"] == "Harbour notice",
+                               "hostile: the title became %r" % traces["title"])
+                failures.check(traces["scripts"] == 1, "hostile: %d scripts" % traces["scripts"])
+                failures.check(traces["frames"] == 0, "hostile: frames or plug-ins are left")
+                failures.check(not traces["handlers"], "hostile: handlers %r" % traces["handlers"])
+                failures.check(not traces["links"], "hostile: links %r" % traces["links"])
+                failures.check(traces["forged"] == 1, "hostile: its forged find bar stayed")
+                # Blocked by the policy would be too late: it must not have been there at all,
+                # but for a style's background, which only the policy can stop.
+                blocked = [v for v in traces["violations"] if not v.startswith("img-src")]
+                failures.check(not blocked, "hostile: left for the policy: %r" % blocked)
+            if name == "manual" and arguments.screenshot:
+                browser.get("file://" + page)
+                press(browser, *["n"] * 16)
+                browser.save_screenshot(arguments.screenshot)
+        failures.check(not RequestLog.requests,
+                       "requests reached the loopback server: %r" % RequestLog.requests)
+    finally:
+        stop_browser(browser)
+        server.shutdown()
+    return finish(failures)
+
+
+def long_log(path):
+    """A month of six-minute readings from a tide gauge, as the logger's web page lists them:
+    about 7,400 rows with notes between the days."""
+    flags = ["good", "good", "good", "good", "good", "good", "good", "suspect", "good"]
+    lines = ["<!DOCTYPE html>", "<html lang=\"en\"><head><meta charset=\"utf-8\">",
+             "<title>Tidewater 4 &ndash; March log</title>",
+             "<style>td { padding: 0 0.6em; } .day { margin-top: 1.5em; }</style></head><body>",
+             "<h1>Tide log, March 2026</h1>",
+             "<p>Six-minute readings above chart datum, quality flag after each reading.</p>"]
+    for day in range(1, 32):
+        lines.append("<h2 class=\"day\">March %d</h2>" % day)
+        lines.append("<p>Day %d: wind %s force %d, the gauge&rsquo;s battery at %d&nbsp;%%."
+                     "</p>" % (day, ["SW", "W", "NW", "S"][day % 4], 2 + day % 5, 100 - day))
+        lines.append("<table><tr><th>Time (UTC)</th><th>Height</th><th>Water</th>"
+                     "<th>Flag</th></tr>")
+        for step in range(240):
+            height = 2.5 + 1.8 * ((step * 7 + day * 13) % 124 - 62) / 62.0
+            lines.append("<tr><td>%02d:%02d</td><td>%.3f&nbsp;m</td><td>%.1f&deg;C</td>"
+                         "<td>%s</td></tr>" % (step // 10, step % 10 * 6, height,
+                                               8 + (day % 7) / 2.0,
+                                               flags[(step + day) % len(flags)]))
+        lines.append("</table>")
+    lines.append("</body></html>")
+    with open(path, "w", encoding="utf-8") as page:
+        page.write("\n".join(lines) + "\n")
+
+
+def text(arguments):
+    failures = Failures()
+    work = arguments.work
+    os.makedirs(work, exist_ok=True)
+    pages = []
+    for name in ["manual", "book"]:
+        copy_fixture(arguments.fixtures, work, name + ".html", "")
+        copy_fixture(arguments.fixtures, work, name + ".hl", "")
+        pages.append(name)
+    long_log(os.path.join(work, "log.html"))
+    with open(os.path.join(work, "manual.hl"), encoding="utf-8") as manual:
+        terms = "\n".join(['<LOCATION CONTENT="%s">' % t for t in ["good", "suspect", "the"]])
+        highlight = re.sub(r"<HIGHLIGHT>.*</HIGHLIGHT>", "<HIGHLIGHT>\n%s\n</HIGHLIGHT>" % terms,
+                           manual.read().replace("manual.html", "log.html"), flags=re.S)
+    with open(os.path.join(work, "log.hl"), "w", encoding="utf-8") as log:
+        log.write(highlight)
+    pages.append("log")
+
+    browser = start_browser(scripts=False)
+    try:
+        for name in pages:
+            browser.get("file://" + os.path.join(work, name + ".html"))
+            shown = browser.execute_cdp_cmd(
+                "Runtime.evaluate",
+                {"expression": "document.body.innerText", "returnByValue": True})["result"]["value"]
+            with open(os.path.join(work, name + ".txt"), "w", encoding="utf-8") as out:
+                out.write(shown)
+            # The same terms looked for in the browser's text, as a plain-text document.
+            with open(os.path.join(work, name + ".hl"), encoding="utf-8") as source:
+                highlight = source.read()
+            with open(os.path.join(work, name + ".text.hl"), "w", encoding="utf-8") as target:
+                target.write(highlight.replace(name + ".html", name + ".txt"))
+            in_page = hit_count(arguments.hitview, os.path.join(work, name + ".hl"))
+            in_text = hit_count(arguments.hitview, os.path.join(work, name + ".text.hl"))
+            print("%s: %d hits in the page, %d in the text the browser shows" %
+                  (name, in_page, in_text))
+            failures.check(in_page > 0, "%s: no hits at all" % name)
+            failures.check(abs(in_page - in_text) <= TOLERANCE * max(in_page, in_text),
+                           "%s: %d hits against %d, more than 0.5%% apart" %
+                           (name, in_page, in_text))
+    finally:
+        stop_browser(browser)
+    return finish(failures)
+
+
+def finish(failures):
+    if failures.messages:
+        print("%d checks failed" % len(failures.messages))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("mode", choices=["find-bar", "text"])
+    parser.add_argument("--hitview", required=True)
+    parser.add_argument("--fixtures", required=True)
+    parser.add_argument("--examples", default="")
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--screenshot", default="")
+    arguments = parser.parse_args()
+    arguments.work = os.path.abspath(arguments.work)
+    return find_bar(arguments) if arguments.mode == "find-bar" else text(arguments)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
