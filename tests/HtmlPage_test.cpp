@@ -240,7 +240,9 @@ TEST(HtmlPage, ADocumentChangedSinceItWasShownIsRefused) {
         std::fclose(file);
     };
     write("<p>the ferry</p>");
-    ViewerDocument viewer{ViewerConfig()};
+    ViewerConfig config;
+    config.keepSources = true;
+    ViewerDocument viewer(config);
     Discard discard;
     ASSERT_EQ(viewer.Display(path.c_str(), discard).outcome, StreamOutcome::Displayed);
     viewer.AddHit(4, 5);

@@ -541,6 +541,23 @@ TEST_F(ReferenceViewerWindow, DisplaysTheDocumentInChunksAndKeepsItsHits) {
     EXPECT_EQ(GetViewerDocument(engineWindow), nullptr);
 }
 
+TEST_F(ReferenceViewerWindow, KeepsTheSourceMapOnlyWhenAsked) {
+    std::string html = WriteTempFile("window.html", "<p>a <b>budget</b> note</p>");
+    for (DWORD flags : {DWORD(0), DWORD(RVF_SOURCES), DWORD(RVF_SOURCES | RVF_STREAM)}) {
+        SCOPED_TRACE(flags);
+        settings.flags = flags;
+        HWND viewer = CreateViewer();
+        EXPECT_EQ(Display(viewer, html.c_str()), 1);
+        const ViewerDocument* state = GetViewerDocument(viewer);
+        ASSERT_NE(state, nullptr);
+        bool kept = flags == RVF_SOURCES;
+        EXPECT_EQ(state->Sources().Markup().size(), kept ? 4u : 0u);
+        EXPECT_EQ(state->Sources().SourceLength(), kept ? 27 : 0);
+        DestroyWindow(viewer);
+    }
+    std::remove(html.c_str());
+}
+
 TEST_F(ReferenceViewerWindow, StreamingHandsHitsWithTheirWordsToTheSink) {
     settings.chunkSize = 20;
     settings.flags = RVF_STREAM;

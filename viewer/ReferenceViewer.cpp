@@ -87,6 +87,7 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* create) {
         config.chunkSize = settings.chunkSize;
     }
     config.keepText = (settings.flags & RVF_STREAM) == 0;
+    config.keepSources = (settings.flags & RVF_SOURCES) != 0;
     ViewerWindow* viewer = new (std::nothrow) ViewerWindow(window, config, settings);
     if (!viewer) {
         return -1;

@@ -12,7 +12,8 @@ extern "C" {
 
 #define RV_SETTINGS_MAGIC 0x56525154UL /* "TQRV" */
 
-#define RVF_STREAM 0x1 /* do not keep the text: each chunk is forgotten once it was answered */
+#define RVF_STREAM 0x1  /* do not keep the text: each chunk is forgotten once it was answered */
+#define RVF_SOURCES 0x2 /* with the text of an HTML document, keep where each piece came from */
 
 /* A hit as it arrives. text points at its bytes while they are still in the viewer (the
  * chunk being answered, or the kept text), else it is null. */

@@ -33,7 +33,7 @@ StreamResult ViewerDocument::Display(const char* documentPath, ChunkReceiver& se
     ChunkTracker tracker(*this, sender);
     lastStream =
         StreamDocument(documentPath, config.chunkSize, tracker, config.keepText ? &text : nullptr,
-                       config.keepText ? &sources : nullptr);
+                       config.keepText && config.keepSources ? &sources : nullptr);
     displayed = lastStream.outcome == StreamOutcome::Displayed;
     return lastStream;
 }

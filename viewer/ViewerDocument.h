@@ -13,6 +13,7 @@ typedef void (*HitSinkFunction)(void* context, int64_t offset, uint32_t length, 
 struct ViewerConfig {
     size_t chunkSize = TextChunker::kDefaultChunkSize;
     bool keepText = true;
+    bool keepSources = false;          // with the text, an HTML document's source map
     HitSinkFunction hitSink = nullptr; // when set, hits go here and are not stored
     void* sinkContext = nullptr;
 };
@@ -39,7 +40,7 @@ class ViewerDocument {
     const ViewerConfig& Config() const { return config; }
     const std::string& Path() const { return path; }
     const std::string& Text() const { return text; }
-    // Kept with the text, for HTML: where each piece of it lies in the document.
+    // Kept with the text when asked, for HTML: where each piece of it lies in the document.
     const SourceMap& Sources() const { return sources; }
     bool Displayed() const { return displayed; }
     const StreamResult& LastStream() const { return lastStream; }

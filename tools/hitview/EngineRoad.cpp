@@ -170,7 +170,8 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
     std::memset(&settings, 0, sizeof settings);
     settings.magic = RV_SETTINGS_MAGIC;
     settings.chunkSize = DWORD(options.chunkSize);
-    settings.flags = options.stream ? RVF_STREAM : 0;
+    // A page of the document needs to know where each hit stands in its source.
+    settings.flags = options.stream ? RVF_STREAM : RVF_SOURCES;
     settings.hitSink = options.stream ? OnHit : nullptr;
     settings.displayNotify = OnDisplayAnswered;
     settings.context = &road;
