@@ -125,11 +125,12 @@ LPARAM OpenRecord(FuzzedDataProvider& input, Session& s, bool* reports) {
         *reports = true;
         break;
     case 4: {
-        // 263 characters fit and name no file; longer ones are refused before anything.
-        size_t length = input.ConsumeIntegralInRange<size_t>(263, 400);
+        // The longest path that fits names no file; longer ones are refused before anything.
+        const size_t longest = TQ_HIGHLIGHT_PATH_SIZE - 1;
+        size_t length = input.ConsumeIntegralInRange<size_t>(longest, 400);
         r.texts.push_back(std::string(length, 'p'));
         path = r.texts.back().c_str();
-        *reports = length == 263;
+        *reports = length == longest;
         break;
     }
     case 5:

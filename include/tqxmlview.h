@@ -92,6 +92,10 @@ extern "C" {
 
 #define TQ_VIEWER_BLOCK_SIZE 504
 #define TQ_VIEW_NAME_CAPACITY 76
+/* The document path the display callback may rewrite in place, and the longest highlight-file
+ * path an open command takes, both counting their terminating zero. */
+#define TQ_DOCUMENT_PATH_SIZE 260
+#define TQ_HIGHLIGHT_PATH_SIZE 264
 #define TQ_PATH_UNKNOWN ((const char*)(INT_PTR)-1) /* a path record naming "Unknown" */
 
 typedef struct HighlightStyle {
@@ -112,7 +116,8 @@ typedef struct SizedText {
 } SizedText;
 
 typedef struct DisplayCallbackRecord {
-    char* documentPath; /* the engine's document path; the callback may rewrite it in place */
+    char* documentPath; /* the engine's document path; the callback may rewrite it in place,
+                         * within TQ_DOCUMENT_PATH_SIZE bytes */
     DWORD_PTR reserved1[2];
     LONG status; /* 0 before the call; neither 0 nor 200 asks for the highlight style */
     DWORD_PTR reserved2[55];

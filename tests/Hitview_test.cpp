@@ -1123,21 +1123,23 @@ TEST_F(HitviewRun, BadInputIsRefusedAndNothingIsLost) {
     std::string fifoLink = scratch.Write("fifo.hl", HighlightFile("fifo", ""));
     std::string deviceLink = scratch.Write("device.hl", HighlightFile("/dev/zero", ""));
     std::string folderLink = scratch.Write("folder.hl", HighlightFile(".", ""));
-    std::string longLink = scratch.Write("long.hl", HighlightFile(std::string(260, 'x'), ""));
+    std::string longLink =
+        scratch.Write("long.hl", HighlightFile(std::string(TQ_DOCUMENT_PATH_SIZE, 'x'), ""));
     std::string control = scratch.Write("control.hl", HighlightFile("a\nb\x1b[31m.txt", ""));
-    // A highlight-file path of 264 characters, one more than the engine keeps.
+    // A highlight-file path of TQ_HIGHLIGHT_PATH_SIZE (264) characters, one more than the engine
+    // keeps.
     fs::path deep = scratch.path;
     while (deep.string().size() < 240) {
         deep /= "folder";
     }
     fs::create_directories(deep);
-    std::string name(264 - deep.string().size() - 4, 'h');
+    std::string name(TQ_HIGHLIGHT_PATH_SIZE - deep.string().size() - 4, 'h');
     std::string longPath = (deep / name).string() + ".hl";
     WriteFile(longPath, HighlightFile(document, "<LOCATION CONTENT=budget>\n"));
-    ASSERT_EQ(longPath.size(), 264u);
-    std::string fitting = (deep / name).string().substr(0, 263 - 3) + ".hl";
+    ASSERT_EQ(longPath.size(), size_t(TQ_HIGHLIGHT_PATH_SIZE));
+    std::string fitting = (deep / name).string().substr(0, TQ_HIGHLIGHT_PATH_SIZE - 1 - 3) + ".hl";
     WriteFile(fitting, HighlightFile(document, "<LOCATION CONTENT=budget>\n"));
-    ASSERT_EQ(fitting.size(), 263u);
+    ASSERT_EQ(fitting.size(), size_t(TQ_HIGHLIGHT_PATH_SIZE - 1));
 
     struct Case {
         const char* name;

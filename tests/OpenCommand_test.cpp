@@ -208,8 +208,8 @@ TEST_F(OpenCommand, NoValueBufferFailsWithoutAReport) {
 
 TEST_F(OpenCommand, APathOrLinkThatDoesNotFitIsRefusedNotCut) {
     const std::string terms = "<HIGHLIGHT><LOCATION CONTENT=\"a\"></HIGHLIGHT>";
-    std::string longHref(260, 'h');
-    std::string fittingHref(259, 'h');
+    std::string longHref(TQ_DOCUMENT_PATH_SIZE, 'h');
+    std::string fittingHref(TQ_DOCUMENT_PATH_SIZE - 1, 'h');
     const std::string longLink = WriteTempFile("long-link.xml", HighlightFileText(longHref, terms));
     const std::string fitLink =
         WriteTempFile("fit-link.xml", HighlightFileText(fittingHref, terms));
@@ -221,8 +221,8 @@ TEST_F(OpenCommand, APathOrLinkThatDoesNotFitIsRefusedNotCut) {
     EXPECT_EQ(SendOpen(engine, fitLink.c_str()), 1);
     EXPECT_EQ(std::string(Instance()->documentPath), fittingHref);
 
-    std::string tooLong(264, 'p');
-    std::string fits(263, 'p');
+    std::string tooLong(TQ_HIGHLIGHT_PATH_SIZE, 'p');
+    std::string fits(TQ_HIGHLIGHT_PATH_SIZE - 1, 'p');
     std::string before = Instance()->highlightFilePath;
     EXPECT_EQ(SendOpen(engine, tooLong.c_str()), 0);
     EXPECT_EQ(std::string(Instance()->highlightFilePath), before);

@@ -685,7 +685,7 @@ Road* road = nullptr;
 // The example links its document relatively; the host makes the path whole.
 LONG CALLBACK RoadDisplayCallback(HostCreateRecord*, DisplayCallbackRecord* display) {
     std::string path = road->folder + "/" + display->documentPath;
-    if (path.size() < 260) {
+    if (path.size() < TQ_DOCUMENT_PATH_SIZE) {
         std::memcpy(display->documentPath, path.c_str(), path.size() + 1);
     }
     road->displayCalled = true;

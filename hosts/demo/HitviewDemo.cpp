@@ -65,11 +65,11 @@ std::string BundledExample() {
 }
 
 // The engine hands the viewer the link as written; a relative one is taken from the
-// highlight file's folder, in the 260 bytes the engine lends for it.
+// highlight file's folder, in the TQ_DOCUMENT_PATH_SIZE bytes the engine lends for it.
 LONG CALLBACK OnDisplay(HostCreateRecord*, DisplayCallbackRecord* display) {
     if (display->documentPath && display->documentPath[0] && !IsAbsolute(display->documentPath)) {
         std::string resolved = FullPath(demo.highlightFolder + "\\" + display->documentPath);
-        if (resolved.size() < 260) {
+        if (resolved.size() < TQ_DOCUMENT_PATH_SIZE) {
             std::memcpy(display->documentPath, resolved.c_str(), resolved.size() + 1);
         }
     }

@@ -8,8 +8,6 @@
 
 struct FileStream;
 
-#define TQ_DOCUMENT_PATH_SIZE 260
-#define TQ_HIGHLIGHT_PATH_SIZE 264
 #define TQ_VIEW_NAME_SIZE 64
 
 // Viewer options held back until a display has succeeded, then replayed.

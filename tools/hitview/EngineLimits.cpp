@@ -1,7 +1,7 @@
 // The sizes are the engine's own buffers; a path that does not fit is refused, never cut.
 #include "EngineLimits.h"
 
-#include "engine/EngineInstance.h"
+#include <tqxmlview.h>
 
 const size_t kEngineHighlightPathLimit = TQ_HIGHLIGHT_PATH_SIZE - 1;
 const size_t kEngineLinkLimit = TQ_DOCUMENT_PATH_SIZE - 1;

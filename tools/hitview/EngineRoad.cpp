@@ -18,7 +18,6 @@ namespace {
 
 const char kHostClass[] = "hitview.host";
 const char kViewName[] = "hitview";
-const size_t kDocumentPathCapacity = 260;
 
 // The one road under way: window procedures and callbacks find it here.
 struct Road {
@@ -67,7 +66,7 @@ LONG CALLBACK OnDisplay(HostCreateRecord*, DisplayCallbackRecord* display) {
     activeRoad->callbackCalled = true;
     const DocumentLocation& document = activeRoad->options->document;
     if (display->documentPath && document.engineText == display->documentPath &&
-        document.path.size() < kDocumentPathCapacity) {
+        document.path.size() < TQ_DOCUMENT_PATH_SIZE) {
         std::memcpy(display->documentPath, document.path.c_str(), document.path.size() + 1);
     }
     display->status = 1; // ask for the highlight style
