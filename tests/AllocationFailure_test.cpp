@@ -9,6 +9,7 @@
 
 #include "engine/DeferredDisplay.h"
 #include "file/FileUrl.h"
+#include "support/EngineInspector.h"
 #include "support/OpenFixture.h"
 #include "support/DictionaryModel.h"
 #include "support/WindowCount.h"
@@ -77,7 +78,7 @@ bool SameInstances(const reference::Terms& a, const reference::Terms& b) {
     return true;
 }
 
-struct AllocationFailure : OpenFixture {
+struct AllocationFailure : Inspecting<OpenFixture> {
     std::string documentFile;
     std::string highlightFile;
     std::string expectedPath; // documentPath after an open: the converted link
@@ -86,7 +87,7 @@ struct AllocationFailure : OpenFixture {
     LPARAM firstHitOffset = 0; // of the first of them
 
     void SetUp() override {
-        OpenFixture::SetUp();
+        Inspecting<OpenFixture>::SetUp();
         DestroyWindow(engine); // each run makes its own
         engine = nullptr;
         documentFile = WriteTempFile("road-report.txt", kDocument);
@@ -204,6 +205,7 @@ struct AllocationFailure : OpenFixture {
             SCOPED_TRACE("the copy of the highlight-file path was refused");
             EXPECT_EQ(answer, 0);
             EXPECT_EQ(reports, 1u);
+            ExpectFailureReports(1);
             EXPECT_TRUE(SameInstances(after, before));
             EXPECT_EQ(path, pathBefore);
         } else {

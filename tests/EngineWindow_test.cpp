@@ -1,28 +1,19 @@
+// The engine window's instance record: what creation fills in, what teardown frees.
 #include <windows.h>
 
 #include <cstring>
 #include <string>
 
 #include "support/EngineFixture.h"
+#include "support/EngineInspector.h"
 
 namespace {
 
-using EngineWindow = EngineFixture;
+using EngineWindowInside = Inspecting<EngineFixture>;
 
-TEST_F(EngineWindow, CreationAsksTheHostForKindThenName) {
-    ResetScripts();
+TEST_F(EngineWindowInside, CreationFillsTheInstanceFromTheRecord) {
     HWND second = CreateEngineWindow(host, &record);
     ASSERT_NE(second, nullptr);
-    auto asked = hostLog.Only(HM_NOTIFY);
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].wParam, static_cast<WPARAM>(HQ_VIEW_KIND));
-    EXPECT_EQ(asked[1].wParam, static_cast<WPARAM>(HQ_VIEW_NAME_2));
-    ASSERT_EQ(asked[1].record.size(), sizeof(SizedText));
-    SizedText blank;
-    memcpy(&blank, asked[1].record.data(), sizeof blank);
-    EXPECT_EQ(blank.capacity, 76u);
-    EXPECT_EQ(blank.text[0], '\0');
-
     EngineInstance* instance = InstanceOf(second);
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->engineWindow, second);
@@ -44,7 +35,7 @@ struct ViewKindCase {
     WPARAM expectedNameQuery;
 };
 
-TEST_F(EngineWindow, ViewKindFollowsTheHostsAnswer) {
+TEST_F(EngineWindowInside, ViewKindFollowsTheHostsAnswer) {
     const ViewKindCase cases[] = {
         {"no answer, value written", 0, true, 5, 1, HQ_VIEW_NAME_2},
         {"answer without writing", 1, false, 0, 0, HQ_VIEW_NAME_1},
@@ -67,7 +58,7 @@ TEST_F(EngineWindow, ViewKindFollowsTheHostsAnswer) {
     }
 }
 
-TEST_F(EngineWindow, ViewNameIsCutTo63Characters) {
+TEST_F(EngineWindowInside, ViewNameIsCutTo63Characters) {
     struct Case {
         const char* name;
         std::string text;
@@ -91,7 +82,7 @@ TEST_F(EngineWindow, ViewNameIsCutTo63Characters) {
     }
 }
 
-TEST_F(EngineWindow, WithoutHostRecordCopiesTheParentSlotAndAsksNothing) {
+TEST_F(EngineWindowInside, WithoutHostRecordCopiesTheParentSlotAndAsksNothing) {
     SetWindowLongA(host, 0, 0x1234);
     hostLog.Clear();
     HWND window = CreateEngineWindow(host, nullptr);
@@ -107,7 +98,7 @@ TEST_F(EngineWindow, WithoutHostRecordCopiesTheParentSlotAndAsksNothing) {
     DestroyWindow(window);
 }
 
-TEST_F(EngineWindow, CreationFailsWhenTheInstanceCannotBeHad) {
+TEST_F(EngineWindowInside, CreationFailsWhenTheInstanceCannotBeHad) {
     long liveBefore = MemLiveBlocks();
     MemFaultSet({1, false});
     HWND window = CreateEngineWindow(host, &record);
@@ -116,7 +107,7 @@ TEST_F(EngineWindow, CreationFailsWhenTheInstanceCannotBeHad) {
     EXPECT_EQ(MemLiveBlocks(), liveBefore);
 }
 
-TEST_F(EngineWindow, DestroyTakesTheViewerFirstAndFreesEverything) {
+TEST_F(EngineWindowInside, DestroyTakesTheViewerFirstAndFreesEverything) {
     long liveBefore = MemLiveBlocks();
     HWND window = CreateEngineWindow(host, &record);
     ASSERT_NE(window, nullptr);
@@ -135,114 +126,21 @@ TEST_F(EngineWindow, DestroyTakesTheViewerFirstAndFreesEverything) {
     EXPECT_EQ(MemLiveBlocks(), liveBefore);
 }
 
-TEST_F(EngineWindow, MessagesAfterDestroyGoToDefWindowProc) {
+TEST_F(EngineWindowInside, MessagesAfterDestroyGoToDefWindowProc) {
     SendMessageA(engine, WM_DESTROY, 0, 0); // as a host might, by mistake
     EXPECT_EQ(Instance(), nullptr);
     EXPECT_EQ(Send(VEM_ACCEPT), 0);
     EXPECT_EQ(Send(VEM_CONTROL, VEC_SHOW_FIRST_HIT), 0);
 }
 
-TEST_F(EngineWindow, SizeFitsTheViewerWithoutRepaint) {
-    EXPECT_EQ(Send(WM_SIZE, 0, MAKELPARAM(120, 80)), 0); // no viewer: nothing moved
-    HWND viewer = AttachViewer();
-    Send(WM_SIZE, 0, MAKELPARAM(150, 90));
-    RECT client;
-    GetClientRect(viewer, &client);
-    EXPECT_EQ(client.right, 150);
-    EXPECT_EQ(client.bottom, 90);
-}
-
-TEST_F(EngineWindow, FocusPassesToTheViewersFocusWindow) {
-    EXPECT_EQ(Send(WM_SETFOCUS), 0);
-    HWND viewer = AttachViewer();
-    viewerScript.nameFocusWindow = false;
-    EXPECT_EQ(Send(WM_SETFOCUS), 0);
-    EXPECT_NE(GetFocus(), viewer);
-    viewerScript.nameFocusWindow = true;
-    EXPECT_EQ(Send(WM_SETFOCUS), 0);
-    EXPECT_EQ(GetFocus(), viewer);
-}
-
-TEST_F(EngineWindow, AThousandFaultsAreReportedAndTheWindowKeepsWorking) {
+TEST_F(EngineWindowInside, AThousandFaultsAreReportedAndTheWindowKeepsWorking) {
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(Send(VEM_SET_HIGHLIGHT_STYLE, 0, 1), 0) << "fault " << i;
     EXPECT_EQ(DrainAndCountFailures(), 1000u);
+    ExpectFailureReports(1000);
     HighlightStyle style = {RGB(1, 2, 3), RGB(4, 5, 6), {}};
     EXPECT_EQ(Send(VEM_SET_HIGHLIGHT_STYLE, 0, reinterpret_cast<LPARAM>(&style)), 1);
     EXPECT_EQ(Instance()->highlightStyle.textColor, RGB(1, 2, 3));
 }
-
-TEST_F(EngineWindow, AFaultInsideTheViewerIsCaughtByTheEngine) {
-    AttachViewer();
-    viewerScript.faultOnCommand = true;
-    EXPECT_EQ(Send(VEM_CMD_4502, 1, 0), 0);
-    EXPECT_EQ(DrainAndCountFailures(), 1u);
-    viewerScript.faultOnCommand = false;
-    EXPECT_EQ(Send(VEM_CMD_4502, 1, 0), 7);
-}
-
-TEST_F(EngineWindow, AFaultDuringCreationIsNotReported) {
-    hostScript.viewName = std::string();
-    // The host's own fault inside its answer to the first question.
-    struct FaultingHost {
-        static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-            if (message == HM_NOTIFY && wParam == HQ_VIEW_KIND)
-                RaiseAccessViolation();
-            return DefWindowProcA(window, message, wParam, lParam);
-        }
-    };
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = FaultingHost::Proc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "tqFaultingHost";
-    RegisterClassA(&windowClass);
-    HWND faulting = CreateWindowExA(0, "tqFaultingHost", nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
-                                    nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    HostCreateRecord faultingRecord = MakeHostRecord(faulting);
-    HWND window = CreateEngineWindow(host, &faultingRecord);
-    EXPECT_NE(window, nullptr); // the creation goes on
-    EXPECT_EQ(DrainAndCountFailures(), 0u);
-    DestroyWindow(window);
-    DestroyWindow(faulting);
-}
-
-#ifdef _WIN32
-DWORD WINAPI DoNothing(LPVOID) {
-    return 0;
-}
-
-TEST(EngineLibrary, AHostLoadsTheDllAndDrivesTheClassFromOutside) {
-    HMODULE library = LoadLibraryA("tqxmlview.dll");
-    ASSERT_NE(library, nullptr);
-    FARPROC procedure = GetProcAddress(library, "VEWndProc");
-    ASSERT_NE(procedure, nullptr);
-    WNDCLASSA info;
-    ASSERT_TRUE(GetClassInfoA(library, TQ_ENGINE_CLASS, &info));
-    EXPECT_EQ(reinterpret_cast<void*>(info.lpfnWndProc), reinterpret_cast<void*>(procedure));
-    EXPECT_EQ(info.cbWndExtra, 8);
-    EXPECT_EQ(info.style, 0u);
-    EXPECT_EQ(info.hbrBackground, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(6)));
-
-    // A thread attach finds the class and registers nothing new.
-    HANDLE thread = CreateThread(nullptr, 0, DoNothing, nullptr, 0, nullptr);
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-    WNDCLASSA again;
-    ASSERT_TRUE(GetClassInfoA(library, TQ_ENGINE_CLASS, &again));
-    EXPECT_EQ(again.lpfnWndProc, info.lpfnWndProc);
-
-    ResetScripts();
-    HWND host = CreateHostWindow();
-    HostCreateRecord record = MakeHostRecord(host);
-    HWND engine = CreateWindowExA(0, TQ_ENGINE_CLASS, nullptr, WS_CHILD, 0, 0, 100, 100, host,
-                                  nullptr, library, &record);
-    ASSERT_NE(engine, nullptr);
-    EXPECT_EQ(hostLog.Only(HM_NOTIFY).size(), 2u);
-    EXPECT_EQ(SendMessageA(engine, VEM_ACCEPT, 0, 0), 1);
-    EXPECT_EQ(SendMessageA(engine, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0), 1);
-    EXPECT_TRUE(DestroyWindow(engine));
-    DestroyWindow(host);
-}
-#endif
 
 } // namespace

@@ -2,6 +2,7 @@
 // the whole road once per failing call of the stream and of the timer, once and from then on.
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/DeferredDisplay.h"
 #include "engine/DisplayTimer.h"
 #include "file/FileStream.h"
+#include "support/EngineInspector.h"
 #include "support/OpenFixture.h"
 #include "support/WindowCount.h"
 
@@ -79,13 +81,13 @@ std::ostream& operator<<(std::ostream& out, const OpenOutcome& o) {
     return out;
 }
 
-struct IoFailure : OpenFixture {
+struct IoFailure : Inspecting<OpenFixture> {
     std::string documentFile;
     std::string highlightFile;
     std::string missingFile;
 
     void SetUp() override {
-        OpenFixture::SetUp();
+        Inspecting<OpenFixture>::SetUp();
         DestroyWindow(engine); // each case makes its own
         engine = nullptr;
         documentFile = WriteTempFile("io-report.txt", kDocument);
@@ -95,7 +97,7 @@ struct IoFailure : OpenFixture {
 
     void TearDown() override {
         ResetSeams();
-        OpenFixture::TearDown();
+        Inspecting<OpenFixture>::TearDown();
     }
 
     static void Drain() {
@@ -202,9 +204,16 @@ struct IoFailure : OpenFixture {
             Road road = RunRoad(seam, {failAt, persistent});
             if (road.injected == 0 || HasFailure())
                 break;
+            // A failing stream reports as a missing file does, in the road and in its
+            // counterpart; a refused timer reports nothing.
+            const size_t reporting =
+                seam == Seam::Timer ? 0 : std::count(road.failed.begin(), road.failed.end(), true);
+            ExpectFailureReports(reporting);
             auto known = counterparts.find(road.failed);
-            if (known == counterparts.end())
+            if (known == counterparts.end()) {
                 known = counterparts.emplace(road.failed, Counterpart(seam, road.failed)).first;
+                ExpectFailureReports(reporting);
+            }
             for (int k = 0; k < kOpens; ++k) {
                 SCOPED_TRACE(::testing::Message() << "open " << k);
                 if (road.failed[k]) {
@@ -280,6 +289,7 @@ TEST_F(IoFailure, FailureRowsGiveTheirAnswers) {
         EngineInstance* instance = InstanceOf(window);
         EXPECT_EQ(outcome.answer, row.answer);
         EXPECT_EQ(outcome.reports, row.reported ? 1u : 0u);
+        ExpectFailureReports(row.reported ? 1 : 0);
         EXPECT_EQ(outcome.viewer, row.answer == 1);
         EXPECT_EQ(outcome.timer, row.answer == 1);
         EXPECT_EQ(viewerLog.Count(WM_DESTROY), row.answer == 1 ? 1u : 2u)
@@ -303,6 +313,7 @@ TEST_F(IoFailure, AFolderFailsAsAFileThatCannotBeOpened) {
     const OpenOutcome outcome = Open(window, folder);
     EXPECT_EQ(outcome.answer, 0);
     EXPECT_EQ(outcome.reports, 1u);
+    ExpectFailureReports(1);
     EXPECT_FALSE(outcome.viewer);
     EXPECT_EQ(outcome.terms, "");
     DestroyWindow(window);

@@ -9,6 +9,7 @@
 
 #include "reader/HighlightDocument.h"
 #include "support/Fixtures.h"
+#include "support/EngineInspector.h"
 #include "support/OpenFixture.h"
 #include "support/DictionaryModel.h"
 
@@ -25,9 +26,9 @@ std::string Repeat(const std::string& text, size_t times) {
     return out;
 }
 
-struct Limits : OpenFixture {
+struct Limits : Inspecting<OpenFixture> {
     void SetUp() override {
-        OpenFixture::SetUp();
+        Inspecting<OpenFixture>::SetUp();
         Reset();
     }
 

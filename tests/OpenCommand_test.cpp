@@ -1,70 +1,19 @@
+// What the open command keeps in the instance record: the paths, the terms with their
+// instances, the viewer, and its answers short of memory or room.
 #include <windows.h>
 
 #include <cstring>
-#include <map>
 #include <string>
 
+#include "base/Memory.h"
+#include "support/EngineInspector.h"
 #include "support/OpenFixture.h"
 
 namespace {
 
-using OpenCommand = OpenFixture;
+using OpenCommandInside = Inspecting<OpenFixture>;
 
-const char kDocument[] = "The budget for this year. Budget talks: the budget, a forecast.\n"
-                         "Next budget; the forecast again and a last budget.\n";
-
-// Hits as the engine must find them: words split per chunk, counts across chunks.
-std::vector<Hit> ExpectedHits(const std::string& text, size_t chunkSize) {
-    std::map<std::string, int> seen;
-    std::vector<Hit> hits;
-    auto isWordByte = [](unsigned char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    };
-    for (size_t base = 0; base < text.size(); base += chunkSize) {
-        size_t end = std::min(text.size(), base + chunkSize);
-        size_t j = base;
-        while (j < end) {
-            if (!isWordByte(text[j])) {
-                ++j;
-                continue;
-            }
-            size_t start = j;
-            while (j < end && isWordByte(text[j]))
-                ++j;
-            std::string word = text.substr(start, j - start);
-            bool hit = false;
-            if (word == "forecast")
-                hit = true;
-            else if (word == "budget") {
-                int n = seen[word]++;
-                hit = n == 1 || n == 3;
-            }
-            if (hit)
-                hits.push_back({j - start, static_cast<LPARAM>(start)});
-        }
-    }
-    return hits;
-}
-
-TEST_F(OpenCommand, TheWorkedExampleMarksTheChosenOccurrencesInAnyChunking) {
-    const std::string documentPath = WriteTempFile("report.txt", kDocument);
-    const std::string highlightPath =
-        WriteTempFile("worked.xml", WorkedExample(HrefFor(documentPath)));
-    for (uint32_t chunkSize : {1u, 7u, 4096u}) {
-        SCOPED_TRACE(::testing::Message() << "chunks of " << chunkSize);
-        HWND window = CreateEngineWindow(host, &record);
-        ResetScripts();
-        viewerScript.chunkSize = chunkSize;
-        ASSERT_EQ(SendOpen(window, highlightPath.c_str()), 1);
-        ASSERT_TRUE(PumpUntil([] { return HasDisplayQuery(); }));
-        EXPECT_EQ(Hits(), ExpectedHits(kDocument, chunkSize));
-        DestroyWindow(window);
-    }
-    std::vector<Hit> whole = ExpectedHits(kDocument, 4096);
-    ASSERT_EQ(whole.size(), 4u); // budget #2 and #4, and both forecasts
-}
-
-TEST_F(OpenCommand, TermsArriveInFileOrderWithTheirInstances) {
+TEST_F(OpenCommandInside, TermsArriveInFileOrderWithTheirInstances) {
     const std::string path = WriteTempFile(
         "terms.xml", HighlightFileText("", "<HIGHLIGHT>\n<LOCATION CONTENT=\"a\" INSTANCE=\"2\">\n"
                                            "<LOCATION CONTENT=\"b\">\n"
@@ -88,7 +37,7 @@ TEST_F(OpenCommand, TermsArriveInFileOrderWithTheirInstances) {
     EXPECT_FALSE(TimerRuns());
 }
 
-TEST_F(OpenCommand, TheViewerIsCreatedHiddenWithTheCreateRecord) {
+TEST_F(OpenCommandInside, TheViewerIsCreatedHiddenWithTheCreateRecord) {
     const std::string path = WriteTempFile("create.xml", HighlightFileText("", ""));
     ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
     HWND viewer = ViewerOf(engine);
@@ -119,7 +68,7 @@ struct FailureRow {
     bool reported;
 };
 
-TEST_F(OpenCommand, FailureRowsGiveTheirAnswers) {
+TEST_F(OpenCommandInside, FailureRowsGiveTheirAnswers) {
     const std::string document = WriteTempFile("doc.txt", "x budget y");
     const std::string href = HrefFor(document);
     const std::string terms = "<HIGHLIGHT>\n<LOCATION CONTENT=\"budget\">\n</HIGHLIGHT>\n";
@@ -156,11 +105,12 @@ TEST_F(OpenCommand, FailureRowsGiveTheirAnswers) {
         while (PumpOnce()) {
         }
         EXPECT_EQ(PostedFailures(), row.expect.reported ? 1u : 0u);
+        ExpectFailureReports(row.expect.reported ? 1 : 0);
         DestroyWindow(window);
     }
 }
 
-TEST_F(OpenCommand, RefusedBeforeAnythingIsCreated) {
+TEST_F(OpenCommandInside, RefusedBeforeAnythingIsCreated) {
     EXPECT_EQ(Send(VEM_CONTROL, VEC_OPEN, 0), 0);
     OpenRequest noPathRecord = {0, nullptr};
     EXPECT_EQ(Send(VEM_CONTROL, VEC_OPEN, reinterpret_cast<LPARAM>(&noPathRecord)), 0);
@@ -168,7 +118,7 @@ TEST_F(OpenCommand, RefusedBeforeAnythingIsCreated) {
     EXPECT_EQ(Instance()->highlightFilePath[0], '\0');
 }
 
-TEST_F(OpenCommand, UnknownPathIsStoredAndFailsWithAReport) {
+TEST_F(OpenCommandInside, UnknownPathIsStoredAndFailsWithAReport) {
     OpenPathRecord pathRecord = {TQ_PATH_UNKNOWN};
     OpenRequest request = {0, &pathRecord};
     EXPECT_EQ(Send(VEM_CONTROL, VEC_OPEN, reinterpret_cast<LPARAM>(&request)), 0);
@@ -176,9 +126,10 @@ TEST_F(OpenCommand, UnknownPathIsStoredAndFailsWithAReport) {
     EXPECT_EQ(ViewerOf(engine), nullptr);
     EXPECT_EQ(TermCount(), 0u);
     EXPECT_EQ(DrainAndCountFailures(), 1u);
+    ExpectFailureReports(1);
 }
 
-TEST_F(OpenCommand, AViewerThatCannotBeCreatedFailsTheOpen) {
+TEST_F(OpenCommandInside, AViewerThatCannotBeCreatedFailsTheOpen) {
     const std::string path = WriteTempFile("v.xml", HighlightFileText("x.txt", ""));
     viewerScript.failCreate = true;
     EXPECT_EQ(SendOpen(engine, path.c_str()), 0);
@@ -187,17 +138,7 @@ TEST_F(OpenCommand, AViewerThatCannotBeCreatedFailsTheOpen) {
     EXPECT_EQ(DrainAndCountFailures(), 0u);
 }
 
-TEST_F(OpenCommand, WithoutHostRecordEveryOpenIsRefused) {
-    const std::string path = WriteTempFile("h.xml", HighlightFileText("x.txt", ""));
-    HWND bare = CreateEngineWindow(host, nullptr);
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(SendOpen(bare, path.c_str()), 0);
-    EXPECT_EQ(ViewerOf(bare), nullptr);
-    EXPECT_EQ(viewerLog.Count(WM_DESTROY), 2u);
-    DestroyWindow(bare);
-}
-
-TEST_F(OpenCommand, NoValueBufferFailsWithoutAReport) {
+TEST_F(OpenCommandInside, NoValueBufferFailsWithoutAReport) {
     const std::string path = WriteTempFile("m.xml", HighlightFileText("x.txt", ""));
     MemFaultSet({1, false}); // the reader's value buffer is the open's first block
     EXPECT_EQ(SendOpen(engine, path.c_str()), 0);
@@ -206,7 +147,7 @@ TEST_F(OpenCommand, NoValueBufferFailsWithoutAReport) {
     EXPECT_EQ(DrainAndCountFailures(), 0u);
 }
 
-TEST_F(OpenCommand, APathOrLinkThatDoesNotFitIsRefusedNotCut) {
+TEST_F(OpenCommandInside, APathOrLinkThatDoesNotFitIsRefusedNotCut) {
     const std::string terms = "<HIGHLIGHT><LOCATION CONTENT=\"a\"></HIGHLIGHT>";
     std::string longHref(TQ_DOCUMENT_PATH_SIZE, 'h');
     std::string fittingHref(TQ_DOCUMENT_PATH_SIZE - 1, 'h');
@@ -227,19 +168,11 @@ TEST_F(OpenCommand, APathOrLinkThatDoesNotFitIsRefusedNotCut) {
     EXPECT_EQ(SendOpen(engine, tooLong.c_str()), 0);
     EXPECT_EQ(std::string(Instance()->highlightFilePath), before);
     EXPECT_EQ(SendOpen(engine, fits.c_str()), 0); // fits, but no such file
+    ExpectFailureReports(1);
     EXPECT_EQ(std::string(Instance()->highlightFilePath), fits);
 }
 
-TEST_F(OpenCommand, ARepeatedOpenReplacesTheEarlierViewer) {
-    const std::string path = WriteTempFile("r.xml", HighlightFileText("", ""));
-    ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
-    HWND first = ViewerOf(engine);
-    ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
-    EXPECT_FALSE(IsWindow(first));
-    EXPECT_NE(ViewerOf(engine), nullptr);
-}
-
-TEST_F(OpenCommand, TwoOpensAddToOneDictionaryAndKeepCounts) {
+TEST_F(OpenCommandInside, TwoOpensAddToOneDictionaryAndKeepCounts) {
     const std::string one = WriteTempFile(
         "one.xml", HighlightFileText("", "<HIGHLIGHT><LOCATION CONTENT=\"x\" INSTANCE=\"0\">"
                                          "</HIGHLIGHT>"));
@@ -251,7 +184,7 @@ TEST_F(OpenCommand, TwoOpensAddToOneDictionaryAndKeepCounts) {
     EXPECT_NE(Instance()->dictionary.FindTerm("y"), nullptr);
 }
 
-TEST_F(OpenCommand, AFileThatIsNotAHighlightFileShowsTheEarlierDocumentAgain) {
+TEST_F(OpenCommandInside, AFileThatIsNotAHighlightFileShowsTheEarlierDocumentAgain) {
     const std::string document = WriteTempFile("again.txt", "word");
     const std::string good = WriteTempFile("again.xml", HighlightFileText(HrefFor(document), ""));
     const std::string plain = WriteTempFile("again-plain.txt", "just text");
@@ -269,7 +202,7 @@ TEST_F(OpenCommand, AFileThatIsNotAHighlightFileShowsTheEarlierDocumentAgain) {
     }
 }
 
-TEST_F(OpenCommand, AFileUrlLinkBecomesAPath) {
+TEST_F(OpenCommandInside, AFileUrlLinkBecomesAPath) {
     const std::string path =
         WriteTempFile("url.xml", HighlightFileText("file:///C:/docs/report.htm", ""));
     viewerScript.sendDocumentOnDisplay = false;
@@ -280,46 +213,5 @@ TEST_F(OpenCommand, AFileUrlLinkBecomesAPath) {
     ASSERT_EQ(SendOpen(engine, plain.c_str()), 1);
     EXPECT_STREQ(Instance()->documentPath, "C:/docs/x.htm");
 }
-
-#ifdef _WIN32
-TEST_F(OpenCommand, AHostThatLoadsTheDllGetsExactlyTheExpectedHits) {
-    HMODULE library = LoadLibraryA("tqxmlview.dll");
-    ASSERT_NE(library, nullptr);
-    const std::string documentPath = WriteTempFile("dll-report.txt", kDocument);
-    const std::string highlightPath =
-        WriteTempFile("dll-worked.xml", WorkedExample(HrefFor(documentPath)));
-    HWND window = CreateWindowExA(0, TQ_ENGINE_CLASS, nullptr, WS_CHILD, 0, 0, 200, 100, host,
-                                  nullptr, library, &record);
-    ASSERT_NE(window, nullptr);
-    ResetScripts();
-    ASSERT_EQ(SendOpen(window, highlightPath.c_str()), 1);
-
-    // A plain GetMessage loop, as a host runs it; a thread timer bounds the wait.
-    UINT_PTR heartbeat = SetTimer(nullptr, 0, 20, nullptr);
-    DWORD start = GetTickCount();
-    MSG msg;
-    while (!HasDisplayQuery() && GetTickCount() - start < 3000 &&
-           GetMessageA(&msg, nullptr, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    KillTimer(nullptr, heartbeat);
-    ASSERT_TRUE(HasDisplayQuery());
-    EXPECT_EQ(Hits(), ExpectedHits(kDocument, viewerScript.chunkSize));
-    EXPECT_TRUE(DestroyWindow(window));
-}
-
-TEST_F(OpenCommand, AFileUrlLinkIsDisplayedThroughTheRealMessageLoop) {
-    const std::string document = WriteTempFile("url-doc.txt", "a forecast");
-    std::string href = "file:///" + HrefFor(document);
-    const std::string path = WriteTempFile(
-        "url-real.xml",
-        HighlightFileText(href, "<HIGHLIGHT><LOCATION CONTENT=\"forecast\"></HIGHLIGHT>"));
-    ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
-    ASSERT_TRUE(WaitForDisplay());
-    std::vector<Hit> expected = {{8, 2}};
-    EXPECT_EQ(Hits(), expected);
-}
-#endif
 
 } // namespace

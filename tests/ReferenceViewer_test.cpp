@@ -1,5 +1,5 @@
-// Tests of the reference viewer: its portable core, its window driven by a scripted engine
-// window that answers every text chunk with the hits of one word, and the real engine with it.
+// Tests of the reference viewer: its portable core, and its window driven by a scripted engine
+// window that answers every text chunk with the hits of one word.
 #ifdef TQ_HAVE_VIEWER
 
 #include <gtest/gtest.h>
@@ -11,9 +11,7 @@
 #include "TextExtractor.h"
 #include "TextLayout.h"
 #include "ViewerDocument.h"
-#include "engine/EngineWindow.h"
 #include "reference/Words.h"
-#include "support/ViewerClassSwap.h"
 
 #include <tqxmlview.h>
 
@@ -670,107 +668,6 @@ TEST_F(ReferenceViewerWindow, SecondDisplayForgetsTheFirst) {
     EXPECT_EQ(state->Text(), "no hits here");
     EXPECT_EQ(state->Hits().Count(), 0u);
     std::remove(other.c_str());
-}
-
-// ---- With the real engine ----------------------------------------------------------------
-
-namespace {
-
-struct Road {
-    std::string folder;
-    bool displayCalled = false;
-};
-Road* road = nullptr;
-
-// The example links its document relatively; the host makes the path whole.
-LONG CALLBACK RoadDisplayCallback(HostCreateRecord*, DisplayCallbackRecord* display) {
-    std::string path = road->folder + "/" + display->documentPath;
-    if (path.size() < TQ_DOCUMENT_PATH_SIZE) {
-        std::memcpy(display->documentPath, path.c_str(), path.size() + 1);
-    }
-    road->displayCalled = true;
-    display->status = 1;
-    return 0;
-}
-
-LRESULT CALLBACK RoadHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return message == HM_NOTIFY ? 0 : DefWindowProcA(window, message, wParam, lParam);
-}
-
-} // namespace
-
-TEST(ReferenceViewerRoad, TheEngineMarksTheBundledExampleThroughTheViewer) {
-    ViewerClassSwap swap;
-    HINSTANCE module = GetModuleHandleA(nullptr);
-    RegisterEngineClass(module);
-    const char hostClass[] = "tqVAPI.road-host";
-    WNDCLASSA existing;
-    if (!GetClassInfoA(module, hostClass, &existing)) {
-        WNDCLASSA windowClass;
-        std::memset(&windowClass, 0, sizeof windowClass);
-        windowClass.lpfnWndProc = RoadHostProc;
-        windowClass.hInstance = module;
-        windowClass.lpszClassName = hostClass;
-        ASSERT_TRUE(RegisterClassA(&windowClass));
-    }
-    Road state;
-    state.folder = TQ_VIEWER_EXAMPLES;
-    road = &state;
-    HWND host = CreateWindowExA(0, hostClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
-                                nullptr, module, nullptr);
-    ASSERT_NE(host, nullptr);
-
-    for (DWORD chunkSize : {DWORD(0), DWORD(1), DWORD(64)}) {
-        SCOPED_TRACE("chunk size " + std::to_string(chunkSize));
-        SinkRecord sink;
-        ReferenceViewerSettings settings;
-        std::memset(&settings, 0, sizeof settings);
-        settings.magic = RV_SETTINGS_MAGIC;
-        settings.chunkSize = chunkSize;
-        settings.flags = RVF_STREAM;
-        settings.hitSink = RecordHit;
-        settings.displayNotify = RecordDisplay;
-        settings.context = &sink;
-        HostCreateRecord record;
-        std::memset(&record, 0, sizeof record);
-        record.hostWindow = host;
-        record.moduleHandle = module;
-        record.displayCallback = RoadDisplayCallback;
-        std::memcpy(record.viewerData, &settings, sizeof settings);
-        HWND engineWindow = CreateWindowExA(0, TQ_ENGINE_CLASS, "", WS_CHILD, 0, 0, 400, 300, host,
-                                            nullptr, module, &record);
-        ASSERT_NE(engineWindow, nullptr);
-
-        std::string path = std::string(TQ_VIEWER_EXAMPLES) + "/report.hl";
-        OpenPathRecord pathRecord;
-        pathRecord.path = path.c_str();
-        OpenRequest request;
-        request.reserved = 0;
-        request.pathRecord = &pathRecord;
-        state.displayCalled = false;
-        ASSERT_EQ(
-            SendMessageA(engineWindow, VEM_CONTROL, VEC_OPEN, reinterpret_cast<LPARAM>(&request)),
-            1);
-        DWORD started = GetTickCount();
-        while (sink.displays.empty() && GetTickCount() - started < 5000) {
-            MSG msg;
-            if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                DispatchMessageA(&msg);
-            } else {
-                Sleep(1);
-            }
-        }
-        EXPECT_TRUE(state.displayCalled);
-        EXPECT_EQ(sink.displays, std::vector<LRESULT>{1});
-        std::vector<std::pair<LONG, std::string>> expected = {
-            {155, "budget"},      {303, "forecast"},  {573, "contractor"}, {4192, "volunteers"},
-            {4747, "contractor"}, {5428, "forecast"}, {5598, "budget"}};
-        EXPECT_EQ(sink.hits, expected);
-        DestroyWindow(engineWindow);
-        PumpMessages();
-    }
-    DestroyWindow(host);
-    road = nullptr;
 }
 
 #ifdef _WIN32

@@ -9,6 +9,10 @@
 #include "support/OpenFixture.h"
 #include "support/WindowCount.h"
 
+#ifndef _WIN32
+#include "base/Memory.h"
+#endif
+
 namespace {
 
 const char kDocument[] = "budget budget forecast budget budget";
@@ -53,10 +57,11 @@ size_t PrivateBytes() {
 // What is measured to stay flat: the engine's live blocks natively, the process's heaps and
 // committed private memory on Windows (where the DLL's blocks are not ours to count).
 struct Footprint {
-    long blocks = MemLiveBlocks();
 #ifdef _WIN32
     size_t heapBytes = HeapBytesInUse();
     size_t privateBytes = PrivateBytes();
+#else
+    long blocks = MemLiveBlocks();
 #endif
     int windows = ThreadWindowCount();
 };
@@ -89,27 +94,17 @@ void ExpectFlat(const Footprint& before, const Footprint& after, const char* wha
 }
 
 struct Churn : OpenFixture {
-    HINSTANCE module = nullptr; // whose tqXMLVIEW class the windows are made of
     std::string highlightFile;
 
     void SetUp() override {
         OpenFixture::SetUp();
         DestroyWindow(engine);
         engine = nullptr;
-#ifdef _WIN32
-        module = LoadLibraryA("tqxmlview.dll");
-        ASSERT_NE(module, nullptr);
-#else
-        module = GetModuleHandleA(nullptr);
-#endif
         highlightFile = WriteTempFile(
             "churn.xml", WorkedExample(HrefFor(WriteTempFile("churn.txt", kDocument))));
     }
 
-    HWND MakeEngine() {
-        return CreateWindowExA(0, TQ_ENGINE_CLASS, nullptr, WS_CHILD, 0, 0, 200, 100, host, nullptr,
-                               module, &record);
-    }
+    HWND MakeEngine() { return CreateEngineWindow(host, &record, 200, 100); }
 
     // A host's GetMessage loop until count displays have been asked for; a thread timer
     // bounds the wait.
@@ -183,6 +178,7 @@ TEST_F(Churn, TenThousandCaughtFaultsInARow) {
     faults(9900);
     ExpectFlat(warm, Footprint(), "after 9,900 faults more", 9900);
     EXPECT_EQ(reports, 10000u) << "one failure status per caught fault";
+    ExpectFailureReports(10000);
 
     // The window is as good as new.
     ResetScripts();

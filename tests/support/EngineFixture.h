@@ -1,20 +1,24 @@
-// A host window with an engine window inside it, and a way to give the engine a viewer.
+// A host window with an engine window inside it, watched from outside: what the engine sends
+// and answers. Every failure status the host receives must have been declared by the test.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "engine/EngineInstance.h"
-#include "engine/EngineWindow.h"
-#include "base/Memory.h"
+#include <string>
+
+#include "kit/HostWindow.h"
 #include "support/ScriptedWindows.h"
+#include "support/TempFiles.h"
 
 struct EngineFixture : ::testing::Test {
     HWND host = nullptr;
     HostCreateRecord record = {};
     HWND engine = nullptr;
+    size_t expectedReports = 0;
 
     void SetUp() override {
         ResetScripts();
+        hostkit::ClearFailureReports();
         host = CreateHostWindow();
         ASSERT_NE(host, nullptr);
         record = MakeHostRecord(host);
@@ -25,20 +29,27 @@ struct EngineFixture : ::testing::Test {
     }
 
     void TearDown() override {
-        MemFaultReset();
+        // What is still queued goes before the windows, which would take it with them.
+        hostkit::Drain();
+        EXPECT_EQ(hostkit::FailureReports(), expectedReports)
+            << "failure statuses the test did not expect: the engine caught a fault or a "
+               "failure it kept quiet about";
         if (host)
             DestroyWindow(host);
-        while (PumpOnce()) {
-        }
+        hostkit::Drain();
     }
 
-    EngineInstance* Instance() const { return InstanceOf(engine); }
+    // The test provokes count failure statuses (more) on purpose.
+    void ExpectFailureReports(size_t count) { expectedReports += count; }
 
-    // A scripted viewer attached as if an open command had made it.
+    // A scripted viewer made by the engine itself: the open command of a highlight file
+    // without link or terms creates it and starts no display.
     HWND AttachViewer() {
-        HWND viewer = CreateWindowExA(0, TQ_VIEWER_CLASS, nullptr, WS_CHILD, 0, 0, 300, 200, engine,
-                                      nullptr, GetModuleHandleA(nullptr), nullptr);
-        Instance()->viewerWindow = viewer;
+        static const std::string emptyFile =
+            WriteTempFile("attach-viewer.xml", HighlightFileText("", ""));
+        EXPECT_EQ(SendOpen(engine, emptyFile.c_str()), 1);
+        HWND viewer = ViewerOf(engine);
+        EXPECT_NE(viewer, nullptr);
         viewerLog.Clear();
         return viewer;
     }
@@ -56,8 +67,7 @@ struct EngineFixture : ::testing::Test {
     }
 
     size_t DrainAndCountFailures() {
-        while (PumpOnce()) {
-        }
+        hostkit::Drain();
         return PostedFailures();
     }
 };

@@ -44,13 +44,6 @@ struct OpenFixture : EngineFixture {
         PumpFor(60);
         return HasDisplayQuery();
     }
-
-    size_t TermCount() const {
-        size_t count = 0;
-        for (const TermEntry* entry = Instance()->dictionary.entries; entry; entry = entry->next)
-            ++count;
-        return count;
-    }
 };
 
 // The example file of the format description, linking to documentHref.

@@ -1,4 +1,5 @@
-// A scripted host window and a scripted tqVAPI viewer that record every message they receive.
+// A scripted host, on the host kit's host window, and a scripted tqVAPI viewer that record
+// every message they receive.
 #include "support/ScriptedWindows.h"
 
 #include <commctrl.h>
@@ -7,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/EngineInstance.h"
-#include "engine/EngineWindow.h"
+#include "kit/EngineWindows.h"
+#include "support/TestLibraries.h"
 
 MessageLog hostLog;
 MessageLog viewerLog;
@@ -18,13 +19,7 @@ int displayCallbackCalls = 0;
 
 namespace {
 
-const char kHostClass[] = "tqTestHost";
-const MSG* dispatching = nullptr; // the posted message being dispatched, if any
-
-bool IsPosted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return dispatching && dispatching->hwnd == window && dispatching->message == message &&
-           dispatching->wParam == wParam && dispatching->lParam == lParam;
-}
+std::vector<HWND> liveViewers; // scripted viewers created and not yet destroyed
 
 template <typename T> std::vector<uint8_t> Bytes(LPARAM lParam, size_t size = sizeof(T)) {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(lParam);
@@ -32,8 +27,13 @@ template <typename T> std::vector<uint8_t> Bytes(LPARAM lParam, size_t size = si
 }
 
 Received& Record(MessageLog& log, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    log.entries.push_back(
-        {window, message, wParam, lParam, IsPosted(window, message, wParam, lParam), {}, {}});
+    log.entries.push_back({window,
+                           message,
+                           wParam,
+                           lParam,
+                           hostkit::IsBeingDispatched(window, message, wParam, lParam),
+                           {},
+                           {}});
     return log.entries.back();
 }
 
@@ -65,8 +65,15 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CREATE: {
         const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         entry.record = Bytes<ViewerCreateRecord>(reinterpret_cast<LPARAM>(create->lpCreateParams));
-        return viewerScript.failCreate ? -1 : 0;
+        if (viewerScript.failCreate)
+            return -1;
+        liveViewers.push_back(window);
+        return 0;
     }
+    case WM_DESTROY:
+        liveViewers.erase(std::remove(liveViewers.begin(), liveViewers.end(), window),
+                          liveViewers.end());
+        return 0;
     case VWM_QUERY:
         if (wParam == VWQ_FOCUS_WINDOW) {
             if (viewerScript.nameFocusWindow)
@@ -96,6 +103,11 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         entry.record = Bytes<GotoRecord>(lParam);
         return 0;
     case VWM_ADD_HIT:
+        if (!viewerScript.chunkOnHit.empty()) {
+            const std::string& more = viewerScript.chunkOnHit;
+            TextChunk chunk = {500, static_cast<DWORD>(more.size()), more.data()};
+            SendMessageA(GetParent(window), VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk));
+        }
         return 0;
     default:
         if (message < WM_USER)
@@ -106,10 +118,7 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    bool ours = message == WM_NOTIFY || message >= WM_USER;
-    if (!ours)
-        return DefWindowProcA(window, message, wParam, lParam);
+LRESULT ScriptedHostAnswer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Received& entry = Record(hostLog, window, message, wParam, lParam);
 
     if (message == WM_NOTIFY) {
@@ -154,20 +163,20 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
 }
 
-LONG CALLBACK DisplayCallback(HostCreateRecord*, DisplayCallbackRecord* record) {
+void ScriptedDisplay(HostCreateRecord*, DisplayCallbackRecord* record) {
     ++displayCallbackCalls;
     if (hostScript.callbackFaults)
         RaiseAccessViolation();
     if (!hostScript.callbackPath.empty())
         strcpy(record->documentPath, hostScript.callbackPath.c_str());
     record->status = hostScript.callbackStatus;
-    return 0;
 }
 
 void RegisterOnce(const char* name, WNDPROC procedure, int extraBytes) {
     WNDCLASSA existing;
     HINSTANCE module = GetModuleHandleA(nullptr);
-    if (GetClassInfoA(module, name, &existing))
+    // A global class of the name (a viewer library's) is found too, but is not ours.
+    if (GetClassInfoA(module, name, &existing) && existing.lpfnWndProc == procedure)
         return;
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = procedure;
@@ -203,58 +212,37 @@ void ResetScripts() {
 }
 
 void RegisterTestClasses() {
-    RegisterEngineClass(GetModuleHandleA(nullptr));
-    RegisterOnce(kHostClass, HostProc, 8);
+    TestEngine();
     RegisterOnce(TQ_VIEWER_CLASS, ViewerProc, 0);
 }
 
-HWND CreateHostWindow() {
+HWND CreateHostWindow(std::function<bool(const hostkit::HostMessage&, LRESULT*)> answer) {
     RegisterTestClasses();
-    return CreateWindowExA(0, kHostClass, "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
-}
-
-HostCreateRecord MakeHostRecord(HWND host) {
-    HostCreateRecord record;
-    memset(&record, 0, sizeof record);
-    record.hostWindow = host;
-    record.moduleHandle = GetModuleHandleA(nullptr);
-    record.displayCallback = DisplayCallback;
-    return record;
+    hostkit::HostBehaviour behaviour;
+    behaviour.answer = [answer](const hostkit::HostMessage& m, LRESULT* result) {
+        if (answer && answer(m, result))
+            return true;
+        if (m.message != WM_NOTIFY && m.message < WM_USER)
+            return false;
+        *result = ScriptedHostAnswer(m.window, m.message, m.wParam, m.lParam);
+        return true;
+    };
+    behaviour.onDisplay = ScriptedDisplay;
+    return hostkit::CreateHostWindow(behaviour);
 }
 
 HWND CreateEngineWindow(HWND parent, HostCreateRecord* record, int width, int height) {
     RegisterTestClasses();
-    return CreateWindowExA(0, TQ_ENGINE_CLASS, nullptr, WS_CHILD, 0, 0, width, height, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(77)),
-                           GetModuleHandleA(nullptr), record);
-}
-
-bool PumpOnce() {
-    MSG msg;
-    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        return false;
-    dispatching = &msg;
-    DispatchMessageA(&msg);
-    dispatching = nullptr;
-    return true;
-}
-
-bool PumpFor(unsigned milliseconds) {
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < milliseconds)
-        if (!PumpOnce())
-            Sleep(1);
-    return true;
+    return hostkit::CreateEngineWindow(TestEngine(), parent, record, width, height, WS_CHILD, 77);
 }
 
 HWND ViewerOf(HWND engine) {
-    EngineInstance* instance = InstanceOf(engine);
-    return instance ? instance->viewerWindow : nullptr;
+    for (auto it = liveViewers.rbegin(); it != liveViewers.rend(); ++it)
+        if (GetParent(*it) == engine)
+            return *it;
+    return nullptr;
 }
 
 LRESULT SendOpen(HWND engine, const char* path) {
-    OpenPathRecord pathRecord = {path};
-    OpenRequest request = {0, &pathRecord};
-    return SendMessageA(engine, VEM_CONTROL, VEC_OPEN, reinterpret_cast<LPARAM>(&request));
+    return hostkit::OpenHighlightFile(engine, path);
 }

@@ -1,12 +1,16 @@
-// A scripted host window and a scripted tqVAPI viewer that record every message they receive.
+// A scripted host, on the host kit's host window, and a scripted tqVAPI viewer that record
+// every message they receive.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "kit/HostWindow.h"
+#include "kit/MessagePump.h"
 #include "tqxmlview.h"
 
 struct Received {
@@ -40,6 +44,7 @@ struct ViewerScript {
     bool faultOnCommand = false;       // translated commands raise an access violation
     bool sendDocumentOnDisplay = true; // read documentPath and hand it over in chunks
     uint32_t chunkSize = 4096;
+    std::string chunkOnHit; // when set, handed over as a chunk from inside each hit request
 };
 
 struct HostScript {
@@ -65,30 +70,21 @@ extern HostScript hostScript;
 extern int displayCallbackCalls;
 
 void ResetScripts();
-// Registers the scripted classes and the engine class in this module, once.
+// Registers the scripted viewer class in this module, once, and makes the engine class ready.
 void RegisterTestClasses();
-HWND CreateHostWindow();
-HostCreateRecord MakeHostRecord(HWND host);
-// The engine window as a child of parent, with record as its creation parameter.
+// A host window of the host kit that records what it receives in hostLog and answers as
+// hostScript says; answer, when given, is asked first.
+HWND CreateHostWindow(std::function<bool(const hostkit::HostMessage&, LRESULT*)> answer = nullptr);
+using hostkit::MakeHostRecord;
+// An engine window of the test engine as a child of parent, with record as its creation
+// parameter.
 HWND CreateEngineWindow(HWND parent, HostCreateRecord* record, int width = 300, int height = 200);
-// Dispatches posted messages (and timers) until done() or about two seconds pass.
-template <typename Done> bool PumpUntil(Done done);
-bool PumpFor(unsigned milliseconds);
-// The viewer child of an engine window, if any.
+using hostkit::PumpFor;
+using hostkit::PumpOnce;
+using hostkit::PumpUntil;
+// The live scripted viewer that is a child of an engine window, if any.
 HWND ViewerOf(HWND engine);
 // Raises a real access violation.
 void RaiseAccessViolation();
 // Sends a highlight-file open command for path.
 LRESULT SendOpen(HWND engine, const char* path);
-
-bool PumpOnce();
-template <typename Done> bool PumpUntil(Done done) {
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > 2000)
-            return false;
-        if (!PumpOnce())
-            Sleep(1);
-    }
-    return true;
-}

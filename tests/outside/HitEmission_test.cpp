@@ -1,0 +1,152 @@
+// The viewer's text chunks answered with one hit request per matching word, for terms a
+// highlight file gave, seen from outside.
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/EngineFixture.h"
+
+namespace {
+
+struct Hit {
+    WPARAM length;
+    LPARAM offset;
+    bool operator==(const Hit& other) const {
+        return length == other.length && offset == other.offset;
+    }
+};
+
+struct HitEmission : EngineFixture {
+    // Opens a highlight file without link holding these locations: the engine takes the
+    // terms, makes its viewer and starts no display.
+    void OpenTerms(const std::string& locations) {
+        static int files = 0;
+        const std::string path =
+            WriteTempFile("terms-" + std::to_string(++files) + ".xml",
+                          HighlightFileText("", "<HIGHLIGHT>" + locations + "</HIGHLIGHT>"));
+        ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
+        ASSERT_NE(ViewerOf(engine), nullptr);
+        viewerLog.Clear();
+    }
+
+    void SendChunk(const std::string& text, LONG baseOffset) {
+        TextChunk chunk = {baseOffset, static_cast<DWORD>(text.size()), text.data()};
+        EXPECT_EQ(Send(VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk)), 0);
+    }
+
+    std::vector<Hit> Hits() const {
+        std::vector<Hit> hits;
+        for (const Received& entry : viewerLog.Only(VWM_ADD_HIT))
+            hits.push_back({entry.wParam, entry.lParam});
+        return hits;
+    }
+
+    // The go-to requests the engine posted, once they are dispatched.
+    static std::vector<Received> Gotos() {
+        hostkit::Drain();
+        return viewerLog.Only(VWM_GOTO);
+    }
+};
+
+TEST_F(HitEmission, OneHitRequestPerMatchingWordAtItsAbsoluteOffset) {
+    OpenTerms("<LOCATION CONTENT=\"budget\"><LOCATION CONTENT=\"plan\">");
+    SendChunk("the budget plan, budget.", 1000);
+    std::vector<Hit> expected = {{6, 1004}, {4, 1011}, {6, 1017}};
+    EXPECT_EQ(Hits(), expected);
+    for (const Received& entry : viewerLog.Only(VWM_ADD_HIT))
+        EXPECT_FALSE(entry.posted);
+}
+
+TEST_F(HitEmission, OccurrencesAreCountedAcrossChunks) {
+    OpenTerms("<LOCATION CONTENT=\"a\" INSTANCE=\"1\">"); // the second occurrence only
+    SendChunk("a b", 0);
+    EXPECT_TRUE(Hits().empty());
+    SendChunk("b a a", 3);
+    std::vector<Hit> expected = {{1, 5}};
+    EXPECT_EQ(Hits(), expected);
+}
+
+TEST_F(HitEmission, NothingIsScannedForMissingOrEmptyChunks) {
+    OpenTerms("<LOCATION CONTENT=\"x\">");
+    Send(VEM_CONTROL, VEC_SHOW_FIRST_HIT);
+    EXPECT_EQ(Send(VWN_TEXT, 0, 0), 0);
+    TextChunk noText = {0, 5, nullptr};
+    EXPECT_EQ(Send(VWN_TEXT, 0, reinterpret_cast<LPARAM>(&noText)), 0);
+    SendChunk("", 0);
+    EXPECT_TRUE(Hits().empty());
+    EXPECT_TRUE(Gotos().empty()); // the first hit is still to come
+    SendChunk("x", 9);
+    auto gotos = Gotos();
+    ASSERT_EQ(gotos.size(), 1u);
+    GotoRecord record;
+    ASSERT_EQ(gotos[0].record.size(), sizeof record);
+    memcpy(&record, gotos[0].record.data(), sizeof record);
+    EXPECT_EQ(record.offset, 9);
+}
+
+TEST_F(HitEmission, FirstHitIsPostedOnceAfterThatChunksHits) {
+    OpenTerms("<LOCATION CONTENT=\"hit\">");
+    Send(VEM_CONTROL, VEC_SHOW_FIRST_HIT);
+    const std::string chunks[] = {"none here", "nor here", "a hit and hit", "nothing", "hit again"};
+    LONG base = 0;
+    for (const std::string& text : chunks) {
+        SendChunk(text, base);
+        base += static_cast<LONG>(text.size());
+    }
+    EXPECT_TRUE(viewerLog.Only(VWM_GOTO).empty()); // posted, not yet dispatched
+    auto gotos = Gotos();
+    ASSERT_EQ(gotos.size(), 1u);
+    EXPECT_TRUE(gotos[0].posted);
+    EXPECT_EQ(gotos[0].wParam, 0u);
+    GotoRecord record;
+    memcpy(&record, gotos[0].record.data(), sizeof record);
+    EXPECT_EQ(record.reserved0, 0);
+    EXPECT_EQ(record.reserved1, 0);
+    EXPECT_EQ(record.offset, 17 + 2);
+    // Every hit went out before the go-to arrived.
+    size_t gotoIndex = 0;
+    for (size_t i = 0; i < viewerLog.entries.size(); ++i)
+        if (viewerLog.entries[i].message == VWM_GOTO)
+            gotoIndex = i;
+    EXPECT_EQ(viewerLog.Only(VWM_ADD_HIT).size(), 3u);
+    EXPECT_EQ(gotoIndex, viewerLog.entries.size() - 1);
+}
+
+TEST_F(HitEmission, ChunksBeforeTheRequestDoNotUseUpTheFirstHit) {
+    OpenTerms("<LOCATION CONTENT=\"hit\">");
+    SendChunk("hit hit", 0);
+    EXPECT_TRUE(Gotos().empty());
+    Send(VEM_CONTROL, VEC_SHOW_FIRST_HIT);
+    SendChunk("x hit", 100);
+    auto gotos = Gotos();
+    ASSERT_EQ(gotos.size(), 1u);
+    GotoRecord record;
+    memcpy(&record, gotos[0].record.data(), sizeof record);
+    EXPECT_EQ(record.offset, 102);
+}
+
+TEST_F(HitEmission, LongChunksKeepExactOffsets) {
+    OpenTerms("<LOCATION CONTENT=\"far\">");
+    std::string text(70000, ' ');
+    text.replace(40000, 3, "far");
+    text.replace(69997, 3, "far");
+    SendChunk(text, 5);
+    std::vector<Hit> expected = {{3, 40005}, {3, 70002}};
+    EXPECT_EQ(Hits(), expected);
+}
+
+TEST_F(HitEmission, AChunkHandedOverFromInsideAHitSendIsDropped) {
+    // A viewer that answers each hit with more text must not disturb the hits being sent.
+    OpenTerms("<LOCATION CONTENT=\"dup\">");
+    viewerScript.chunkOnHit = "dup dup dup dup";
+    SendChunk("dup x dup", 0);
+    std::vector<Hit> expected = {{3, 0}, {3, 6}};
+    EXPECT_EQ(Hits(), expected);
+    SendChunk("dup", 9); // and the window goes on scanning afterwards
+    expected.push_back({3, 9});
+    EXPECT_EQ(Hits(), expected);
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// The open command seen from outside: the hits of the worked example in any chunking, its
+// viewer, and a host's own message loop.
+#include <windows.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "support/OpenFixture.h"
+
+namespace {
+
+using OpenCommand = OpenFixture;
+
+const char kDocument[] = "The budget for this year. Budget talks: the budget, a forecast.\n"
+                         "Next budget; the forecast again and a last budget.\n";
+
+// Hits as the engine must find them: words split per chunk, counts across chunks.
+std::vector<Hit> ExpectedHits(const std::string& text, size_t chunkSize) {
+    std::map<std::string, int> seen;
+    std::vector<Hit> hits;
+    auto isWordByte = [](unsigned char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    };
+    for (size_t base = 0; base < text.size(); base += chunkSize) {
+        size_t end = std::min(text.size(), base + chunkSize);
+        size_t j = base;
+        while (j < end) {
+            if (!isWordByte(text[j])) {
+                ++j;
+                continue;
+            }
+            size_t start = j;
+            while (j < end && isWordByte(text[j]))
+                ++j;
+            std::string word = text.substr(start, j - start);
+            bool hit = false;
+            if (word == "forecast")
+                hit = true;
+            else if (word == "budget") {
+                int n = seen[word]++;
+                hit = n == 1 || n == 3;
+            }
+            if (hit)
+                hits.push_back({j - start, static_cast<LPARAM>(start)});
+        }
+    }
+    return hits;
+}
+
+TEST_F(OpenCommand, TheWorkedExampleMarksTheChosenOccurrencesInAnyChunking) {
+    const std::string documentPath = WriteTempFile("report.txt", kDocument);
+    const std::string highlightPath =
+        WriteTempFile("worked.xml", WorkedExample(HrefFor(documentPath)));
+    for (uint32_t chunkSize : {1u, 7u, 4096u}) {
+        SCOPED_TRACE(::testing::Message() << "chunks of " << chunkSize);
+        HWND window = CreateEngineWindow(host, &record);
+        ResetScripts();
+        viewerScript.chunkSize = chunkSize;
+        ASSERT_EQ(SendOpen(window, highlightPath.c_str()), 1);
+        ASSERT_TRUE(PumpUntil([] { return HasDisplayQuery(); }));
+        EXPECT_EQ(Hits(), ExpectedHits(kDocument, chunkSize));
+        DestroyWindow(window);
+    }
+    std::vector<Hit> whole = ExpectedHits(kDocument, 4096);
+    ASSERT_EQ(whole.size(), 4u); // budget #2 and #4, and both forecasts
+}
+
+TEST_F(OpenCommand, WithoutHostRecordEveryOpenIsRefused) {
+    const std::string path = WriteTempFile("h.xml", HighlightFileText("x.txt", ""));
+    HWND bare = CreateEngineWindow(host, nullptr);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(SendOpen(bare, path.c_str()), 0);
+    EXPECT_EQ(ViewerOf(bare), nullptr);
+    EXPECT_EQ(viewerLog.Count(WM_DESTROY), 2u);
+    DestroyWindow(bare);
+}
+
+TEST_F(OpenCommand, ARepeatedOpenReplacesTheEarlierViewer) {
+    const std::string path = WriteTempFile("r.xml", HighlightFileText("", ""));
+    ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
+    HWND first = ViewerOf(engine);
+    ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_NE(ViewerOf(engine), nullptr);
+}
+
+TEST_F(OpenCommand, AHostsOwnGetMessageLoopGetsExactlyTheExpectedHits) {
+    const std::string documentPath = WriteTempFile("loop-report.txt", kDocument);
+    const std::string highlightPath =
+        WriteTempFile("loop-worked.xml", WorkedExample(HrefFor(documentPath)));
+    HWND window = CreateEngineWindow(host, &record, 200, 100);
+    ASSERT_NE(window, nullptr);
+    ResetScripts();
+    ASSERT_EQ(SendOpen(window, highlightPath.c_str()), 1);
+
+    // A plain GetMessage loop, as a host runs it; a thread timer bounds the wait.
+    UINT_PTR heartbeat = SetTimer(nullptr, 0, 20, nullptr);
+    DWORD start = GetTickCount();
+    MSG msg;
+    while (!HasDisplayQuery() && GetTickCount() - start < 3000 &&
+           GetMessageA(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    KillTimer(nullptr, heartbeat);
+    ASSERT_TRUE(HasDisplayQuery());
+    EXPECT_EQ(Hits(), ExpectedHits(kDocument, viewerScript.chunkSize));
+    EXPECT_TRUE(DestroyWindow(window));
+}
+
+#ifdef _WIN32
+TEST_F(OpenCommand, AFileUrlLinkIsDisplayedThroughTheRealMessageLoop) {
+    const std::string document = WriteTempFile("url-doc.txt", "a forecast");
+    std::string href = "file:///" + HrefFor(document);
+    const std::string path = WriteTempFile(
+        "url-real.xml",
+        HighlightFileText(href, "<HIGHLIGHT><LOCATION CONTENT=\"forecast\"></HIGHLIGHT>"));
+    ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
+    ASSERT_TRUE(WaitForDisplay());
+    std::vector<Hit> expected = {{8, 2}};
+    EXPECT_EQ(Hits(), expected);
+}
+#endif
+
+} // namespace
