@@ -8,7 +8,9 @@
 #include "ReferenceViewer.h"
 #include "ReferenceViewerSettings.h"
 #include "ViewerDocument.h"
-#include "engine/EngineWindow.h"
+#include "kit/HostWindow.h"
+#include "kit/MessagePump.h"
+#include "kit/linked/LinkedEngine.h"
 
 #include <tqxmlview.h>
 
@@ -16,61 +18,31 @@
 
 namespace {
 
-const char kHostClass[] = "hitview.host";
 const char kViewName[] = "hitview";
 
-// The one road under way: window procedures and callbacks find it here.
+// The one road under way: the viewer's callbacks find it here.
 struct Road {
     const RoadOptions* options = nullptr;
     bool callbackCalled = false;
     bool displayAnswered = false;
     LRESULT displayAnswer = 0;
     HWND viewer = nullptr;
-    bool failurePosted = false;
 };
-Road* activeRoad = nullptr;
-
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != HM_NOTIFY || !activeRoad) {
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    switch (wParam) {
-    case HQ_VIEW_KIND:
-        return 0; // no kind of our own: the engine takes 1
-    case HQ_VIEW_NAME_1:
-    case HQ_VIEW_NAME_2: {
-        SizedText* name = reinterpret_cast<SizedText*>(lParam);
-        if (name && name->capacity >= sizeof kViewName) {
-            std::memcpy(name->text, kViewName, sizeof kViewName);
-        }
-        return 1;
-    }
-    case HQ_DISPLAY_VALUE:
-        return 0;
-    case HN_STATUS:
-        if (lParam == HN_STATUS_FAILED) {
-            activeRoad->failurePosted = true;
-        }
-        return 0;
-    default:
-        return 0;
-    }
-}
+bool roadUnderWay = false;
 
 // The engine hands the viewer the link exactly as it converted it; here it becomes the
 // path on this system, in the buffer the engine lends for it.
-LONG CALLBACK OnDisplay(HostCreateRecord*, DisplayCallbackRecord* display) {
-    if (!activeRoad || !display) {
-        return 0;
+void OnDisplay(Road& road, DisplayCallbackRecord* display) {
+    if (!display) {
+        return;
     }
-    activeRoad->callbackCalled = true;
-    const DocumentLocation& document = activeRoad->options->document;
+    road.callbackCalled = true;
+    const DocumentLocation& document = road.options->document;
     if (display->documentPath && document.engineText == display->documentPath &&
         document.path.size() < TQ_DOCUMENT_PATH_SIZE) {
         std::memcpy(display->documentPath, document.path.c_str(), document.path.size() + 1);
     }
     display->status = 1; // ask for the highlight style
-    return 0;
 }
 
 void CALLBACK OnHit(void* context, LONG offset, DWORD length, const char* text) {
@@ -86,35 +58,6 @@ void CALLBACK OnDisplayAnswered(void* context, HWND viewer, LRESULT answer) {
     road->displayAnswer = answer;
     road->viewer = viewer;
 }
-
-bool RegisterClasses(HINSTANCE instance) {
-    RegisterEngineClass(instance);
-    if (!RegisterReferenceViewer(instance)) {
-        return false;
-    }
-    WNDCLASSA existing;
-    if (GetClassInfoA(instance, kHostClass, &existing)) {
-        return true;
-    }
-    WNDCLASSA hostClass;
-    std::memset(&hostClass, 0, sizeof hostClass);
-    hostClass.lpfnWndProc = HostProc;
-    hostClass.hInstance = instance;
-    hostClass.lpszClassName = kHostClass;
-    return RegisterClassA(&hostClass) != 0;
-}
-
-void DispatchPending() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        DispatchMessageA(&message);
-    }
-}
-
-struct ActiveRoadScope {
-    explicit ActiveRoadScope(Road& road) { activeRoad = &road; }
-    ~ActiveRoadScope() { activeRoad = nullptr; }
-};
 
 RoadResult Failure(int status, const std::string& error) {
     return RoadResult{status, error};
@@ -140,31 +83,34 @@ std::string DisplayFailure(const RoadOptions& options, const ViewerDocument* vie
 } // namespace
 
 RoadResult RunEngineRoad(const RoadOptions& options) {
-    if (activeRoad) {
+    if (roadUnderWay) {
         return Failure(kExitEngine, "the engine is already showing a document");
     }
     std::string refusal = PathRefusal(options.highlightPath, options.document.path);
     if (!refusal.empty()) {
         return Failure(kExitUnusable, refusal);
     }
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    if (!RegisterClasses(instance)) {
+    static const hostkit::EngineClass engineClass = hostkit::LinkedEngine();
+    if (!engineClass || !RegisterReferenceViewer(GetModuleHandleA(nullptr))) {
         return Failure(kExitEngine, "the window classes could not be registered");
     }
     Road road;
     road.options = &options;
-    ActiveRoadScope scope(road);
+    roadUnderWay = true;
+    struct UnderWay {
+        ~UnderWay() { roadUnderWay = false; }
+    } underWay;
 
-    HWND host = CreateWindowExA(0, kHostClass, "hitview", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
-                                nullptr, nullptr, instance, nullptr);
+    hostkit::HostBehaviour behaviour;
+    behaviour.viewName = kViewName;
+    behaviour.onDisplay = [&road](HostCreateRecord*, DisplayCallbackRecord* display) {
+        OnDisplay(road, display);
+    };
+    HWND host = hostkit::CreateHostWindow(behaviour, "hitview");
     if (!host) {
         return Failure(kExitEngine, "the host window could not be created");
     }
-    HostCreateRecord record;
-    std::memset(&record, 0, sizeof record);
-    record.hostWindow = host;
-    record.moduleHandle = instance;
-    record.displayCallback = OnDisplay;
+    HostCreateRecord record = hostkit::MakeHostRecord(host);
     ReferenceViewerSettings settings;
     std::memset(&settings, 0, sizeof settings);
     settings.magic = RV_SETTINGS_MAGIC;
@@ -176,38 +122,25 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
     settings.context = &road;
     std::memcpy(record.viewerData, &settings, sizeof settings);
 
-    HWND engine = CreateWindowExA(0, TQ_ENGINE_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600,
-                                  host, nullptr, instance, &record);
+    const size_t faultsBefore = hostkit::FailureReports();
+    auto faultReported = [faultsBefore] { return hostkit::FailureReports() > faultsBefore; };
+    HWND engine =
+        hostkit::CreateEngineWindow(engineClass, host, &record, 800, 600, WS_CHILD | WS_VISIBLE);
     if (!engine) {
         DestroyWindow(host);
         return Failure(kExitEngine, "the engine window could not be created");
     }
     RoadResult result{kExitOk, std::string()};
     SendMessageA(engine, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0);
-    OpenPathRecord pathRecord;
-    pathRecord.path = options.highlightPath.c_str();
-    OpenRequest request;
-    request.reserved = 0;
-    request.pathRecord = &pathRecord;
-    if (!SendMessageA(engine, VEM_CONTROL, VEC_OPEN, reinterpret_cast<LPARAM>(&request))) {
+    if (!hostkit::OpenHighlightFile(engine, options.highlightPath.c_str())) {
         result = Failure(kExitEngine, "the engine did not open " + options.highlightPath);
     } else {
         // The display runs inside the dispatch of the timer tick that calls the display
         // callback; after it only what it posted (the go-to request, a failure status) is
         // left to dispatch.
-        DWORD started = GetTickCount();
-        while (!road.callbackCalled && !road.failurePosted) {
-            MSG message;
-            if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-                DispatchMessageA(&message);
-                continue;
-            }
-            if (GetTickCount() - started > options.startTimeout) {
-                break;
-            }
-            Sleep(1);
-        }
-        DispatchPending();
+        hostkit::PumpUntil([&] { return road.callbackCalled || faultReported(); },
+                           options.startTimeout);
+        hostkit::Drain();
         const ViewerDocument* viewer = road.viewer ? GetViewerDocument(road.viewer) : nullptr;
         if (!road.callbackCalled) {
             result = Failure(kExitEngine,
@@ -223,6 +156,6 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
     }
     DestroyWindow(engine);
     DestroyWindow(host);
-    DispatchPending();
+    hostkit::Drain();
     return result;
 }
