@@ -7,6 +7,7 @@
 #include "ContextLines.h"
 #include "DocumentPath.h"
 #include "EngineLimits.h"
+#include "EngineRoad.h"
 #include "ExitStatus.h"
 #include "HighlightLint.h"
 #include "HighlightSummary.h"
@@ -20,6 +21,7 @@
 #include "TemporaryFiles.h"
 #include "TermList.h"
 #include "TextEncoding.h"
+#include "support/ScriptedWindows.h"
 #include "support/ViewerClassSwap.h"
 
 #include <tqxmlview.h>
@@ -316,6 +318,28 @@ TEST(HitviewCommand, HitsOfTheExamplesThroughTheEngine) {
         EXPECT_EQ(small.status, kExitOk);
         EXPECT_EQ(small.out, run.out);
     }
+}
+
+TEST(HitviewCommand, AFaultTheEngineReportsFailsTheRunAfterWhatCameOut) {
+    ViewerClassSwap swap;
+    RoadOptions options;
+    options.highlightPath = Example("report.hl");
+    options.document = LocateDocument("report.txt", options.highlightPath);
+    options.stream = true;
+    std::vector<int64_t> offsets;
+    options.onHit = [&offsets](int64_t offset, uint32_t, const char*) {
+        offsets.push_back(offset);
+        if (offsets.size() == 2) {
+            RaiseAccessViolation(); // inside the engine's answer to the first chunk
+        }
+    };
+    RoadResult result = RunEngineRoad(options);
+    EXPECT_EQ(result.status, kExitEngine);
+    EXPECT_NE(result.error.find("the engine reported a fault"), std::string::npos) << result.error;
+    EXPECT_EQ(result.error.find('\n'), std::string::npos);
+    ASSERT_GE(offsets.size(), 2u) << "the hits before the fault came out";
+    EXPECT_EQ(offsets[0], 155);
+    EXPECT_EQ(offsets[1], 303);
 }
 
 // The bundled examples' hits, worked out from their highlight files and document texts by

@@ -63,6 +63,12 @@ RoadResult Failure(int status, const std::string& error) {
     return RoadResult{status, error};
 }
 
+// The engine caught a fault in one of its handlers and posted the failure status.
+RoadResult FaultReported(const RoadOptions& options) {
+    return Failure(kExitEngine, "the engine reported a fault while it showed " +
+                                    options.highlightPath + "; what it marked may be incomplete");
+}
+
 std::string DisplayFailure(const RoadOptions& options, const ViewerDocument* viewer) {
     std::string path = options.document.path;
     if (!viewer) {
@@ -142,7 +148,9 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
                            options.startTimeout);
         hostkit::Drain();
         const ViewerDocument* viewer = road.viewer ? GetViewerDocument(road.viewer) : nullptr;
-        if (!road.callbackCalled) {
+        if (!road.callbackCalled && faultReported()) {
+            result = FaultReported(options);
+        } else if (!road.callbackCalled) {
             result = Failure(kExitEngine,
                              "the engine did not start the display of " + options.document.path);
         } else if (!road.displayAnswered || road.displayAnswer != 1 || !viewer) {
@@ -155,6 +163,11 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
         }
     }
     DestroyWindow(engine);
+    hostkit::Drain();
+    // A fault the engine caught leaves its answers incomplete, whatever came out before it.
+    if (result.status == kExitOk && faultReported()) {
+        result = FaultReported(options);
+    }
     DestroyWindow(host);
     hostkit::Drain();
     return result;

@@ -8,6 +8,7 @@ enum ExitStatus {
     // that cannot be written. check answers it for every file it finds unusable.
     kExitUnusable = 1,
     kExitUsage = 2,
-    // The engine or the viewer failed on input that hitview had found usable.
+    // The engine or the viewer failed on input that hitview had found usable, or the engine
+    // posted its failure status (a fault it caught) during the run.
     kExitEngine = 3,
 };

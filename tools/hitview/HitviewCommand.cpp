@@ -42,7 +42,8 @@ const char kFooter[] =
     "(examples/report.hl). A repeated option takes its last value; -e and -f add up.\n"
     "Exit status: 0 done (check: the file is usable); 1 the input cannot be used (a missing or\n"
     "unreadable file, not a highlight file, no link, a document that cannot be read, an output\n"
-    "that cannot be written); 2 a usage error; 3 the engine or the viewer failed.\n";
+    "that cannot be written); 2 a usage error; 3 the engine or the viewer failed, or the\n"
+    "engine reported a fault while it ran (what came out before it may be incomplete).\n";
 
 const size_t kDefaultChunk = 4096;
 const size_t kLargestChunk = size_t(1) << 24;
