@@ -1,4 +1,5 @@
-// A host window, an engine window of the native build and a viewer that only counts hits.
+// A host window of the host kit, an engine window of the native build and a viewer that only
+// counts hits.
 #pragma once
 
 #include <windows.h>
@@ -23,7 +24,7 @@ class BenchEngine {
     // The open command's answer.
     LRESULT Open(const char* highlightPath);
     LRESULT SendChunk(LONG baseOffset, const char* text, DWORD length);
-    // Distinct terms the engine's dictionary holds.
+    // Distinct terms the engine's dictionary holds, as the engine inspector of the tests sees it.
     size_t TermCount() const;
 
   private:

@@ -1,6 +1,6 @@
 # The engine benchmarks (tq_engine_bench) and the writer of their whole-process inputs
-# (tq_bench_inputs). They drive real engine windows of the native build, so they link the
-# engine, not only the portable core.
+# (tq_bench_inputs). They drive real engine windows of the native build through the host
+# kit, so they link the engine, not only the portable core.
 if(TARGET tq_engine AND NOT WIN32)
   find_package(benchmark REQUIRED)
   set(TQ_ENGINE_BENCH_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -17,6 +17,6 @@ if(TARGET tq_engine AND NOT WIN32)
   add_executable(tq_engine_bench ${TQ_ENGINE_BENCH_DIR}/BenchWindows.cpp
     ${TQ_ENGINE_BENCH_DIR}/EngineScan_bench.cpp ${TQ_ENGINE_BENCH_DIR}/Open_bench.cpp)
   target_compile_options(tq_engine_bench PRIVATE ${TQ_WARNINGS})
-  target_link_libraries(tq_engine_bench PRIVATE tq_bench_inputs_lib tq_engine
-    benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(tq_engine_bench PRIVATE tq_bench_inputs_lib tq_hostkit_linked
+    tq_engine_inspector benchmark::benchmark benchmark::benchmark_main)
 endif()
