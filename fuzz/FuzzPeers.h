@@ -1,4 +1,5 @@
-// A plain host window and tqVAPI viewer for the fuzz targets that drive an engine window.
+// A host of the host kit and a plain tqVAPI viewer for the fuzz targets that drive an engine
+// window.
 #pragma once
 
 #include <windows.h>
@@ -15,8 +16,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/EngineInstance.h"
-#include "engine/EngineWindow.h"
+#include "kit/EngineWindows.h"
+#include "kit/HostWindow.h"
+#include "kit/MessagePump.h"
+#include "kit/linked/LinkedEngine.h"
+#include "support/EngineInspector.h"
 #include "tqxmlview.h"
 
 namespace peers {
@@ -67,13 +71,10 @@ struct HostState {
 
 inline ViewerState viewer;
 inline HostState host;
-inline const MSG* dispatching = nullptr; // the posted message being dispatched
-inline bool handingOver = false;         // the viewer is inside its chunk loop
+inline bool handingOver = false; // the viewer is inside its chunk loop
 
-inline bool IsPosted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return dispatching && dispatching->hwnd == window && dispatching->message == message &&
-           dispatching->wParam == wParam && dispatching->lParam == lParam;
-}
+using hostkit::Drain;
+using hostkit::PumpOnce;
 
 inline void HandOverDocument(HWND window) {
     const std::string& text = viewer.document;
@@ -145,7 +146,7 @@ inline LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPA
         return 0;
     case VWM_GOTO:
         // The engine posts its own record; a host command may send anything.
-        if (IsPosted(window, message, wParam, lParam))
+        if (hostkit::IsBeingDispatched(window, message, wParam, lParam))
             viewer.gotoOffsets.push_back(reinterpret_cast<const GotoRecord*>(lParam)->offset);
         return 0;
     default:
@@ -155,63 +156,59 @@ inline LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPA
     }
 }
 
-inline LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NOTIFY) {
-        volatile UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+// The host's answers; relayed events carry whatever the viewer sent: nothing to read.
+inline LRESULT HostAnswer(const hostkit::HostMessage& m) {
+    if (m.message == WM_NOTIFY) {
+        volatile UINT code = reinterpret_cast<const NMHDR*>(m.lParam)->code;
         (void)code;
         return 0;
     }
-    if (message != HM_NOTIFY)
-        return message >= WM_USER ? 5 : DefWindowProcA(window, message, wParam, lParam);
-    if (IsPosted(window, message, wParam, lParam)) {
-        if (wParam == HN_STATUS && lParam == HN_STATUS_FAILED)
+    if (m.message != HM_NOTIFY)
+        return 5;
+    if (m.posted) {
+        if (m.wParam == HN_STATUS && m.lParam == HN_STATUS_FAILED)
             ++host.postedFailures;
         return 0;
     }
-    switch (wParam) {
+    switch (m.wParam) {
     case HQ_VIEW_KIND:
-        *reinterpret_cast<LONG*>(lParam) = host.viewKind;
+        *reinterpret_cast<LONG*>(m.lParam) = host.viewKind;
         return host.viewKindAnswer;
     case HQ_VIEW_NAME_1:
     case HQ_VIEW_NAME_2: {
-        SizedText* text = reinterpret_cast<SizedText*>(lParam);
+        SizedText* text = reinterpret_cast<SizedText*>(m.lParam);
         Check(text->capacity == TQ_VIEW_NAME_CAPACITY, "SizedText capacity");
         std::memcpy(text->text, host.viewName.data(),
                     std::min(host.viewName.size(), sizeof text->text));
         return 1;
     }
     case HQ_DISPLAY_VALUE:
-        *reinterpret_cast<LONG*>(lParam) = 7;
+        *reinterpret_cast<LONG*>(m.lParam) = 7;
         return 1;
     default:
-        return 0; // relayed events carry whatever the viewer sent: nothing to read
+        return 0;
     }
 }
 
-inline LONG CALLBACK DisplayCallback(HostCreateRecord* record, DisplayCallbackRecord* display) {
+inline void OnDisplay(HostCreateRecord* record, DisplayCallbackRecord* display) {
     ++host.callbacks;
     Check(std::strlen(display->documentPath) < TQ_DOCUMENT_PATH_SIZE, "callback documentPath");
     display->status = host.callbackStatus;
     if (host.onCallback)
         host.onCallback(reinterpret_cast<HWND>(record->hostReserved1[0]));
-    return 0;
 }
 
-inline void RegisterClasses() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    HINSTANCE module = GetModuleHandleA(nullptr);
-    RegisterEngineClass(module);
-    WNDCLASSA windowClass = {};
-    windowClass.hInstance = module;
-    windowClass.lpfnWndProc = HostProc;
-    windowClass.lpszClassName = "tqFuzzHost";
-    RegisterClassA(&windowClass);
-    windowClass.lpfnWndProc = ViewerProc;
-    windowClass.lpszClassName = TQ_VIEWER_CLASS;
-    RegisterClassA(&windowClass);
+// The engine linked into the target, with the viewer class registered beside it.
+inline const hostkit::EngineClass& Engine() {
+    static const hostkit::EngineClass engine = [] {
+        WNDCLASSA windowClass = {};
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpfnWndProc = ViewerProc;
+        windowClass.lpszClassName = TQ_VIEWER_CLASS;
+        RegisterClassA(&windowClass);
+        return hostkit::LinkedEngine();
+    }();
+    return engine;
 }
 
 // A host window and the creation record of its engine window; the record names the
@@ -222,19 +219,23 @@ struct Host {
     HWND engine = nullptr;
 
     Host() {
-        RegisterClasses();
-        window = CreateWindowExA(0, "tqFuzzHost", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        Check(static_cast<bool>(Engine()), "engine class");
+        hostkit::HostBehaviour behaviour;
+        behaviour.viewName = "fuzz view";
+        behaviour.answer = [](const hostkit::HostMessage& m, LRESULT* result) {
+            if (m.message != WM_NOTIFY && m.message < WM_USER)
+                return false;
+            *result = HostAnswer(m);
+            return true;
+        };
+        behaviour.onDisplay = OnDisplay;
+        window = hostkit::CreateHostWindow(behaviour);
         Check(window != nullptr, "host window");
-        record.hostWindow = window;
-        record.moduleHandle = GetModuleHandleA(nullptr);
-        record.displayCallback = DisplayCallback;
+        record = hostkit::MakeHostRecord(window);
     }
 
     HWND CreateEngine() {
-        engine = CreateWindowExA(0, TQ_ENGINE_CLASS, nullptr, WS_CHILD, 0, 0, 320, 200, window,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)),
-                                 GetModuleHandleA(nullptr), &record);
+        engine = hostkit::CreateEngineWindow(Engine(), window, &record, 320, 200, WS_CHILD, 7);
         record.hostReserved1[0] = reinterpret_cast<DWORD_PTR>(engine);
         return engine;
     }
@@ -244,28 +245,6 @@ struct Host {
             DestroyWindow(window);
     }
 };
-
-inline bool PumpOnce() {
-    MSG msg;
-    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        return false;
-    dispatching = &msg;
-    if (msg.message == WM_TIMER && msg.lParam == reinterpret_cast<LPARAM>(VEWndProc)) {
-        // The engine's timer procedure is its window procedure. DispatchMessageA would call
-        // it through the timer-procedure type, which clang's function sanitizer stops at;
-        // this is the call it stands for.
-        VEWndProc(msg.hwnd, WM_TIMER, msg.wParam, static_cast<LPARAM>(msg.time));
-    } else {
-        DispatchMessageA(&msg);
-    }
-    dispatching = nullptr;
-    return true;
-}
-
-inline void Drain() {
-    while (PumpOnce()) {
-    }
-}
 
 inline void ResetState() {
     viewer = ViewerState();
@@ -284,9 +263,7 @@ inline void WriteFile(const std::string& path, const uint8_t* data, size_t size)
 }
 
 inline LRESULT SendOpen(HWND engine, const char* path) {
-    OpenPathRecord pathRecord = {path};
-    OpenRequest request = {0, &pathRecord};
-    return SendMessageA(engine, VEM_CONTROL, VEC_OPEN, reinterpret_cast<LPARAM>(&request));
+    return hostkit::OpenHighlightFile(engine, path);
 }
 
 } // namespace peers
