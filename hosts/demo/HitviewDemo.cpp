@@ -1,5 +1,7 @@
 // hitview-demo.exe: a small Windows host. It loads tqxmlview.dll and tqvapi.dll, puts a
-// tqXMLVIEW window in a frame, opens a highlight file and shows the marked document.
+// tqXMLVIEW window in a frame, opens a highlight file and shows the marked document. With
+// --smoke it exits once the display has settled: 0 when it was shown and the engine posted
+// no failure status, 1 otherwise.
 #include <windows.h>
 
 #include <tqxmlview.h>
@@ -14,6 +16,7 @@ const char kFrameClass[] = "hitview.demo.frame";
 const UINT kDisplayed = WM_APP + 1; // posted from the display callback
 const UINT kSettled = WM_APP + 2;   // after everything the display posted
 const UINT_PTR kExitTimer = 7;
+const unsigned kSmokeTimeout = 10000; // milliseconds for a smoke run to settle
 
 struct Demo {
     HWND frame = nullptr;
@@ -21,6 +24,8 @@ struct Demo {
     std::string highlightPath;
     std::string highlightFolder;
     std::string readyFile;
+    bool smoke = false;
+    bool displayed = false;
     bool failed = false;
     HostCreateRecord record;
 };
@@ -74,6 +79,7 @@ LONG CALLBACK OnDisplay(HostCreateRecord*, DisplayCallbackRecord* display) {
         }
     }
     display->status = 1; // send the viewer the highlight style
+    demo.displayed = true;
     PostMessageA(demo.frame, kDisplayed, 0, 0);
     return 0;
 }
@@ -117,6 +123,12 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case kSettled:
         MarkReady();
+        if (demo.smoke) {
+            if (!demo.failed) {
+                std::printf("hitview-demo: showed %s\n", demo.highlightPath.c_str());
+            }
+            DestroyWindow(window);
+        }
         return 0;
     case WM_SIZE:
         if (demo.engine) {
@@ -125,11 +137,16 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_TIMER:
         if (wParam == kExitTimer) {
+            if (demo.smoke) {
+                demo.failed = true;
+                std::fprintf(stderr, "hitview-demo: %s was not shown within %u ms\n",
+                             demo.highlightPath.c_str(), kSmokeTimeout);
+            }
             DestroyWindow(window);
         }
         return 0;
     case WM_DESTROY:
-        PostQuitMessage(demo.failed ? 1 : 0);
+        PostQuitMessage(demo.failed || (demo.smoke && !demo.displayed) ? 1 : 0);
         return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);
@@ -150,9 +167,14 @@ int main(int argc, char** argv) {
             demo.readyFile = argv[++i];
         } else if (std::strcmp(argv[i], "--exit-after") == 0 && i + 1 < argc) {
             exitAfter = unsigned(std::strtoul(argv[++i], nullptr, 10));
+        } else if (std::strcmp(argv[i], "--smoke") == 0 && i + 1 < argc) {
+            demo.smoke = true;
+            demo.highlightPath = FullPath(argv[++i]);
+            exitAfter = kSmokeTimeout;
         } else if (std::strcmp(argv[i], "--help") == 0) {
             std::printf(
-                "usage: hitview-demo [--ready-file FILE] [--exit-after MS] [HIGHLIGHT-FILE]\n");
+                "usage: hitview-demo [--ready-file FILE] [--exit-after MS] [HIGHLIGHT-FILE]\n"
+                "       hitview-demo --smoke HIGHLIGHT-FILE\n");
             return 0;
         } else {
             demo.highlightPath = FullPath(argv[i]);
