@@ -45,44 +45,11 @@ TEST_F(DeferredDisplayInside, TheTickAsksTheHostThenDisplaysThenReplaysAndFocuse
     EXPECT_EQ(Hits().size(), 1u);
 }
 
-TEST_F(DeferredDisplayInside, TheCallbackStatusDecidesWhetherTheStyleIsSent) {
-    struct Case {
-        LONG status;
-        bool styleSent;
-    } cases[] = {{0, false}, {200, false}, {1, true}, {404, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "status " << c.status);
-        hostScript.callbackStatus = c.status;
-        viewerLog.Clear();
-        OpenAndDisplay();
-        auto styles = viewerLog.Only(VWM_SET_HIGHLIGHT_STYLE);
-        ASSERT_EQ(styles.size(), c.styleSent ? 1u : 0u);
-        if (!c.styleSent)
-            continue;
-        EXPECT_EQ(styles[0].wParam, 0u);
-        EXPECT_EQ(
-            memcmp(styles[0].record.data(), &Instance()->highlightStyle, sizeof(HighlightStyle)),
-            0);
-        EXPECT_EQ(ViewerSequence().front().first, static_cast<UINT>(VWM_SET_HIGHLIGHT_STYLE));
-    }
-}
-
-TEST_F(DeferredDisplayInside, AFailedDisplayIsPostedAndNothingIsReplayed) {
-    for (LRESULT answer : {LRESULT(0), LRESULT(2)}) {
-        SCOPED_TRACE(::testing::Message() << "display answer " << answer);
-        ResetScripts();
-        viewerScript.displayAnswer = answer;
-        Send(VWM_OPTION, VWO_CACHED_3, 0);
-        HWND before = GetFocus();
-        OpenAndDisplay();
-        EXPECT_EQ(PostedFailures(), 1u);
-        ExpectFailureReports(1);
-        EXPECT_TRUE(viewerLog.Only(VWM_OPTION).empty());
-        EXPECT_EQ(GetFocus(), before);
-        EXPECT_EQ(Instance()->displayStarted, 1);
-        PumpFor(40); // the timer is gone: no second attempt
-        EXPECT_EQ(viewerLog.Only(VWM_QUERY).size(), 1u);
-    }
+TEST_F(DeferredDisplayInside, AFailedDisplayStillMarksTheDisplayStarted) {
+    viewerScript.displayAnswer = 0;
+    OpenAndDisplay();
+    ExpectFailureReports(1);
+    EXPECT_EQ(Instance()->displayStarted, 1);
 }
 
 TEST_F(DeferredDisplayInside, ReplayedValuesFollowTheCache) {

@@ -12,6 +12,46 @@ namespace {
 
 using DeferredDisplay = DisplayFixture;
 
+TEST_F(DeferredDisplay, TheCallbackStatusDecidesWhetherTheStyleIsSent) {
+    struct Case {
+        LONG status;
+        bool styleSent;
+    } cases[] = {{0, false}, {200, false}, {1, true}, {404, true}};
+    HighlightStyle defaults = {};
+    defaults.textColor = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    defaults.backgroundColor = GetSysColor(COLOR_HIGHLIGHT);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "status " << c.status);
+        hostScript.callbackStatus = c.status;
+        viewerLog.Clear();
+        OpenAndDisplay();
+        auto styles = viewerLog.Only(VWM_SET_HIGHLIGHT_STYLE);
+        ASSERT_EQ(styles.size(), c.styleSent ? 1u : 0u);
+        if (!c.styleSent)
+            continue;
+        EXPECT_EQ(styles[0].wParam, 0u);
+        EXPECT_EQ(memcmp(styles[0].record.data(), &defaults, sizeof defaults), 0);
+        EXPECT_EQ(ViewerSequence().front().first, static_cast<UINT>(VWM_SET_HIGHLIGHT_STYLE));
+    }
+}
+
+TEST_F(DeferredDisplay, AFailedDisplayIsPostedAndNothingIsReplayed) {
+    for (LRESULT answer : {LRESULT(0), LRESULT(2)}) {
+        SCOPED_TRACE(::testing::Message() << "display answer " << answer);
+        ResetScripts();
+        viewerScript.displayAnswer = answer;
+        Send(VWM_OPTION, VWO_CACHED_3, 0);
+        HWND before = GetFocus();
+        OpenAndDisplay();
+        EXPECT_EQ(PostedFailures(), 1u);
+        ExpectFailureReports(1);
+        EXPECT_TRUE(viewerLog.Only(VWM_OPTION).empty());
+        EXPECT_EQ(GetFocus(), before);
+        PumpFor(40); // the timer is gone: no second attempt
+        EXPECT_EQ(viewerLog.Only(VWM_QUERY).size(), 1u);
+    }
+}
+
 TEST_F(DeferredDisplay, TheHostMayRewriteThePathAndWithholdTheValue) {
     const std::string other = WriteTempFile("other.txt", "budget budget");
     hostScript.callbackPath = other;

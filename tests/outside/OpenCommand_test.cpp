@@ -66,6 +66,30 @@ TEST_F(OpenCommand, TheWorkedExampleMarksTheChosenOccurrencesInAnyChunking) {
     ASSERT_EQ(whole.size(), 4u); // budget #2 and #4, and both forecasts
 }
 
+TEST_F(OpenCommand, TheViewerIsCreatedHiddenWithTheCreateRecord) {
+    const std::string path = WriteTempFile("create.xml", HighlightFileText("", ""));
+    ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
+    HWND viewer = ViewerOf(engine);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(GetParent(viewer), engine);
+    EXPECT_EQ(GetWindowLongA(viewer, GWL_STYLE) & WS_VISIBLE, 0);
+    RECT client;
+    GetClientRect(viewer, &client);
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 200);
+    auto created = viewerLog.Only(WM_CREATE);
+    ASSERT_EQ(created.size(), 1u);
+    ViewerCreateRecord seen;
+    ASSERT_EQ(created[0].record.size(), sizeof seen);
+    memcpy(&seen, created[0].record.data(), sizeof seen);
+    EXPECT_EQ(seen.kind, 2);
+    EXPECT_NE(seen.name2, nullptr);
+    EXPECT_EQ(created[0].text, "test view");
+    EXPECT_EQ(seen.name1, nullptr);
+    EXPECT_EQ(seen.viewerData, record.viewerData);
+    EXPECT_EQ(seen.reserved[0] | seen.reserved[1] | seen.reserved[2], 0u);
+}
+
 TEST_F(OpenCommand, WithoutHostRecordEveryOpenIsRefused) {
     const std::string path = WriteTempFile("h.xml", HighlightFileText("x.txt", ""));
     HWND bare = CreateEngineWindow(host, nullptr);

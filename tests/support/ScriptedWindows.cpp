@@ -65,6 +65,12 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CREATE: {
         const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         entry.record = Bytes<ViewerCreateRecord>(reinterpret_cast<LPARAM>(create->lpCreateParams));
+        if (const ViewerCreateRecord* made =
+                static_cast<const ViewerCreateRecord*>(create->lpCreateParams)) {
+            const char* name = made->name2 ? made->name2 : made->name1;
+            if (name)
+                entry.text = name;
+        }
         if (viewerScript.failCreate)
             return -1;
         liveViewers.push_back(window);

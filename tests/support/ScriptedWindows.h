@@ -20,7 +20,7 @@ struct Received {
     LPARAM lParam;
     bool posted;
     std::vector<uint8_t> record; // a copy of what lParam pointed to, for the records we know
-    std::string text;            // a copy of a path the record named, where there is one
+    std::string text;            // a copy of a path or name the record named, where there is one
 };
 
 struct MessageLog {
