@@ -9,6 +9,7 @@
 #include "kit/HostWindow.h"
 #include "support/ScriptedWindows.h"
 #include "support/TempFiles.h"
+#include "support/TestLibraries.h"
 
 struct EngineFixture : ::testing::Test {
     HWND host = nullptr;
@@ -19,6 +20,7 @@ struct EngineFixture : ::testing::Test {
     void SetUp() override {
         ResetScripts();
         hostkit::ClearFailureReports();
+        ASSERT_TRUE(TestEngine()) << TestEngine().error;
         host = CreateHostWindow();
         ASSERT_NE(host, nullptr);
         record = MakeHostRecord(host);
