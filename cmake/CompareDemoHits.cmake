@@ -1,6 +1,7 @@
 # Runs the Windows demo host DEMO under Wine (RUNNER) with --print-hits on the highlight file
 # FILE and checks that it prints the hits hitview (HITVIEW) finds: OFFSET LENGTH, line for line.
-# Wine sees this system's / as drive Z:.
+# With BUNDLED the demo is given no file and finds FILE as its bundled example itself. Wine
+# sees this system's / as drive Z:.
 # With FAILS_WITH it checks instead that the demo ends with that status and one line of reason.
 string(REPLACE "/" "\\" windows_file "Z:${FILE}")
 if(FAILS_WITH)
@@ -23,6 +24,9 @@ endif()
 # OFFSET LENGTH WORD -> OFFSET LENGTH
 string(REGEX REPLACE "([0-9]+ [0-9]+) [^\n]*" "\\1" expected "${expected}")
 
+if(BUNDLED)
+  set(windows_file)
+endif()
 execute_process(COMMAND ${RUNNER} ${DEMO} --print-hits ${windows_file} RESULT_VARIABLE status
   OUTPUT_VARIABLE printed ERROR_VARIABLE err TIMEOUT 120)
 if(NOT status EQUAL 0)

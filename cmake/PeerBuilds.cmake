@@ -47,7 +47,7 @@ if(NOT WIN32)
     set(TQ_PEER_LEFT_OUT_REASON "no build folder named; the native preset names them")
   endif()
   tq_peer_build(mingw "${TQ_WINE_BUILD_DIR}" bin/tq_tests.exe bin/tq_dll_tests.exe
-    bin/tqxmlview.dll bin/tqvapi.dll bin/hitview-demo.exe)
+    bin/tqxmlview.dll bin/tqvapi.dll bin/hitview-demo.exe CPackConfig.cmake)
   tq_peer_build(mingw64 "${TQ_WINE64_BUILD_DIR}" bin/tq_tests.exe bin/tq_dll_tests.exe
     bin/tqxmlview.dll bin/tqvapi.dll bin/hitview-demo.exe)
   file(GLOB TQ_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)

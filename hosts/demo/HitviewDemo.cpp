@@ -83,7 +83,9 @@ std::string BundledExample() {
         return std::string();
     }
     std::string folder = FolderOf(module);
-    const char* const relative[] = {"\\examples", "\\..\\..\\examples", "\\..\\..\\..\\examples"};
+    // Beside it, in the package (x86 and x64 beside examples), in a build folder.
+    const char* const relative[] = {"\\examples", "\\..\\examples", "\\..\\..\\examples",
+                                    "\\..\\..\\..\\examples"};
     for (const char* candidate : relative) {
         std::string path = FullPath(folder + candidate + "\\report.hl");
         if (Exists(path)) {
