@@ -110,6 +110,24 @@ LONG CALLBACK OnDisplay(HostCreateRecord*, DisplayCallbackRecord* display) {
     return 0;
 }
 
+// The reference viewer keeps a current hit, which F3 and Shift+F3 (n, p) move; the title
+// says where the reader is, asked through the engine's pass-through command.
+void ShowHitInTitle() {
+    if (!demo.engine || demo.printHits) {
+        return;
+    }
+    LRESULT current = SendMessageA(demo.engine, VEM_CMD_4703, RVC_CURRENT_HIT, 0);
+    LRESULT count = SendMessageA(demo.engine, VEM_CMD_4703, RVC_HIT_COUNT, 0);
+    char where[64];
+    if (current > 0) {
+        std::snprintf(where, sizeof where, " - hit %ld of %ld", long(current), long(count));
+    } else {
+        std::snprintf(where, sizeof where, " - %ld hits", long(count));
+    }
+    std::string title = "hitview demo - " + demo.highlightPath + where;
+    SetWindowTextA(demo.frame, title.c_str());
+}
+
 void MarkReady() {
     RedrawWindow(demo.frame, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -161,12 +179,18 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         PostMessageA(window, kSettled, 0, 0);
         return 0;
     case kSettled:
+        ShowHitInTitle();
         MarkReady();
         if (demo.smoke) {
             if (!demo.failed) {
                 std::printf("hitview-demo: showed %s\n", demo.highlightPath.c_str());
             }
             DestroyWindow(window);
+        }
+        return 0;
+    case WM_NOTIFY:
+        if (reinterpret_cast<const NMHDR*>(lParam)->code == RVN_CURRENT_HIT) {
+            ShowHitInTitle();
         }
         return 0;
     case kPrinted:
@@ -223,7 +247,8 @@ const char kUsage[] =
     "       hitview-demo --print-hits [HIGHLIGHT-FILE]\n"
     "       hitview-demo --version\n"
     "Shows the document of a highlight file with its hits marked (the bundled example without\n"
-    "one). --print-hits shows nothing and prints each hit as OFFSET LENGTH instead.\n";
+    "one); F3 and Shift+F3 (or n and p) move to the next and previous hit. --print-hits\n"
+    "shows nothing and prints each hit as OFFSET LENGTH instead.\n";
 
 } // namespace
 
