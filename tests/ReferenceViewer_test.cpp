@@ -351,6 +351,13 @@ TEST(ReferenceViewerLayout, RunsMarkHitsAndExpandTabs) {
     EXPECT_TRUE(runs[3].marked);
     EXPECT_EQ(runs[4].text, "get");
     EXPECT_FALSE(runs[4].marked);
+    // Each run knows the bytes it shows, tabs and all.
+    std::vector<std::pair<size_t, size_t>> spans;
+    for (const DisplayRun& run : runs) {
+        spans.push_back({run.start, run.end});
+    }
+    EXPECT_EQ(spans, (std::vector<std::pair<size_t, size_t>>{
+                         {0, 2}, {2, 8}, {8, 11}, {11, 14}, {14, 17}}));
 }
 
 // "é" is two bytes of UTF-8 and one column; as Windows-1252 each byte is a column.

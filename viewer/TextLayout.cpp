@@ -98,8 +98,9 @@ std::vector<DisplayRun> LineRuns(const std::string& text, const LayoutLine& line
         }
         bool isMarked = hit != marked.end() && int64_t(i) >= hit->offset;
         if (runs.empty() || runs.back().marked != isMarked) {
-            runs.push_back({std::string(), isMarked});
+            runs.push_back({std::string(), isMarked, i, i});
         }
+        runs.back().end = i + 1;
         unsigned char c = (unsigned char)text[i];
         int next = Advance(c, column, utf8);
         if (c < 0x20 || c == 0x7F) {

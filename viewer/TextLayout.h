@@ -17,6 +17,8 @@ struct LayoutLine {
 struct DisplayRun {
     std::string text; // tabs expanded, control bytes shown as blanks
     bool marked;
+    size_t start = 0; // the bytes of the text it shows: [start, end)
+    size_t end = 0;
 };
 
 class TextLayout {

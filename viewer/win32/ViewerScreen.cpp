@@ -305,11 +305,17 @@ void ViewerScreen::Paint(const ViewerDocument& document) {
             SetBkColor(dc, run.marked ? hitPaper : paper);
             TextOutW(dc, x, y, wide.data(), int(wide.size()));
             SIZE extent;
-            if (GetTextExtentPoint32W(dc, wide.data(), int(wide.size()), &extent)) {
-                x += extent.cx;
-            } else {
-                x += int(wide.size()) * charWidth;
+            if (!GetTextExtentPoint32W(dc, wide.data(), int(wide.size()), &extent)) {
+                extent.cx = int(wide.size()) * charWidth;
             }
+            // The current hit has a frame in the ink's colour, so the reader sees where F3 is.
+            if (run.marked && currentHit >= int64_t(run.start) && currentHit < int64_t(run.end)) {
+                RECT frame = {x - 1, y, x + extent.cx + 1, y + lineHeight};
+                HBRUSH pen = CreateSolidBrush(ink);
+                FrameRect(dc, &frame, pen);
+                DeleteObject(pen);
+            }
+            x += extent.cx;
         }
     }
     SelectObject(dc, oldFont);
