@@ -242,7 +242,7 @@ int Fail(int status, const char* message, const std::string& detail) {
 }
 
 const char kUsage[] =
-    "usage: hitview-demo [--ready-file FILE] [--exit-after MS] [HIGHLIGHT-FILE]\n"
+    "usage: hitview-demo [--ready-file FILE] [--exit-after MS] [--at X,Y] [HIGHLIGHT-FILE]\n"
     "       hitview-demo --smoke HIGHLIGHT-FILE\n"
     "       hitview-demo --print-hits [HIGHLIGHT-FILE]\n"
     "       hitview-demo --version\n"
@@ -254,6 +254,8 @@ const char kUsage[] =
 
 int main(int argc, char** argv) {
     unsigned exitAfter = 0;
+    int left = 0;
+    int top = 0;
     bool named = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--ready-file") == 0 && i + 1 < argc) {
@@ -265,6 +267,11 @@ int main(int argc, char** argv) {
             demo.highlightPath = FullPath(argv[++i]);
             named = true;
             exitAfter = kSmokeTimeout;
+        } else if (std::strcmp(argv[i], "--at") == 0 && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d,%d", &left, &top) != 2) {
+                std::fprintf(stderr, "hitview-demo: --at wants X,Y, not %s\n%s", argv[i], kUsage);
+                return kExitUsage;
+            }
         } else if (std::strcmp(argv[i], "--print-hits") == 0) {
             demo.printHits = true;
         } else if (std::strcmp(argv[i], "--help") == 0) {
@@ -312,8 +319,8 @@ int main(int argc, char** argv) {
     frameClass.lpszClassName = kFrameClass;
     RegisterClassA(&frameClass);
     std::string title = "hitview demo - " + demo.highlightPath;
-    demo.frame = CreateWindowExA(0, kFrameClass, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 900, 640,
-                                 nullptr, nullptr, instance, nullptr);
+    demo.frame = CreateWindowExA(0, kFrameClass, title.c_str(), WS_OVERLAPPEDWINDOW, left, top, 900,
+                                 640, nullptr, nullptr, instance, nullptr);
     if (!demo.frame) {
         return Fail(kExitEngine, "cannot create the frame window", "");
     }
