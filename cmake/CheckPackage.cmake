@@ -45,7 +45,7 @@ foreach(pair "include/tqxmlview.h|include/tqxmlview.h"
   endif()
 endforeach()
 file(READ ${WORK}/unpacked/HOSTS.md guide)
-foreach(heading "## Using the DLL from a host" "## Writing a viewer")
+foreach(heading "## Getting the package" "## Using the DLL from a host" "## Writing a viewer")
   string(FIND "${guide}" "\n${heading}\n" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "HOSTS.md has no ${heading}")

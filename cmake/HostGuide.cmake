@@ -3,10 +3,7 @@
 string(REPLACE "|" ";" sections "${SECTIONS}")
 file(READ ${README} readme)
 set(guide "# tqxmlview ${VERSION} for host authors\n\n")
-string(APPEND guide "The host and viewer guides of tqxmlview's README, for the files of this\n"
-  "package: x86/ and x64/ hold each architecture's tqxmlview.dll, tqvapi.dll and\n"
-  "hitview-demo.exe, include/ the headers, examples/ the bundled highlight files with their\n"
-  "documents.\n")
+string(APPEND guide "The sections of tqxmlview's README for host and viewer authors.\n")
 foreach(section ${sections})
   string(FIND "${readme}" "\n## ${section}\n" start)
   if(start EQUAL -1)
