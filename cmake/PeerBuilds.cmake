@@ -1,5 +1,6 @@
 # Suites of other build folders that this build's CTest runs as well: the Windows suite under
-# Wine (a mingw build) and the suite built by clang with the fuzz targets (a fuzz build).
+# Wine (a mingw build of each architecture) and the suite built by clang with the fuzz targets
+# (a fuzz build).
 #
 # A folder named here must hold its build: one that does not fails the configuration with the
 # command that makes it, instead of losing its entries. Its entries never run stale programs:
@@ -46,6 +47,8 @@ if(NOT WIN32)
     set(TQ_PEER_LEFT_OUT_REASON "no build folder named; the native preset names them")
   endif()
   tq_peer_build(mingw "${TQ_WINE_BUILD_DIR}" bin/tq_tests.exe bin/tq_dll_tests.exe
+    bin/tqxmlview.dll bin/tqvapi.dll bin/hitview-demo.exe CPackConfig.cmake)
+  tq_peer_build(mingw64 "${TQ_WINE64_BUILD_DIR}" bin/tq_tests.exe bin/tq_dll_tests.exe
     bin/tqxmlview.dll bin/tqvapi.dll bin/hitview-demo.exe)
   file(GLOB TQ_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)
   set(TQ_FUZZ_PROGRAMS bin/tq_tests)

@@ -1,8 +1,21 @@
 /* tqxmlview.h: the contract of the tqXMLVIEW hit-highlighting engine window, for host
  * and viewer authors. Every message number and record that crosses a window boundary.
  *
- * Records are fixed layouts of 32-bit words in the 32-bit build (checked below); they use
- * natural pointer types, so a 64-bit build of the same sources stays consistent. */
+ * Records are fixed layouts of 32-bit words in the 32-bit build; they use natural pointer
+ * types, so in the 64-bit build every pointer, handle and DWORD_PTR is 8 bytes wide and
+ * aligned to 8, and the records grow accordingly. Both layouts are checked at the end of
+ * this header; a host, the engine and a viewer in one process always share one of them.
+ *
+ * The numbers of the contract stay 32-bit on x64:
+ * - hit offsets (VWM_ADD_HIT lParam, TextChunk.baseOffset, GotoRecord.offset) are LONG
+ *   values, 0 to 0x7FFFFFFF; in the 64-bit LPARAM of VWM_ADD_HIT the offset is the LONG
+ *   widened with its sign, so a document's text is at most 2 GiB - 1 bytes on both;
+ * - hit lengths (VWM_ADD_HIT wParam) fit in 32 bits; a larger WPARAM is no hit;
+ * - GotoRecord.offset is a LONG at offset 8 of a 12-byte record on both;
+ * - DisplayRequest.recordSize is a DWORD holding sizeof(DisplayRequest): 72 in the 32-bit
+ *   build, 144 in the 64-bit one, so a viewer can tell which layout it was handed;
+ * - TextChunk.length is a DWORD (at most 4 GiB - 1, in practice a chunk's few KiB); the
+ *   record is 12 bytes in the 32-bit build and 16 in the 64-bit one, text at offset 8. */
 #ifndef TQXMLVIEW_H
 #define TQXMLVIEW_H
 
@@ -159,7 +172,7 @@ typedef struct ViewerCreateRecord {
 
 /* lParam of VWM_QUERY / VWQ_DISPLAY; valid only during that call. */
 typedef struct DisplayRequest {
-    DWORD recordSize;   /* sizeof(DisplayRequest): 72 in the 32-bit build */
+    DWORD recordSize;   /* sizeof(DisplayRequest): 72 in the 32-bit build, 144 in the 64-bit */
     char* documentPath; /* the document to display */
     DWORD_PTR reserved1[5];
     LONG displayValue; /* the host's answer to HQ_DISPLAY_VALUE */
@@ -185,18 +198,25 @@ LRESULT CALLBACK VEWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 #define TQ_LAYOUT_ASSERT _Static_assert
 #endif
 
-#if defined(_WIN32) && !defined(_WIN64)
 #include <stddef.h>
+
+/* The same in both builds: records of 32-bit words only. */
+#if defined(_WIN32)
 TQ_LAYOUT_ASSERT(sizeof(HighlightStyle) == 44, "HighlightStyle");
 TQ_LAYOUT_ASSERT(offsetof(HighlightStyle, backgroundColor) == 4, "HighlightStyle");
 TQ_LAYOUT_ASSERT(offsetof(HighlightStyle, styleExtra) == 8, "HighlightStyle");
 TQ_LAYOUT_ASSERT(sizeof(GotoRecord) == 12 && offsetof(GotoRecord, offset) == 8, "GotoRecord");
 TQ_LAYOUT_ASSERT(sizeof(SizedText) == 80 && offsetof(SizedText, text) == 4, "SizedText");
+#endif
+
+#if defined(_WIN32) && !defined(_WIN64)
 TQ_LAYOUT_ASSERT(sizeof(DisplayCallbackRecord) == 236, "DisplayCallbackRecord");
 TQ_LAYOUT_ASSERT(offsetof(DisplayCallbackRecord, status) == 12, "DisplayCallbackRecord");
 TQ_LAYOUT_ASSERT(offsetof(HostCreateRecord, moduleHandle) == 4, "HostCreateRecord");
 TQ_LAYOUT_ASSERT(offsetof(HostCreateRecord, displayCallback) == 112, "HostCreateRecord");
 TQ_LAYOUT_ASSERT(offsetof(HostCreateRecord, viewerData) == 132, "HostCreateRecord");
+TQ_LAYOUT_ASSERT(sizeof(HostCreateRecord) == 256, "HostCreateRecord");
+TQ_LAYOUT_ASSERT(sizeof(OpenPathRecord) == 4, "OpenPathRecord");
 TQ_LAYOUT_ASSERT(sizeof(OpenRequest) == 8 && offsetof(OpenRequest, pathRecord) == 4, "OpenRequest");
 TQ_LAYOUT_ASSERT(sizeof(ViewerCreateRecord) == 28, "ViewerCreateRecord");
 TQ_LAYOUT_ASSERT(offsetof(ViewerCreateRecord, name2) == 4, "ViewerCreateRecord");
@@ -208,6 +228,38 @@ TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, displayValue) == 28, "DisplayRequest")
 TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, highlightFilePath) == 36, "DisplayRequest");
 TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, viewerBlock) == 40, "DisplayRequest");
 TQ_LAYOUT_ASSERT(sizeof(TextChunk) == 12, "TextChunk");
+TQ_LAYOUT_ASSERT(offsetof(TextChunk, length) == 4 && offsetof(TextChunk, text) == 8, "TextChunk");
+#endif
+
+/* x64: every pointer-sized field on an 8-byte boundary, a 32-bit field before one padded. */
+#if defined(_WIN64)
+TQ_LAYOUT_ASSERT(sizeof(DisplayCallbackRecord) == 472, "DisplayCallbackRecord");
+TQ_LAYOUT_ASSERT(offsetof(DisplayCallbackRecord, reserved1) == 8, "DisplayCallbackRecord");
+TQ_LAYOUT_ASSERT(offsetof(DisplayCallbackRecord, status) == 24, "DisplayCallbackRecord");
+TQ_LAYOUT_ASSERT(offsetof(DisplayCallbackRecord, reserved2) == 32, "DisplayCallbackRecord");
+TQ_LAYOUT_ASSERT(offsetof(HostCreateRecord, moduleHandle) == 8, "HostCreateRecord");
+TQ_LAYOUT_ASSERT(offsetof(HostCreateRecord, hostReserved1) == 16, "HostCreateRecord");
+TQ_LAYOUT_ASSERT(offsetof(HostCreateRecord, displayCallback) == 224, "HostCreateRecord");
+TQ_LAYOUT_ASSERT(offsetof(HostCreateRecord, hostReserved2) == 232, "HostCreateRecord");
+TQ_LAYOUT_ASSERT(offsetof(HostCreateRecord, viewerData) == 264, "HostCreateRecord");
+TQ_LAYOUT_ASSERT(sizeof(HostCreateRecord) == 392, "HostCreateRecord");
+TQ_LAYOUT_ASSERT(sizeof(OpenPathRecord) == 8, "OpenPathRecord");
+TQ_LAYOUT_ASSERT(sizeof(OpenRequest) == 16 && offsetof(OpenRequest, pathRecord) == 8,
+                 "OpenRequest");
+TQ_LAYOUT_ASSERT(sizeof(ViewerCreateRecord) == 56, "ViewerCreateRecord");
+TQ_LAYOUT_ASSERT(offsetof(ViewerCreateRecord, name2) == 8, "ViewerCreateRecord");
+TQ_LAYOUT_ASSERT(offsetof(ViewerCreateRecord, name1) == 16, "ViewerCreateRecord");
+TQ_LAYOUT_ASSERT(offsetof(ViewerCreateRecord, reserved) == 24, "ViewerCreateRecord");
+TQ_LAYOUT_ASSERT(offsetof(ViewerCreateRecord, viewerData) == 48, "ViewerCreateRecord");
+TQ_LAYOUT_ASSERT(sizeof(DisplayRequest) == 144, "DisplayRequest");
+TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, documentPath) == 8, "DisplayRequest");
+TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, reserved1) == 16, "DisplayRequest");
+TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, displayValue) == 56, "DisplayRequest");
+TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, reserved2) == 64, "DisplayRequest");
+TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, highlightFilePath) == 72, "DisplayRequest");
+TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, viewerBlock) == 80, "DisplayRequest");
+TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, reserved3) == 88, "DisplayRequest");
+TQ_LAYOUT_ASSERT(sizeof(TextChunk) == 16, "TextChunk");
 TQ_LAYOUT_ASSERT(offsetof(TextChunk, length) == 4 && offsetof(TextChunk, text) == 8, "TextChunk");
 #endif
 

@@ -18,6 +18,13 @@
 #include <unistd.h>
 #endif
 
+// Only 32-bit Windows keeps the thread's handler frames in a chain headed at fs:0.
+#if defined(_WIN32) && !defined(_WIN64)
+#define TQ_HANDLER_CHAIN 1
+#else
+#define TQ_HANDLER_CHAIN 0
+#endif
+
 namespace {
 
 // The sanitizers would report these faults themselves before the hardware sees them.
@@ -135,7 +142,7 @@ TEST(FaultGuard, EachKindOfFaultEndsOnlyTheBody) {
     }
 }
 
-#if defined(_WIN32)
+#if TQ_HANDLER_CHAIN
 // Read and written through fs directly: GCC 12 warns wrongly about NtCurrentTeb()'s read.
 EXCEPTION_REGISTRATION_RECORD* ChainHead() {
     EXCEPTION_REGISTRATION_RECORD* head;
@@ -146,7 +153,8 @@ EXCEPTION_REGISTRATION_RECORD* ChainHead() {
 void SetChainHead(EXCEPTION_REGISTRATION_RECORD* head) {
     asm volatile("movl %0, %%fs:0" : : "r"(head) : "memory");
 }
-#else
+#endif
+#if !defined(_WIN32)
 bool SignalBlocked(int signalNumber) {
     sigset_t mask;
     pthread_sigmask(SIG_BLOCK, nullptr, &mask);
@@ -156,7 +164,7 @@ bool SignalBlocked(int signalNumber) {
 
 TEST(FaultGuard, ManyFaultsInARowLeaveTheThreadAsItWas) {
     const uintptr_t depth = StackDepth();
-#if defined(_WIN32)
+#if TQ_HANDLER_CHAIN
     EXCEPTION_REGISTRATION_RECORD* const head = ChainHead();
 #endif
     const int kHardwareKinds = 4; // the first cases of the table
@@ -166,9 +174,9 @@ TEST(FaultGuard, ManyFaultsInARowLeaveTheThreadAsItWas) {
     }
     EXPECT_EQ(caught, 10000);
     EXPECT_EQ(StackDepth(), depth);
-#if defined(_WIN32)
+#if TQ_HANDLER_CHAIN
     EXPECT_EQ(ChainHead(), head);
-#else
+#elif !defined(_WIN32)
     EXPECT_FALSE(SignalBlocked(SIGSEGV));
     EXPECT_FALSE(SignalBlocked(SIGFPE));
     EXPECT_FALSE(SignalBlocked(SIGILL));
@@ -176,6 +184,28 @@ TEST(FaultGuard, ManyFaultsInARowLeaveTheThreadAsItWas) {
     int calls = 0;
     EXPECT_TRUE(RunGuarded([&] { ++calls; }));
     EXPECT_EQ(calls, 1);
+}
+
+// What the body itself handles is not a fault of the body: a C++ exception it catches, and on
+// Windows the exception that OutputDebugStringA raises and takes back.
+TEST(FaultGuard, ExceptionsTheBodyHandlesDoNotEndIt) {
+    int caughtInside = 0;
+    bool reachedEnd = false;
+    EXPECT_TRUE(RunGuarded([&] {
+        for (int i = 0; i < 3; ++i) {
+            try {
+                ThrowStandardException();
+            } catch (const std::runtime_error&) {
+                ++caughtInside;
+            }
+        }
+#if defined(_WIN32)
+        OutputDebugStringA("inside a guard\n");
+#endif
+        reachedEnd = true;
+    }));
+    EXPECT_EQ(caughtInside, 3);
+    EXPECT_TRUE(reachedEnd);
 }
 
 TEST(FaultGuard, InnerFaultLeavesTheOuterGuardRunning) {
@@ -393,7 +423,7 @@ const int kFaultsAcrossSendMessage = 32;
 TEST_F(FaultGuardWindow, FaultInsideAnotherWindowProcedureIsCaught) {
     OnOwnThread([](HWND window) {
         const uintptr_t depth = StackDepth();
-#if defined(_WIN32)
+#if TQ_HANDLER_CHAIN
         EXCEPTION_REGISTRATION_RECORD* const head = ChainHead();
 #endif
         for (int i = 0; i < kFaultsAcrossSendMessage; ++i) {
@@ -406,7 +436,7 @@ TEST_F(FaultGuardWindow, FaultInsideAnotherWindowProcedureIsCaught) {
             EXPECT_FALSE(reachedEnd);
         }
         EXPECT_EQ(StackDepth(), depth);
-#if defined(_WIN32)
+#if TQ_HANDLER_CHAIN
         EXPECT_EQ(ChainHead(), head);
 #endif
         EXPECT_EQ(Send(window, kEchoMessage, 41), 42);
@@ -433,7 +463,7 @@ TEST_F(FaultGuardWindow, GuardInsideTheWindowProcedureCatchesFirst) {
     });
 }
 
-#if defined(_WIN32)
+#if TQ_HANDLER_CHAIN
 // A frame of someone else's between the guard and the fault: it is offered the exception first
 // and then told of the unwind, as a __finally or a destructor frame would be. It must lie above
 // the guard on the stack, as a real one would, so it is built inside the body.
@@ -466,7 +496,9 @@ TEST(FaultGuard, FramesBetweenTheGuardAndTheFaultAreUnwound) {
     EXPECT_EQ(unwound, 1);
     EXPECT_EQ(ChainHead(), head);
 }
+#endif
 
+#if defined(_WIN32)
 BOOL CALLBACK FaultingEnumProc(HWND, LPARAM) {
     WriteThroughNull();
     return TRUE;

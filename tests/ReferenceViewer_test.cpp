@@ -12,10 +12,15 @@
 #include "TextLayout.h"
 #include "ViewerDocument.h"
 #include "reference/Words.h"
+#ifdef _WIN32
+#include "win32/ViewerScreen.h"
+#endif
 
 #include <tqxmlview.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -346,6 +351,90 @@ TEST(ReferenceViewerLayout, RunsMarkHitsAndExpandTabs) {
     EXPECT_TRUE(runs[3].marked);
     EXPECT_EQ(runs[4].text, "get");
     EXPECT_FALSE(runs[4].marked);
+    // Each run knows the bytes it shows, tabs and all.
+    std::vector<std::pair<size_t, size_t>> spans;
+    for (const DisplayRun& run : runs) {
+        spans.push_back({run.start, run.end});
+    }
+    EXPECT_EQ(spans, (std::vector<std::pair<size_t, size_t>>{
+                         {0, 2}, {2, 8}, {8, 11}, {11, 14}, {14, 17}}));
+}
+
+// "é" is two bytes of UTF-8 and one column; as Windows-1252 each byte is a column.
+TEST(ReferenceViewerLayout, Utf8CharactersTakeOneColumnAndStayWhole) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int columns;
+        bool utf8;
+        std::vector<std::string> expected;
+    };
+    const std::string e = "\xC3\xA9";
+    const Case cases[] = {
+        {"UTF-8 wraps by characters",
+         e + e + e + " " + e + e + e,
+         4,
+         true,
+         {e + e + e + " ", e + e + e}},
+        {"Windows-1252 wraps by bytes",
+         e + e + e + " " + e + e + e,
+         4,
+         false,
+         {e + e, e + " ", e + e, e}},
+        {"a long UTF-8 word is cut between characters",
+         e + e + e + e + e,
+         2,
+         true,
+         {e + e, e + e, e}},
+        {"three- and four-byte characters",
+         "\xE2\x82\xAC\xF0\x9F\x98\x80"
+         "ab",
+         2,
+         true,
+         {"\xE2\x82\xAC\xF0\x9F\x98\x80", "ab"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLayout layout;
+        layout.Build(c.text, c.columns, c.utf8);
+        std::vector<std::string> shown;
+        for (size_t i = 0; i < layout.LineCount(); ++i) {
+            shown.push_back(c.text.substr(layout.Line(i).start, layout.Line(i).length));
+        }
+        EXPECT_EQ(shown, c.expected);
+    }
+    // A tab after a two-byte character fills up to column 8 from column 1.
+    std::string tabbed = e + "\tx";
+    TextLayout layout;
+    layout.Build(tabbed, 80, true);
+    std::vector<DisplayRun> runs = LineRuns(tabbed, layout.Line(0), {}, true);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].text, e + std::string(7, ' ') + "x");
+}
+
+TEST(ReferenceViewerStream, TheEncodingIsToldWithTheText) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string contents;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"UTF-8 seen in plain text", "encoding.txt", "caf\xC3\xA9 budget", true},
+        {"Windows-1252 plain text", "encoding.txt", "caf\xE9 budget", false},
+        {"ASCII", "encoding.txt", "cafe budget", false},
+        {"declared in HTML", "encoding.html", "<html><meta charset=\"utf-8\"><p>cafe</p></html>",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = WriteTempFile(c.file, c.contents);
+        Collector collector;
+        StreamResult result = StreamDocument(path.c_str(), 64, collector, nullptr);
+        EXPECT_EQ(result.outcome, StreamOutcome::Displayed);
+        EXPECT_EQ(result.utf8, c.utf8);
+        std::remove(path.c_str());
+    }
 }
 
 TEST(ReferenceViewerStream, FilesThatCannotBeReadAreNotDisplayed) {
@@ -397,10 +486,16 @@ struct ScriptedEngine {
     bool destroyViewerOnChunk = false;
     bool postGoto = false;
     GotoRecord gotoRecord{};
+    int currentHitNotices = 0;
 };
 ScriptedEngine* engine = nullptr;
 
 LRESULT CALLBACK ScriptedEngineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY && engine &&
+        reinterpret_cast<const NMHDR*>(lParam)->code == RVN_CURRENT_HIT) {
+        ++engine->currentHitNotices;
+        return 0;
+    }
     if (message == VWN_TEXT && engine) {
         const TextChunk* chunk = reinterpret_cast<const TextChunk*>(lParam);
         engine->chunks.push_back({chunk->baseOffset, std::string(chunk->text, chunk->length)});
@@ -700,6 +795,104 @@ TEST_F(ReferenceViewerWindow, PaintsAndScrollsToWhereItIsSent) {
     SendMessageA(viewer, WM_VSCROLL, SB_PAGEDOWN, 0);
     ASSERT_TRUE(GetScrollInfo(viewer, SB_VERT, &info));
     EXPECT_GT(info.nPos, 0);
+    std::remove(path.c_str());
+}
+
+TEST(ReferenceViewerScreen, TextIsDrawnFromItsOwnEncoding) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool utf8;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"UTF-8", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true,
+         L"caf\u00E9 \u20AC \xD83D\xDE00"},
+        {"Windows-1252", "caf\xE9 \x80 \x9C", false, L"caf\u00E9 \u20AC \u0153"},
+        {"Windows-1252 is not the system's code page", "\xA4\x8A", false, L"\u00A4\u0160"},
+        {"a byte that is no UTF-8",
+         "a\xFF"
+         "b",
+         true,
+         L"a\uFFFD"
+         L"b"},
+        {"nothing", "", true, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WideText(c.bytes, c.utf8), c.expected);
+    }
+}
+
+// F3, Shift+F3, n, p and the host's commands move the current hit along the marked hits and
+// keep it in view; each change is told to the parent.
+TEST_F(ReferenceViewerWindow, KeysMoveBetweenHitsAndScrollThemIntoView) {
+    const int hitLines[] = {20, 120, 250};
+    std::string lines;
+    for (int i = 0; i < 300; ++i) {
+        bool hit = std::find(std::begin(hitLines), std::end(hitLines), i) != std::end(hitLines);
+        lines += "line " + std::to_string(i) + (hit ? " budget\n" : "\n");
+    }
+    std::string path = WriteTempFile("hits.txt", lines);
+    ShowWindow(engineWindow, SW_SHOW);
+    HWND viewer = CreateViewer();
+    ASSERT_EQ(Display(viewer, path.c_str()), 1);
+    auto ask = [&](WPARAM code) { return SendMessageA(viewer, VWM_CMD_4203, code, 0); };
+    EXPECT_EQ(ask(RVC_HIT_COUNT), 3);
+    EXPECT_EQ(ask(RVC_CURRENT_HIT), 0);
+
+    BYTE keys[256];
+    ASSERT_TRUE(GetKeyboardState(keys));
+    auto press = [&](WPARAM key, bool shift) {
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        SendMessageA(viewer, WM_KEYDOWN, key, 0);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        LRESULT current;
+    };
+    const Step steps[] = {
+        {"F3 from none goes to the first", [&] { press(VK_F3, false); }, 1},
+        {"F3", [&] { press(VK_F3, false); }, 2},
+        {"n", [&] { SendMessageA(viewer, WM_CHAR, 'n', 0); }, 3},
+        {"F3 at the last stays", [&] { press(VK_F3, false); }, 3},
+        {"Shift+F3", [&] { press(VK_F3, true); }, 2},
+        {"p", [&] { SendMessageA(viewer, WM_CHAR, 'p', 0); }, 1},
+        {"p at the first stays", [&] { SendMessageA(viewer, WM_CHAR, 'p', 0); }, 1},
+        {"the host's next", [&] { EXPECT_EQ(ask(RVC_NEXT_HIT), 2); }, 2},
+        {"the host's previous", [&] { EXPECT_EQ(ask(RVC_PREVIOUS_HIT), 1); }, 1},
+    };
+    int notices = scripted.currentHitNotices;
+    LRESULT before = ask(RVC_CURRENT_HIT);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(ask(RVC_CURRENT_HIT), step.current);
+        SCROLLINFO info;
+        info.cbSize = sizeof info;
+        info.fMask = SIF_POS | SIF_PAGE;
+        ASSERT_TRUE(GetScrollInfo(viewer, SB_VERT, &info));
+        int line = hitLines[step.current - 1];
+        EXPECT_LE(info.nPos, line);
+        EXPECT_LT(line, info.nPos + int(info.nPage)) << "the current hit is in view";
+        if (step.current != before) {
+            ++notices;
+        }
+        EXPECT_EQ(scripted.currentHitNotices, notices);
+        before = step.current;
+    }
+
+    // The engine's goto makes the hit it names the current one.
+    GotoRecord record{0, 0, LONG(lines.find("budget", lines.find("line 250")))};
+    SendMessageA(viewer, VWM_GOTO, 0, reinterpret_cast<LPARAM>(&record));
+    EXPECT_EQ(ask(RVC_CURRENT_HIT), 3);
+    // A new document has no current hit yet.
+    ASSERT_EQ(Display(viewer, path.c_str()), 1);
+    EXPECT_EQ(ask(RVC_CURRENT_HIT), 0);
     std::remove(path.c_str());
 }
 #endif

@@ -21,7 +21,7 @@ struct StreamResult {
     DocumentFormat format;
     int64_t textLength;
     long chunkCount;
-    bool utf8 = false; // HTML whose references were written in UTF-8, not Windows-1252
+    bool utf8 = false; // UTF-8 (declared or seen), else Windows-1252: the text, and HTML references
 };
 
 const int64_t kMaxDocumentText = 0x7FFFFFFF;

@@ -30,6 +30,16 @@ typedef struct ReferenceViewerSettings {
     void* context;                 /* first argument of both callbacks */
 } ReferenceViewerSettings;
 
+/* Hit navigation of the reference viewer on Windows. A host asks and steers it through the
+ * engine with VEM_CMD_4703 (which reaches the viewer as VWM_CMD_4203), wParam one of: */
+#define RVC_CURRENT_HIT 1  /* answers k, the current hit counted from 1; 0 before any */
+#define RVC_HIT_COUNT 2    /* answers N, the hits marked */
+#define RVC_NEXT_HIT 3     /* moves to the next hit, as F3 or n does; answers k */
+#define RVC_PREVIOUS_HIT 4 /* moves to the previous hit, as Shift+F3 or p does; answers k */
+/* The code of the WM_NOTIFY (an NMHDR) the viewer sends its parent when its current hit
+ * changed; the engine passes it on to its own parent. */
+#define RVN_CURRENT_HIT 0x5251U
+
 #ifdef __cplusplus
 }
 #endif

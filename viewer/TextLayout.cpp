@@ -6,13 +6,17 @@
 
 namespace {
 
-int Advance(unsigned char c, int column) {
+// A UTF-8 continuation byte belongs to the character before it and takes no column.
+int Advance(unsigned char c, int column, bool utf8) {
+    if (utf8 && (c & 0xC0) == 0x80) {
+        return column;
+    }
     return c == '\t' ? (column / TextLayout::kTabWidth + 1) * TextLayout::kTabWidth : column + 1;
 }
 
 } // namespace
 
-void TextLayout::Build(const std::string& text, int columns) {
+void TextLayout::Build(const std::string& text, int columns, bool utf8) {
     lines.clear();
     if (columns < 1) {
         columns = 1;
@@ -31,7 +35,7 @@ void TextLayout::Build(const std::string& text, int columns) {
                 lineEnd = true;
                 break;
             }
-            int next = Advance(c, column);
+            int next = Advance(c, column, utf8);
             if (next > columns && end > start) {
                 fullAtBlank = c == ' ' || c == '\t';
                 break;
@@ -81,7 +85,7 @@ size_t TextLayout::LineOfOffset(int64_t offset) const {
 }
 
 std::vector<DisplayRun> LineRuns(const std::string& text, const LayoutLine& line,
-                                 const std::vector<ViewerHit>& marked) {
+                                 const std::vector<ViewerHit>& marked, bool utf8) {
     std::vector<DisplayRun> runs;
     auto hit = std::upper_bound(
         marked.begin(), marked.end(), int64_t(line.start),
@@ -94,10 +98,11 @@ std::vector<DisplayRun> LineRuns(const std::string& text, const LayoutLine& line
         }
         bool isMarked = hit != marked.end() && int64_t(i) >= hit->offset;
         if (runs.empty() || runs.back().marked != isMarked) {
-            runs.push_back({std::string(), isMarked});
+            runs.push_back({std::string(), isMarked, i, i});
         }
+        runs.back().end = i + 1;
         unsigned char c = (unsigned char)text[i];
-        int next = Advance(c, column);
+        int next = Advance(c, column, utf8);
         if (c < 0x20 || c == 0x7F) {
             runs.back().text.append(size_t(next - column), ' ');
         } else {

@@ -1,13 +1,20 @@
 // hitview-demo.exe: a small Windows host. It loads tqxmlview.dll and tqvapi.dll, puts a
 // tqXMLVIEW window in a frame, opens a highlight file and shows the marked document. With
 // --smoke it exits once the display has settled: 0 when it was shown and the engine posted
-// no failure status, 1 otherwise.
+// no failure status, 1 otherwise. With --print-hits it shows nothing: the frame stays hidden,
+// the viewer streams the document and every hit it is sent is printed, so the host doubles as
+// a smoke test of both DLLs without a screen.
 #include <windows.h>
 
+#include <ReferenceViewerSettings.h>
+#include <tqversion.h>
 #include <tqxmlview.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <io.h>
 #include <string>
 
 namespace {
@@ -15,8 +22,23 @@ namespace {
 const char kFrameClass[] = "hitview.demo.frame";
 const UINT kDisplayed = WM_APP + 1; // posted from the display callback
 const UINT kSettled = WM_APP + 2;   // after everything the display posted
+const UINT kPrinted = WM_APP + 3;   // wParam: the viewer's answer to the display
 const UINT_PTR kExitTimer = 7;
 const unsigned kSmokeTimeout = 10000; // milliseconds for a smoke run to settle
+const UINT_PTR kPrintTimeout = 8;
+const UINT kPrintTimeoutMs = 60000;
+// An open that starts no display (a file that is no highlight file) answers 1 all the same.
+// Timers fire in the order they fall due, so by this one the engine's 10 ms tick has come if
+// it was started at all.
+const UINT_PTR kDisplayStartCheck = 9;
+const UINT kDisplayStartCheckMs = 1000;
+
+// Exit statuses, as hitview's: done, the input cannot be used, a usage error, the engine or
+// the viewer failed.
+const int kExitOk = 0;
+const int kExitInput = 1;
+const int kExitUsage = 2;
+const int kExitEngine = 3;
 
 struct Demo {
     HWND frame = nullptr;
@@ -26,6 +48,8 @@ struct Demo {
     std::string readyFile;
     bool smoke = false;
     bool displayed = false;
+    bool printHits = false;
+    bool displayAsked = false; // the engine's display timer has fired
     bool failed = false;
     HostCreateRecord record;
 };
@@ -59,7 +83,9 @@ std::string BundledExample() {
         return std::string();
     }
     std::string folder = FolderOf(module);
-    const char* const relative[] = {"\\examples", "\\..\\..\\examples", "\\..\\..\\..\\examples"};
+    // Beside it, in the package (x86 and x64 beside examples), in a build folder.
+    const char* const relative[] = {"\\examples", "\\..\\examples", "\\..\\..\\examples",
+                                    "\\..\\..\\..\\examples"};
     for (const char* candidate : relative) {
         std::string path = FullPath(folder + candidate + "\\report.hl");
         if (Exists(path)) {
@@ -84,6 +110,24 @@ LONG CALLBACK OnDisplay(HostCreateRecord*, DisplayCallbackRecord* display) {
     return 0;
 }
 
+// The reference viewer keeps a current hit, which F3 and Shift+F3 (n, p) move; the title
+// says where the reader is, asked through the engine's pass-through command.
+void ShowHitInTitle() {
+    if (!demo.engine || demo.printHits) {
+        return;
+    }
+    LRESULT current = SendMessageA(demo.engine, VEM_CMD_4703, RVC_CURRENT_HIT, 0);
+    LRESULT count = SendMessageA(demo.engine, VEM_CMD_4703, RVC_HIT_COUNT, 0);
+    char where[64];
+    if (current > 0) {
+        std::snprintf(where, sizeof where, " - hit %ld of %ld", long(current), long(count));
+    } else {
+        std::snprintf(where, sizeof where, " - %ld hits", long(count));
+    }
+    std::string title = "hitview demo - " + demo.highlightPath + where;
+    SetWindowTextA(demo.frame, title.c_str());
+}
+
 void MarkReady() {
     RedrawWindow(demo.frame, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -93,6 +137,16 @@ void MarkReady() {
             std::fclose(ready);
         }
     }
+}
+
+void CALLBACK PrintHit(void*, LONG offset, DWORD length, const char*) {
+    std::printf("%ld %lu\n", long(offset), static_cast<unsigned long>(length));
+}
+
+// Called inside the display, after the last chunk was answered: what the display posted is
+// queued behind this, so the quit comes after it.
+void CALLBACK PrintDone(void*, HWND, LRESULT answer) {
+    PostMessageA(demo.frame, kPrinted, answer ? 1 : 0, 0);
 }
 
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -111,17 +165,21 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
                 std::fprintf(stderr, "hitview-demo: the engine could not show %s\n",
                              demo.highlightPath.c_str());
                 SetWindowTextA(window, "hitview demo: the document could not be shown");
-                PostMessageA(window, kSettled, 0, 0);
+                PostMessageA(window, demo.printHits ? kPrinted : kSettled, 0, 0);
             }
             return 0;
+        case HQ_DISPLAY_VALUE:
+            demo.displayAsked = true;
+            return 0; // no display value
         default:
-            return 0; // no view kind, no display value
+            return 0; // no view kind
         }
     case kDisplayed:
         // Everything the display posted is queued behind this; settle after it.
         PostMessageA(window, kSettled, 0, 0);
         return 0;
     case kSettled:
+        ShowHitInTitle();
         MarkReady();
         if (demo.smoke) {
             if (!demo.failed) {
@@ -129,6 +187,18 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             }
             DestroyWindow(window);
         }
+        return 0;
+    case WM_NOTIFY:
+        if (reinterpret_cast<const NMHDR*>(lParam)->code == RVN_CURRENT_HIT) {
+            ShowHitInTitle();
+        }
+        return 0;
+    case kPrinted:
+        if (!wParam) {
+            demo.failed = true;
+        }
+        std::fflush(stdout);
+        DestroyWindow(window);
         return 0;
     case WM_SIZE:
         if (demo.engine) {
@@ -143,25 +213,50 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
                              demo.highlightPath.c_str(), kSmokeTimeout);
             }
             DestroyWindow(window);
+        } else if (wParam == kDisplayStartCheck) {
+            KillTimer(window, kDisplayStartCheck);
+            if (!demo.displayAsked) {
+                std::fprintf(stderr,
+                             "hitview-demo: nothing to display in %s (no highlight file?)\n",
+                             demo.highlightPath.c_str());
+                demo.failed = true;
+                DestroyWindow(window);
+            }
+        } else if (wParam == kPrintTimeout) {
+            std::fprintf(stderr, "hitview-demo: no display within %u s\n", kPrintTimeoutMs / 1000);
+            demo.failed = true;
+            DestroyWindow(window);
         }
         return 0;
     case WM_DESTROY:
-        PostQuitMessage(demo.failed || (demo.smoke && !demo.displayed) ? 1 : 0);
+        PostQuitMessage(demo.failed || (demo.smoke && !demo.displayed) ? kExitInput : kExitOk);
         return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
-int Fail(const char* message, const std::string& detail) {
+int Fail(int status, const char* message, const std::string& detail) {
     std::fprintf(stderr, "hitview-demo: %s%s\n", message, detail.c_str());
-    return 1;
+    return status;
 }
+
+const char kUsage[] =
+    "usage: hitview-demo [--ready-file FILE] [--exit-after MS] [--at X,Y] [HIGHLIGHT-FILE]\n"
+    "       hitview-demo --smoke HIGHLIGHT-FILE\n"
+    "       hitview-demo --print-hits [HIGHLIGHT-FILE]\n"
+    "       hitview-demo --version\n"
+    "Shows the document of a highlight file with its hits marked (the bundled example without\n"
+    "one); F3 and Shift+F3 (or n and p) move to the next and previous hit. --print-hits\n"
+    "shows nothing and prints each hit as OFFSET LENGTH instead.\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
     unsigned exitAfter = 0;
+    int left = 0;
+    int top = 0;
+    bool named = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--ready-file") == 0 && i + 1 < argc) {
             demo.readyFile = argv[++i];
@@ -170,31 +265,48 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--smoke") == 0 && i + 1 < argc) {
             demo.smoke = true;
             demo.highlightPath = FullPath(argv[++i]);
+            named = true;
             exitAfter = kSmokeTimeout;
+        } else if (std::strcmp(argv[i], "--at") == 0 && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d,%d", &left, &top) != 2) {
+                std::fprintf(stderr, "hitview-demo: --at wants X,Y, not %s\n%s", argv[i], kUsage);
+                return kExitUsage;
+            }
+        } else if (std::strcmp(argv[i], "--print-hits") == 0) {
+            demo.printHits = true;
         } else if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf(
-                "usage: hitview-demo [--ready-file FILE] [--exit-after MS] [HIGHLIGHT-FILE]\n"
-                "       hitview-demo --smoke HIGHLIGHT-FILE\n");
-            return 0;
+            std::fputs(kUsage, stdout);
+            return kExitOk;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("hitview-demo %s\n", TQ_VERSION_STRING);
+            return kExitOk;
+        } else if (argv[i][0] == '-' || named) {
+            std::fprintf(stderr, "hitview-demo: unexpected argument %s\n%s", argv[i], kUsage);
+            return kExitUsage;
         } else {
             demo.highlightPath = FullPath(argv[i]);
+            named = true;
         }
+    }
+    if (demo.printHits) {
+        // Lines end in LF alone, as hitview's do, so the two can be compared byte for byte.
+        _setmode(_fileno(stdout), _O_BINARY);
     }
     if (demo.highlightPath.empty()) {
         demo.highlightPath = BundledExample();
         if (demo.highlightPath.empty()) {
-            return Fail("the bundled example was not found; name a highlight file", "");
+            return Fail(kExitInput, "the bundled example was not found; name a highlight file", "");
         }
     }
     demo.highlightFolder = FolderOf(demo.highlightPath);
 
     HMODULE engineLibrary = LoadLibraryA("tqxmlview.dll");
     if (!engineLibrary) {
-        return Fail("cannot load ", "tqxmlview.dll");
+        return Fail(kExitEngine, "cannot load ", "tqxmlview.dll");
     }
     HMODULE viewerLibrary = LoadLibraryA("tqvapi.dll");
     if (!viewerLibrary) {
-        return Fail("cannot load ", "tqvapi.dll");
+        return Fail(kExitEngine, "cannot load ", "tqvapi.dll");
     }
 
     HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -207,23 +319,33 @@ int main(int argc, char** argv) {
     frameClass.lpszClassName = kFrameClass;
     RegisterClassA(&frameClass);
     std::string title = "hitview demo - " + demo.highlightPath;
-    demo.frame = CreateWindowExA(0, kFrameClass, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 900, 640,
-                                 nullptr, nullptr, instance, nullptr);
+    demo.frame = CreateWindowExA(0, kFrameClass, title.c_str(), WS_OVERLAPPEDWINDOW, left, top, 900,
+                                 640, nullptr, nullptr, instance, nullptr);
     if (!demo.frame) {
-        return Fail("cannot create the frame window", "");
+        return Fail(kExitEngine, "cannot create the frame window", "");
     }
 
     std::memset(&demo.record, 0, sizeof demo.record);
     demo.record.hostWindow = demo.frame;
     demo.record.moduleHandle = viewerLibrary;
     demo.record.displayCallback = OnDisplay;
+    if (demo.printHits) {
+        ReferenceViewerSettings settings;
+        std::memset(&settings, 0, sizeof settings);
+        settings.magic = RV_SETTINGS_MAGIC;
+        settings.flags = RVF_STREAM;
+        settings.hitSink = PrintHit;
+        settings.displayNotify = PrintDone;
+        static_assert(sizeof settings <= sizeof demo.record.viewerData, "settings fit");
+        std::memcpy(demo.record.viewerData, &settings, sizeof settings);
+    }
     RECT client;
     GetClientRect(demo.frame, &client);
     // The class is the library's: it is found under the library's module handle.
     demo.engine = CreateWindowExA(0, TQ_ENGINE_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
                                   client.bottom, demo.frame, nullptr, engineLibrary, &demo.record);
     if (!demo.engine) {
-        return Fail("cannot create the tqXMLVIEW window", "");
+        return Fail(kExitEngine, "cannot create the tqXMLVIEW window", "");
     }
 
     HighlightStyle style;
@@ -238,10 +360,15 @@ int main(int argc, char** argv) {
     request.reserved = 0;
     request.pathRecord = &pathRecord;
     if (!SendMessageA(demo.engine, VEM_CONTROL, VEC_OPEN, reinterpret_cast<LPARAM>(&request))) {
-        return Fail("the engine did not open ", demo.highlightPath);
+        return Fail(kExitInput, "the engine did not open ", demo.highlightPath);
     }
-    ShowWindow(demo.frame, SW_SHOW);
-    UpdateWindow(demo.frame);
+    if (demo.printHits) {
+        SetTimer(demo.frame, kPrintTimeout, kPrintTimeoutMs, nullptr);
+        SetTimer(demo.frame, kDisplayStartCheck, kDisplayStartCheckMs, nullptr);
+    } else {
+        ShowWindow(demo.frame, SW_SHOW);
+        UpdateWindow(demo.frame);
+    }
     if (exitAfter) {
         SetTimer(demo.frame, kExitTimer, exitAfter, nullptr);
     }

@@ -51,6 +51,8 @@ struct EngineInstance {
     LONG emittingHits;
 };
 
-// Slot 4 of the window's extra bytes holds the instance.
+// Slot 4 of the window's extra bytes holds the instance. Win32 wants every byte of a slot inside
+// the extra bytes, so where a pointer is 8 bytes wide the class has 12 of them, not 8.
 #define TQ_INSTANCE_SLOT 4
 #define TQ_HOST_SLOT 0
+#define TQ_WINDOW_EXTRA_BYTES (TQ_INSTANCE_SLOT + static_cast<int>(sizeof(LONG_PTR)))

@@ -17,7 +17,7 @@ int RegisterEngineClass(HINSTANCE module) {
     windowClass.style = 0;
     windowClass.lpfnWndProc = VEWndProc;
     windowClass.cbClsExtra = 0;
-    windowClass.cbWndExtra = 8;
+    windowClass.cbWndExtra = TQ_WINDOW_EXTRA_BYTES;
     windowClass.hInstance = module;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));

@@ -4,8 +4,11 @@
 #include <type_traits>
 
 // Runs body(context) inside a guard. Answers true when body returned normally, false when a
-// fault ended it: any structured exception on Windows (access violation, divide by zero, ...),
-// SIGSEGV/SIGBUS/SIGFPE/SIGILL on Linux, or any C++ exception.
+// fault ended it: a structured exception on Windows (access violation, divide by zero, ...; on
+// x64 every warning or error code, while notices such as debug output reach the handlers that
+// take them), SIGSEGV/SIGBUS/SIGFPE/SIGILL on Linux, or any C++ exception.
+// On x64 the guard sees a fault before any handler between it and the fault: a handler frame
+// of the system's inside the body is not offered it.
 // Guards nest per thread; a fault goes to the innermost active one. A fault jumps straight back
 // to the guard: destructors of the frames it leaves do not run.
 // A fault inside another window's procedure reached through SendMessageA is caught as well, but

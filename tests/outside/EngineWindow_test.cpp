@@ -91,7 +91,7 @@ TEST_F(EngineLibrary, AHostLoadsTheDllAndDrivesTheClassFromOutside) {
     WNDCLASSA info;
     ASSERT_TRUE(GetClassInfoA(library, TQ_ENGINE_CLASS, &info));
     EXPECT_EQ(reinterpret_cast<void*>(info.lpfnWndProc), reinterpret_cast<void*>(procedure));
-    EXPECT_EQ(info.cbWndExtra, 8);
+    EXPECT_EQ(info.cbWndExtra, sizeof(void*) == 8 ? 12 : 8);
     EXPECT_EQ(info.style, 0u);
     EXPECT_EQ(info.hbrBackground, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(6)));
 

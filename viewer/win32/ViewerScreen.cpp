@@ -2,7 +2,11 @@
 // or the window width changes; painting touches only the lines in view.
 #include "ViewerScreen.h"
 
+#include "ReferenceViewerSettings.h"
 #include "ViewerDocument.h"
+#include "Windows1252.h"
+
+#include <tqxmlview.h>
 
 #include <algorithm>
 
@@ -12,15 +16,38 @@ const int kMargin = 6;
 
 } // namespace
 
+std::wstring WideText(const std::string& bytes, bool utf8) {
+    std::wstring wide;
+    if (bytes.empty()) {
+        return wide;
+    }
+    if (utf8) {
+        int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+        if (length > 0) {
+            wide.resize(size_t(length));
+            MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), &wide[0], length);
+            return wide;
+        }
+    }
+    // Windows-1252 by the viewer's own table, whatever the system's code page; every code it
+    // maps to lies in the Basic Multilingual Plane.
+    wide.reserve(bytes.size());
+    for (unsigned char byte : bytes) {
+        wide.push_back(wchar_t(Windows1252ToUnicode(byte)));
+    }
+    return wide;
+}
+
 ViewerScreen::ViewerScreen(HWND window) : window(window) {
-    font =
-        CreateFontA(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+    // DEFAULT_CHARSET: the font's glyphs for every script it has, not the ANSI page's alone.
+    font = CreateFontW(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       FIXED_PITCH | FF_MODERN, L"Courier New");
     HDC dc = GetDC(window);
     if (dc) {
         HGDIOBJ old = SelectObject(dc, font ? (HGDIOBJ)font : GetStockObject(ANSI_FIXED_FONT));
-        TEXTMETRICA metrics;
-        if (GetTextMetricsA(dc, &metrics)) {
+        TEXTMETRICW metrics;
+        if (GetTextMetricsW(dc, &metrics)) {
             charWidth = metrics.tmAveCharWidth > 0 ? metrics.tmAveCharWidth : 8;
             lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
             if (lineHeight <= 0) {
@@ -49,6 +76,8 @@ void ViewerScreen::DocumentChanged(const ViewerDocument& document) {
     laidOut = false;
     marksStale = true;
     topLine = 0;
+    utf8 = document.LastStream().utf8;
+    SetCurrentHit(-1);
     Resize(document);
     if (document.Displayed()) {
         ShowWindow(window, SW_SHOW);
@@ -62,7 +91,7 @@ void ViewerScreen::Resize(const ViewerDocument& document) {
     int newColumns = std::max(1, width / charWidth);
     if (!laidOut || newColumns != columns) {
         columns = newColumns;
-        layout.Build(document.Text(), columns);
+        layout.Build(document.Text(), columns, utf8);
         laidOut = true;
     }
     ScrollTo(topLine);
@@ -75,6 +104,77 @@ void ViewerScreen::GoTo(const ViewerDocument& document, int64_t offset) {
     long line = long(layout.LineOfOffset(offset));
     // Some context above the first hit reads better than the hit on the top line.
     ScrollTo(line - VisibleLines() / 4);
+    // The hit gone to, or the first after it, is the current one.
+    const std::vector<ViewerHit>& marked = Marks(document);
+    auto at = std::lower_bound(
+        marked.begin(), marked.end(), offset,
+        [](const ViewerHit& hit, int64_t value) { return hit.offset + hit.length <= value; });
+    if (at != marked.end()) {
+        SetCurrentHit(at->offset);
+    }
+}
+
+const std::vector<ViewerHit>& ViewerScreen::Marks(const ViewerDocument& document) {
+    if (marksStale) {
+        marks = document.Hits().Marked();
+        marksStale = false;
+    }
+    return marks;
+}
+
+void ViewerScreen::SetCurrentHit(int64_t offset) {
+    if (offset == currentHit) {
+        return;
+    }
+    currentHit = offset;
+    InvalidateRect(window, nullptr, FALSE);
+    NMHDR notice;
+    notice.hwndFrom = window;
+    notice.idFrom = UINT_PTR(GetDlgCtrlID(window));
+    notice.code = RVN_CURRENT_HIT;
+    if (HWND parent = GetParent(window)) {
+        SendMessageA(parent, WM_NOTIFY, notice.idFrom, reinterpret_cast<LPARAM>(&notice));
+    }
+}
+
+long ViewerScreen::CurrentHit(const ViewerDocument& document) {
+    if (currentHit < 0) {
+        return 0;
+    }
+    const std::vector<ViewerHit>& marked = Marks(document);
+    auto at = std::lower_bound(
+        marked.begin(), marked.end(), currentHit,
+        [](const ViewerHit& hit, int64_t value) { return hit.offset + hit.length <= value; });
+    return at == marked.end() ? 0 : long(at - marked.begin()) + 1;
+}
+
+long ViewerScreen::HitCount(const ViewerDocument& document) {
+    return long(Marks(document).size());
+}
+
+long ViewerScreen::MoveToHit(const ViewerDocument& document, bool forward) {
+    const std::vector<ViewerHit>& marked = Marks(document);
+    if (marked.empty()) {
+        return 0;
+    }
+    long index = CurrentHit(document) - 1; // -1: none yet
+    if (index < 0) {
+        index = forward ? 0 : long(marked.size()) - 1;
+    } else if (forward && index + 1 < long(marked.size())) {
+        ++index;
+    } else if (!forward && index > 0) {
+        --index;
+    }
+    const ViewerHit& hit = marked[size_t(index)];
+    if (!laidOut) {
+        Resize(document);
+    }
+    long line = long(layout.LineOfOffset(hit.offset));
+    if (line < topLine || line >= topLine + VisibleLines()) {
+        ScrollTo(line - VisibleLines() / 4);
+    }
+    SetCurrentHit(hit.offset);
+    return index + 1;
 }
 
 void ViewerScreen::ScrollTo(long line) {
@@ -139,8 +239,11 @@ void ViewerScreen::Wheel(int delta) {
     ScrollTo(topLine - delta / WHEEL_DELTA * 3);
 }
 
-bool ViewerScreen::Key(WPARAM key) {
+bool ViewerScreen::Key(const ViewerDocument& document, WPARAM key) {
     switch (key) {
+    case VK_F3:
+        MoveToHit(document, GetKeyState(VK_SHIFT) >= 0);
+        return true;
     case VK_UP:
         Scroll(SB_LINEUP);
         return true;
@@ -171,13 +274,10 @@ void ViewerScreen::Paint(const ViewerDocument& document) {
         return;
     }
     if (!laidOut) {
-        layout.Build(document.Text(), columns);
+        layout.Build(document.Text(), columns, utf8);
         laidOut = true;
     }
-    if (marksStale) {
-        marks = document.Hits().Marked();
-        marksStale = false;
-    }
+    Marks(document);
     RECT client;
     GetClientRect(window, &client);
     COLORREF paper = GetSysColor(COLOR_WINDOW);
@@ -199,16 +299,23 @@ void ViewerScreen::Paint(const ViewerDocument& document) {
     for (size_t index = size_t(topLine); index < layout.LineCount() && y < client.bottom;
          ++index, y += lineHeight) {
         int x = kMargin;
-        for (const DisplayRun& run : LineRuns(text, layout.Line(index), marks)) {
+        for (const DisplayRun& run : LineRuns(text, layout.Line(index), marks, utf8)) {
+            std::wstring wide = WideText(run.text, utf8);
             SetTextColor(dc, run.marked ? hitInk : ink);
             SetBkColor(dc, run.marked ? hitPaper : paper);
-            TextOutA(dc, x, y, run.text.data(), int(run.text.size()));
+            TextOutW(dc, x, y, wide.data(), int(wide.size()));
             SIZE extent;
-            if (GetTextExtentPoint32A(dc, run.text.data(), int(run.text.size()), &extent)) {
-                x += extent.cx;
-            } else {
-                x += int(run.text.size()) * charWidth;
+            if (!GetTextExtentPoint32W(dc, wide.data(), int(wide.size()), &extent)) {
+                extent.cx = int(wide.size()) * charWidth;
             }
+            // The current hit has a frame in the ink's colour, so the reader sees where F3 is.
+            if (run.marked && currentHit >= int64_t(run.start) && currentHit < int64_t(run.end)) {
+                RECT frame = {x - 1, y, x + extent.cx + 1, y + lineHeight};
+                HBRUSH pen = CreateSolidBrush(ink);
+                FrameRect(dc, &frame, pen);
+                DeleteObject(pen);
+            }
+            x += extent.cx;
         }
     }
     SelectObject(dc, oldFont);
@@ -235,7 +342,28 @@ bool ViewerScreen::OnWindowMessage(const ViewerDocument& document, UINT message,
         Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
         return true;
     case WM_KEYDOWN:
-        return Key(wParam);
+        return Key(document, wParam);
+    case WM_CHAR:
+        if (wParam == 'n' || wParam == 'p') {
+            MoveToHit(document, wParam == 'n');
+            return true;
+        }
+        return false;
+    case VWM_CMD_4203:
+        switch (wParam) {
+        case RVC_CURRENT_HIT:
+            *answer = CurrentHit(document);
+            return true;
+        case RVC_HIT_COUNT:
+            *answer = HitCount(document);
+            return true;
+        case RVC_NEXT_HIT:
+        case RVC_PREVIOUS_HIT:
+            *answer = MoveToHit(document, wParam == RVC_NEXT_HIT);
+            return true;
+        default:
+            return false;
+        }
     case WM_LBUTTONDOWN:
         SetFocus(window);
         return true;

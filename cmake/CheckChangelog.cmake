@@ -1,0 +1,13 @@
+# Checks that the first release heading of CHANGELOG ("## [x.y.z] - date") names VERSION.
+file(STRINGS ${CHANGELOG} headings REGEX "^## \\[")
+list(LENGTH headings count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "${CHANGELOG}: no release heading (## [x.y.z] - YYYY-MM-DD)")
+endif()
+list(GET headings 0 newest)
+if(NOT newest MATCHES "^## \\[([0-9]+\\.[0-9]+\\.[0-9]+)\\] - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$")
+  message(FATAL_ERROR "${CHANGELOG}: the newest heading is not ## [x.y.z] - YYYY-MM-DD: ${newest}")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+  message(FATAL_ERROR "${CHANGELOG}: the newest entry is ${CMAKE_MATCH_1}, the project is ${VERSION}")
+endif()
