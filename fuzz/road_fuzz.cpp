@@ -96,9 +96,10 @@ void CompareTerms(const TermDictionary& dictionary, const reference::Terms& mode
 }
 
 // One open of the highlight file and, when it starts the timer, its display. The model holds
-// the terms of the road so far, read from the file by its own rules.
+// the terms of the road so far, read from the file by its own rules. A display that marks
+// something adds the offset of its first hit to firstHits.
 void OpenAndDisplay(HWND engine, const std::string& path, const reference::HighlightReading& file,
-                    reference::Terms& model, const Choices& choices) {
+                    reference::Terms& model, const Choices& choices, std::vector<LONG>& firstHits) {
     EngineInstance* instance = InstanceOf(engine);
     const long refusedBefore = MemFaultInjected();
     const size_t failuresBefore = peers::host.postedFailures;
@@ -127,6 +128,7 @@ void OpenAndDisplay(HWND engine, const std::string& path, const reference::Highl
     if (!timer)
         return;
 
+    model.RestartCounts(); // every display numbers its document afresh
     const reference::Terms every = model.EveryOccurrence();
     const size_t hitsBefore = peers::viewer.hits.size();
     const size_t queries = peers::viewer.displayQueries;
@@ -149,6 +151,8 @@ void OpenAndDisplay(HWND engine, const std::string& path, const reference::Highl
 
     // Every word of the document is counted, even where its hits could not be kept.
     std::vector<peers::Hit> hits(peers::viewer.hits.begin() + hitsBefore, peers::viewer.hits.end());
+    if (!hits.empty())
+        firstHits.push_back(static_cast<LONG>(hits[0].offset));
     std::vector<peers::Hit> expected =
         ExpectedHits(model, peers::viewer.chunkSizes, peers::viewer.document);
     if (MemFaultInjected() == refusedBeforeDisplay) {
@@ -210,17 +214,15 @@ void Road(FuzzedDataProvider& input) {
 
     const reference::HighlightReading file = reference::ReadHighlightFile(highlight);
     reference::Terms model;
-    OpenAndDisplay(engine, path, file, model, choices);
+    std::vector<LONG> firstHits;
+    OpenAndDisplay(engine, path, file, model, choices, firstHits);
     if (choices.openTwice)
-        OpenAndDisplay(engine, path, file, model, choices);
+        OpenAndDisplay(engine, path, file, model, choices, firstHits);
 
-    const std::vector<LONG>& gotos = peers::viewer.gotoOffsets;
-    if (choices.showFirstHit && !peers::viewer.hits.empty()) {
-        Check(gotos.size() == 1, "one go-to request for the first hit");
-        Check(gotos[0] == static_cast<LONG>(peers::viewer.hits[0].offset), "go-to offset");
-    } else {
-        Check(gotos.empty(), "no go-to request without hits or without the flag");
-    }
+    if (choices.showFirstHit)
+        Check(peers::viewer.gotoOffsets == firstHits, "one go-to request per display with hits");
+    else
+        Check(peers::viewer.gotoOffsets.empty(), "no go-to request without the flag");
 
     Check(DestroyWindow(engine) != FALSE, "the engine window can be destroyed");
     peers::Drain();

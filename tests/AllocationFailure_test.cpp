@@ -83,8 +83,8 @@ struct AllocationFailure : Inspecting<OpenFixture> {
     std::string highlightFile;
     std::string expectedPath; // documentPath after an open: the converted link
     FailurePlan plan = {0, false};
-    int hitDisplays = 0;       // displays that produced at least one hit
-    LPARAM firstHitOffset = 0; // of the first of them
+    int hitDisplays = 0;                 // displays that produced at least one hit
+    std::vector<LPARAM> firstHitOffsets; // of each of them
 
     void SetUp() override {
         Inspecting<OpenFixture>::SetUp();
@@ -221,6 +221,7 @@ struct AllocationFailure : Inspecting<OpenFixture> {
     void Display(HWND window, const std::string& realPath) {
         EngineInstance* instance = InstanceOf(window);
         reference::Terms model = SnapshotTerms(instance->dictionary);
+        model.RestartCounts(); // each display numbers the document's occurrences afresh
         reference::Terms everyOccurrence = model.EveryOccurrence();
         const LONG* array = instance->options.optionArray;
         const int callbacks = displayCallbackCalls;
@@ -261,8 +262,10 @@ struct AllocationFailure : Inspecting<OpenFixture> {
             for (size_t k = 1; k < hits.size(); ++k)
                 EXPECT_LT(hits[k - 1].offset, hits[k].offset);
         }
-        if (!hits.empty() && hitDisplays++ == 0)
-            firstHitOffset = hits[0].offset;
+        if (!hits.empty()) {
+            ++hitDisplays;
+            firstHitOffsets.push_back(hits[0].offset);
+        }
     }
 
     // The whole road once under the current plan; answers the allocations it refused.
@@ -272,6 +275,7 @@ struct AllocationFailure : Inspecting<OpenFixture> {
         ResetScripts();
         viewerScript.chunkSize = kChunkSize;
         hitDisplays = 0;
+        firstHitOffsets.clear();
         LONG firstArray[] = {2, 10, 20};
         LONG secondArray[] = {1, 99};
 
@@ -305,11 +309,14 @@ struct AllocationFailure : Inspecting<OpenFixture> {
                 Display(window, documentFile);
 
             std::vector<Received> gotos = viewerLog.Only(VWM_GOTO);
-            EXPECT_EQ(gotos.size(), hitDisplays > 0 ? 1u : 0u);
-            if (gotos.size() == 1 && gotos[0].record.size() == sizeof(GotoRecord)) {
+            // Each display with hits brings its own first hit into view.
+            EXPECT_EQ(gotos.size(), firstHitOffsets.size());
+            for (size_t k = 0; k < gotos.size() && k < firstHitOffsets.size(); ++k) {
+                if (gotos[k].record.size() != sizeof(GotoRecord))
+                    continue;
                 GotoRecord posted;
-                memcpy(&posted, gotos[0].record.data(), sizeof posted);
-                EXPECT_EQ(posted.offset, firstHitOffset);
+                memcpy(&posted, gotos[k].record.data(), sizeof posted);
+                EXPECT_EQ(posted.offset, firstHitOffsets[k]) << "display " << k;
             }
 
             HWND viewer = ViewerOf(window);

@@ -234,6 +234,33 @@ TEST_F(TermDictionaryTest, NumbersAddedWhileCountingAnswerAsTheModel) {
     }
 }
 
+// A restart numbers the occurrences again from the first, wherever counting stood, with the
+// lists as they are: the hits of a second pass are those of the first.
+TEST_F(TermDictionaryTest, RestartedCountsGiveTheSameHitsAgain) {
+    const std::vector<std::vector<int32_t>> lists = {{0, 2}, {5, 2}, {-1}, {1, 3, 2}, {9}, {-5, 1}};
+    for (const std::vector<int32_t>& list : lists) {
+        for (int stopAt : {0, 1, 3, 12}) {
+            SCOPED_TRACE(::testing::Message() << "list of " << list.size() << " starting "
+                                              << list[0] << ", restarted after " << stopAt);
+            TermDictionary dictionary;
+            for (int32_t instance : list)
+                ASSERT_EQ(dictionary.AddTerm("word", instance), 1);
+            std::string fresh;
+            for (int i = 0; i < 12; ++i)
+                fresh += dictionary.TestOccurrence("word") ? 'H' : '-';
+            dictionary.RestartCounts();
+            for (int i = 0; i < stopAt; ++i)
+                dictionary.TestOccurrence("word");
+            dictionary.RestartCounts();
+            EXPECT_EQ(dictionary.FindTerm("word")->occurrenceCount, 0);
+            std::string again;
+            for (int i = 0; i < 12; ++i)
+                again += dictionary.TestOccurrence("word") ? 'H' : '-';
+            EXPECT_EQ(again, fresh);
+        }
+    }
+}
+
 // The longest list a term can carry, in ascending order, counted through to its end.
 TEST_F(TermDictionaryTest, TheLongestListIsFollowedToItsEnd) {
     TermDictionary dictionary;

@@ -83,6 +83,10 @@ void OnDisplayTimer(EngineInstance* instance, HWND window, UINT_PTR timerId) {
         SendToViewer(instance, VWM_SET_HIGHLIGHT_STYLE, 0,
                      reinterpret_cast<LPARAM>(&instance->highlightStyle));
 
+    // The terms of earlier opens stay, but the document shown now is numbered from its own
+    // first word, and its first hit is brought into view as the first of any would be.
+    instance->dictionary.RestartCounts();
+    instance->firstHitSent = 0;
     if (SendToViewer(instance, VWM_QUERY, VWQ_DISPLAY, reinterpret_cast<LPARAM>(&request)) != 1) {
         PostMessageA(instance->hostWindow, HM_NOTIFY, HN_STATUS, HN_STATUS_FAILED);
         return;

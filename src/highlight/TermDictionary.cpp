@@ -177,6 +177,17 @@ void TermDictionary::ClearTerms() {
     termCount = 0;
 }
 
+void TermDictionary::RestartCounts() {
+    for (TermEntry* entry = entries; entry; entry = entry->next) {
+        entry->occurrenceCount = 0;
+        if (entry->everyOccurrence)
+            continue;
+        entry->nextHit = 0;
+        entry->hitIndex = -1;
+        AdvanceNextHit(entry);
+    }
+}
+
 TermEntry* TermDictionary::NewEntry(const char* text, uint32_t length, uint64_t key,
                                     int32_t stored) {
     void* block = MemAlloc(sizeof(TermEntry));

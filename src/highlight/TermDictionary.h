@@ -56,6 +56,9 @@ class TermDictionary {
     TermEntry* TestOccurrence(const char* word);
     static uint16_t TermHash(const char* text); // null hashes as the empty text
     void ClearTerms();
+    // Every term's occurrences counted again from the first, its terms and lists kept: a
+    // window shows one document after another, and each is numbered on its own.
+    void RestartCounts();
     // Refills hits with the words of the chunk that are hits. Chunks longer than INT32_MAX
     // bytes, and chunks for which memory is short, yield no hits.
     const HitList& ScanChunk(const char* bytes, uint32_t length);

@@ -147,6 +147,49 @@ TEST_F(DeferredDisplay, OtherOptionsGoToTheViewerAtOnce) {
     EXPECT_EQ(viewerLog.Only(VWM_OPTION)[0].lParam, 8);
 }
 
+// A window shows document after document: each display numbers its own occurrences and brings
+// its own first hit into view, while the terms of every open stay.
+TEST_F(DeferredDisplay, EachDisplayOfAWindowUsedAgainStartsItsCountsAfresh) {
+    const std::string first = WriteTempFile("again-1.txt", "budget plan budget plan budget");
+    const std::string second = WriteTempFile("again-2.txt", "plan budget budget");
+    const std::string numbered = WriteTempFile(
+        "again-1.xml", HighlightFileText(HrefFor(first), "<HIGHLIGHT>"
+                                                         "<LOCATION CONTENT=budget INSTANCE=1 >"
+                                                         "<LOCATION CONTENT=plan INSTANCE=0 >"
+                                                         "</HIGHLIGHT>"));
+    const std::string other = WriteTempFile(
+        "again-2.xml", HighlightFileText(HrefFor(second), "<HIGHLIGHT>"
+                                                          "<LOCATION CONTENT=budget INSTANCE=1 >"
+                                                          "</HIGHLIGHT>"));
+    struct Case {
+        const char* name;
+        const std::string& highlightPath;
+        std::vector<Hit> hits;
+        LONG firstHit;
+    } cases[] = {
+        {"the first display", numbered, {{4, 7}, {6, 12}}, 7},
+        {"the same document again", numbered, {{4, 7}, {6, 12}}, 7},
+        {"another document, terms of both opens", other, {{4, 0}, {6, 12}}, 0},
+        {"the first again, after the other", numbered, {{4, 7}, {6, 12}}, 7},
+    };
+    Send(VEM_CONTROL, VEC_SHOW_FIRST_HIT);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewerLog.Clear();
+        ASSERT_EQ(SendOpen(engine, c.highlightPath.c_str()), 1);
+        ASSERT_TRUE(WaitForDisplay());
+        while (PumpOnce()) {
+        }
+        EXPECT_EQ(Hits(), c.hits);
+        const std::vector<Received> gotos = viewerLog.Only(VWM_GOTO);
+        ASSERT_EQ(gotos.size(), 1u);
+        ASSERT_EQ(gotos[0].record.size(), sizeof(GotoRecord));
+        GotoRecord posted;
+        memcpy(&posted, gotos[0].record.data(), sizeof posted);
+        EXPECT_EQ(posted.offset, c.firstHit);
+    }
+}
+
 TEST_F(DeferredDisplay, EverySuccessfulDisplayReplaysAgain) {
     Send(VWM_OPTION, VWO_CACHED_3, 0);
     OpenAndDisplay();

@@ -69,6 +69,11 @@ std::vector<Hit> Terms::ScanInChunks(const std::string& text, size_t chunkSize) 
     return hits;
 }
 
+void Terms::RestartCounts() {
+    for (auto& entry : terms)
+        entry.second.occurrenceCount = 0;
+}
+
 Terms Terms::EveryOccurrence() const {
     Terms every = *this;
     for (auto& entry : every.terms)

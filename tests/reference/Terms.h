@@ -41,6 +41,9 @@ class Terms {
     // A whole text handed over in chunks of chunkSize bytes.
     std::vector<Hit> ScanInChunks(const std::string& text, size_t chunkSize);
 
+    // Every occurrence counted again from the first, as each display of a document does.
+    void RestartCounts();
+
     // The same terms, each matching every occurrence: whatever a scan short of memory may
     // still mark.
     Terms EveryOccurrence() const;
