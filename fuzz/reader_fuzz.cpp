@@ -77,8 +77,11 @@ void AskEverything(const HighlightDocument& doc) {
         int16_t locations = doc.GetLocationCount(static_cast<int16_t>(h));
         Check(locations >= 0);
         for (int32_t l = -2; l <= locations + 1; ++l) {
-            sink += static_cast<size_t>(
-                doc.GetLocationInstance(static_cast<int16_t>(h), static_cast<int16_t>(l)));
+            const int32_t instance =
+                doc.GetLocationInstance(static_cast<int16_t>(h), static_cast<int16_t>(l));
+            Check(instance == InstanceMarksNothing ||
+                  (instance >= -1 && instance <= MaxInstanceNumber));
+            sink += static_cast<size_t>(instance);
             Touch(doc.GetLocationContent(static_cast<int16_t>(h), static_cast<int16_t>(l)));
         }
         for (int16_t l : {INT16_MIN, INT16_MAX}) {

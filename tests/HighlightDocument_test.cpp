@@ -241,7 +241,7 @@ TEST(HighlightDocumentMemory, NoCopyOfThePathGivesZero) {
     EXPECT_EQ(opened.position, 0u);
 }
 
-using Location = std::pair<std::string, int16_t>;
+using Location = std::pair<std::string, int32_t>;
 
 std::vector<Location> Locations(const HighlightDocument& doc) {
     std::vector<Location> locations;

@@ -234,23 +234,27 @@ TEST(HitviewLint, WellFormedFilesGiveNoWarning) {
 TEST(HitviewLint, TermsThatCanNeverMatchAreNamed) {
     HighlightFileSummary summary;
     summary.isHighlightFile = true;
-    auto location = [](const char* content, int16_t instance) {
+    auto location = [](const char* content, int32_t instance) {
         LocationSummary l;
         l.hasContent = content != nullptr;
         l.content = content ? content : "";
         l.instance = instance;
         return l;
     };
-    summary.highlights = {{location("x", 5), location("x", 2), location("e-mail", -1)},
-                          {location(nullptr, -1), location("", -1), location("y", -3)},
-                          {location("z", 3), location("z", -1), location("z", 1)}};
+    summary.highlights = {
+        {location("x", 5), location("x", 2), location("e-mail", -1)},
+        {location(nullptr, -1), location("", -1), location("y", InstanceMarksNothing)},
+        {location("z", 3), location("z", -1), location("z", 1)}};
     std::vector<LintWarning> warnings = LintHighlightSummary(summary);
     std::string all = Describe(warnings);
     EXPECT_NE(all.find("instance 2 of \"x\" comes after instance 5"), std::string::npos) << all;
     EXPECT_NE(all.find("\"e-mail\" holds a character that separates words"), std::string::npos);
     EXPECT_NE(all.find("highlight 2, location 1 has no CONTENT"), std::string::npos);
     EXPECT_NE(all.find("highlight 2, location 2 has an empty CONTENT"), std::string::npos);
-    EXPECT_NE(all.find("INSTANCE -3 of \"y\" never matches"), std::string::npos);
+    EXPECT_NE(all.find("the INSTANCE of \"y\" is outside 0 to 32767 and not -1, so this "
+                       "location marks nothing"),
+              std::string::npos)
+        << all;
     // Every occurrence of "z" is marked, whatever the order of its instances.
     EXPECT_EQ(all.find("of \"z\""), std::string::npos) << all;
 

@@ -37,6 +37,26 @@ TEST_F(OpenCommandInside, TermsArriveInFileOrderWithTheirInstances) {
     EXPECT_FALSE(TimerRuns());
 }
 
+// An INSTANCE that names no occurrence number marks nothing for its location; the other
+// locations of its term keep theirs.
+TEST_F(OpenCommandInside, AnInstanceOutOfRangeMarksNothingForItsLocation) {
+    const std::string document = WriteTempFile("range.txt", "a b c a b c a b c");
+    const std::string path = WriteTempFile(
+        "range.xml", HighlightFileText(HrefFor(document), "<HIGHLIGHT>"
+                                                          "<LOCATION CONTENT=a INSTANCE=65535 >"
+                                                          "<LOCATION CONTENT=b INSTANCE=70000 >"
+                                                          "<LOCATION CONTENT=b INSTANCE=1 >"
+                                                          "<LOCATION CONTENT=c INSTANCE=-2 >"
+                                                          "<LOCATION CONTENT=c INSTANCE=32768 >"
+                                                          "</HIGHLIGHT>"));
+    ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
+    ASSERT_TRUE(WaitForDisplay());
+    EXPECT_EQ(Instance()->dictionary.FindTerm("a"), nullptr);
+    EXPECT_EQ(Instance()->dictionary.FindTerm("c"), nullptr);
+    std::vector<Hit> expected = {{1, 8}}; // the second "b"
+    EXPECT_EQ(Hits(), expected);
+}
+
 struct FailureRow {
     const char* name;
     LRESULT answer;

@@ -115,18 +115,35 @@ TEST(TreeQueriesHead, LinkAndMetaAnswers) {
 
 struct InstanceCase {
     const char* written; // null: no INSTANCE attribute
-    int16_t instance;
+    int32_t instance;
 };
 
+// Numbers read as atoi reads them, but none past an occurrence number's range is wrapped into
+// it: those, and any below -1, mark nothing.
 TEST(TreeQueriesLocations, InstanceConversion) {
+    const int32_t none = InstanceMarksNothing;
     const InstanceCase cases[] = {
-        {nullptr, -1},     {"", -1},
-        {"0", 0},          {"abc", 0},
-        {"-1", -1},        {"2", 2},
-        {"65535", -1},     {"70000", 4464},
-        {"32768", -32768}, {" +12x", 12},
-        {"\"\"", -1},      {"-65537", -1},
-        {"4294967297", 1}, {"99999999999", -6145},
+        {nullptr, -1},
+        {"", -1},
+        {"0", 0},
+        {"abc", 0},
+        {"-1", -1},
+        {"-0", 0},
+        {"2", 2},
+        {"32767", 32767},
+        {"032767", 32767},
+        {" +12x", 12},
+        {"\"\"", -1},
+        {"65535", none},
+        {"70000", none},
+        {"32768", none},
+        {"-2", none},
+        {"-65537", none},
+        {"-32768", none},
+        {"4294967297", none},
+        {"99999999999", none},
+        {"4294967295", none},
+        {"-4294967297", none},
     };
     for (const InstanceCase& c : cases) {
         SCOPED_TRACE(Text(c.written));
@@ -152,7 +169,7 @@ TEST(TreeQueriesLocations, IndexesCountEveryItemInFileOrder) {
     ASSERT_EQ(doc.GetHighlightCount(), 2);
     EXPECT_EQ(doc.GetLocationCount(0), 4) << "the FIELD counts";
     const char* contents[] = {"a", nullptr, "b", nullptr};
-    const int16_t instances[] = {1, -1, 2, -1};
+    const int32_t instances[] = {1, -1, 2, -1};
     for (int16_t l = 0; l < 4; ++l) {
         SCOPED_TRACE(l);
         EXPECT_EQ(Text(doc.GetLocationContent(0, l)), Text(contents[l]));

@@ -57,7 +57,7 @@ void AddHighlightTerms(EngineInstance* instance, const HighlightDocument& docume
         for (int16_t j = 0; j < locations; ++j) {
             const int32_t instanceNumber = document.GetLocationInstance(i, j);
             const char* term = document.GetLocationContent(i, j);
-            if (term)
+            if (term && instanceNumber != InstanceMarksNothing)
                 instance->dictionary.AddTerm(term, instanceNumber);
         }
     }

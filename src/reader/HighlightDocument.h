@@ -10,6 +10,15 @@ struct FileStream;
 
 // Lives on the stack or in the creator's memory; the creator opens the stream before
 // parsing and tests valueBuffer first (null: its memory could not be had).
+// The occurrence numbers an INSTANCE can name, from 0; -1 (or no INSTANCE) names them all.
+const int32_t MaxInstanceNumber = 32767;
+// GetLocationInstance's answer for an INSTANCE outside those: its location marks nothing.
+const int32_t InstanceMarksNothing = INT32_MIN;
+
+// An INSTANCE value as atoi reads it (white space, a sign, digits; none read as 0): -1, a
+// number from 0 to MaxInstanceNumber, or InstanceMarksNothing for any other.
+int32_t InstanceNumber(const char* text);
+
 class HighlightDocument : public TagReader {
   public:
     TagElement* head;
@@ -35,7 +44,7 @@ class HighlightDocument : public TagReader {
     int32_t GetStartOffset() const;
     int16_t GetHighlightCount() const;
     int16_t GetLocationCount(int16_t h) const;
-    int16_t GetLocationInstance(int16_t h, int16_t l) const;
+    int32_t GetLocationInstance(int16_t h, int16_t l) const;
     const char* GetLocationContent(int16_t h, int16_t l) const;
 
   private:

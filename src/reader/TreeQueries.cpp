@@ -152,14 +152,31 @@ int16_t HighlightDocument::GetLocationCount(int16_t h) const {
     return highlight ? highlight->itemCount : 0;
 }
 
-int16_t HighlightDocument::GetLocationInstance(int16_t h, int16_t l) const {
+// A number too large for an occurrence is never wrapped into one: "70000" must not mark the
+// occurrence its low 16 bits name, nor "65535" every occurrence.
+int32_t InstanceNumber(const char* text) {
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    int32_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        if (value <= MaxInstanceNumber) // stops growing once out of range
+            value = value * 10 + (*text - '0');
+    if (negative)
+        return value <= 1 ? -value : InstanceMarksNothing;
+    return value <= MaxInstanceNumber ? value : InstanceMarksNothing;
+}
+
+int32_t HighlightDocument::GetLocationInstance(int16_t h, int16_t l) const {
     const TagElement* highlight = Highlight(h);
     if (!highlight)
         return -1;
     const char* value = highlight->GetLocationAttribute("INSTANCE", l);
     if (!value || !*value)
         return -1;
-    return Cut16(DecimalValue(value));
+    return InstanceNumber(value);
 }
 
 const char* HighlightDocument::GetLocationContent(int16_t h, int16_t l) const {

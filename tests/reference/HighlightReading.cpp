@@ -3,6 +3,8 @@
 // kept in file order; then the questions the open command asks of them.
 #include "reference/HighlightReading.h"
 
+#include <algorithm>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -90,18 +92,19 @@ const Attribute* LastAttribute(const Item& item, const char* name) {
     return nullptr;
 }
 
-// atoi as the engine has it on both builds: white space, a sign, digits, modulo 2^32.
-int32_t DecimalValue(const std::string& text) {
+// An INSTANCE as atoi reads it, without its wrapping: white space, a sign, then digits,
+// none of them reading as 0; beyond the range of interest a number stays out of it.
+int64_t InstanceValue(const std::string& text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
         ++i;
     const bool negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
         ++i;
-    uint32_t value = 0;
+    int64_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10 + static_cast<uint32_t>(text[i] - '0');
-    return static_cast<int32_t>(negative ? 0u - value : value);
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{1} << 40);
+    return negative ? -value : value;
 }
 
 class Reader {
@@ -312,8 +315,8 @@ class Reader {
                             contents.insert(*attribute.value);
     }
 
-    // Names are asked for exactly, in upper case; a missing or empty INSTANCE is -1, and a
-    // number keeps its low 16 bits.
+    // Names are asked for exactly, in upper case; a missing or empty INSTANCE is -1. A number
+    // is read as atoi reads it, and one that is neither -1 nor 0 to 32,767 adds nothing.
     static void TakeTerms(const Element& body, std::vector<TermAddition>& additions) {
         for (const Element& highlight : body.children) {
             for (const Item& item : highlight.items) {
@@ -323,11 +326,11 @@ class Reader {
                 if (!content || !content->value)
                     continue;
                 const Attribute* instance = LastAttribute(item, "INSTANCE");
-                int32_t number = -1;
+                int64_t number = -1;
                 if (instance && instance->value && !instance->value->empty())
-                    number =
-                        static_cast<int16_t>(static_cast<uint16_t>(DecimalValue(*instance->value)));
-                additions.push_back({*content->value, number});
+                    number = InstanceValue(*instance->value);
+                if (number >= -1 && number <= 32767)
+                    additions.push_back({*content->value, static_cast<int32_t>(number)});
             }
         }
     }

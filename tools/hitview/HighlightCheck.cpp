@@ -59,12 +59,12 @@ std::string DescribeDocument(const std::string& path) {
     return std::string("readable, ") + (html ? "HTML" : "plain text") + size;
 }
 
-std::string InstanceText(int16_t instance) {
+std::string InstanceText(int32_t instance) {
     if (instance == -1) {
         return "every occurrence";
     }
-    if (instance < 0) {
-        return "instance " + std::to_string(instance) + " (matches nothing)";
+    if (instance == InstanceMarksNothing) {
+        return "an INSTANCE outside 0 to " + std::to_string(MaxInstanceNumber) + " (marks nothing)";
     }
     return "instance " + std::to_string(instance) + " (the " + Ordinal(instance + 1) +
            " occurrence)";

@@ -304,9 +304,11 @@ class ByteLint {
             while (k < value.size() && IsAsciiDigit(value[k])) {
                 ++k;
             }
+            const int32_t number = InstanceNumber(value.c_str());
             if (k != value.size() || digits == k) {
                 Warn(at, "INSTANCE=" + Quoted(value) + " is not a whole number: the engine reads " +
-                             std::to_string(int16_t(std::atoi(value.c_str()))));
+                             (number == InstanceMarksNothing ? std::string("a number out of range")
+                                                             : std::to_string(number)));
             }
         }
     }
@@ -375,9 +377,11 @@ std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summar
             TermInstances& instances = seen[term];
             if (location.instance == -1) {
                 instances.everyOccurrence = true;
-            } else if (location.instance < -1) {
-                warnings.push_back({0, where + ": INSTANCE " + std::to_string(location.instance) +
-                                           " of " + Quoted(term) + " never matches"});
+            } else if (location.instance == InstanceMarksNothing) {
+                warnings.push_back({0, where + ": the INSTANCE of " + Quoted(term) +
+                                           " is outside 0 to " + std::to_string(MaxInstanceNumber) +
+                                           " and not -1, so this location marks nothing"});
+                continue;
             } else if (!instances.everyOccurrence && location.instance < instances.largest) {
                 warnings.push_back(
                     {0, where + ": instance " + std::to_string(location.instance) + " of " +

@@ -1,6 +1,8 @@
 // What the engine's reader takes out of a highlight file, gathered for hitview to show.
 #pragma once
 
+#include "reader/HighlightDocument.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,7 +10,8 @@
 struct LocationSummary {
     bool hasContent = false;
     std::string content;
-    int16_t instance = -1; // as the engine reads it: -1 means every occurrence
+    // As the engine reads it: -1 means every occurrence, InstanceMarksNothing none.
+    int32_t instance = -1;
 };
 
 struct MetaSummary {
