@@ -247,7 +247,6 @@ TEST(HitviewLint, TermsThatCanNeverMatchAreNamed) {
         {location("z", 3), location("z", -1), location("z", 1)}};
     std::vector<LintWarning> warnings = LintHighlightSummary(summary);
     std::string all = Describe(warnings);
-    EXPECT_NE(all.find("instance 2 of \"x\" comes after instance 5"), std::string::npos) << all;
     EXPECT_NE(all.find("\"e-mail\" holds a character that separates words"), std::string::npos);
     EXPECT_NE(all.find("highlight 2, location 1 has no CONTENT"), std::string::npos);
     EXPECT_NE(all.find("highlight 2, location 2 has an empty CONTENT"), std::string::npos);
@@ -255,7 +254,8 @@ TEST(HitviewLint, TermsThatCanNeverMatchAreNamed) {
                        "location marks nothing"),
               std::string::npos)
         << all;
-    // Every occurrence of "z" is marked, whatever the order of its instances.
+    // Instances in any order are all marked.
+    EXPECT_EQ(all.find("of \"x\""), std::string::npos) << all;
     EXPECT_EQ(all.find("of \"z\""), std::string::npos) << all;
 
     HighlightFileSummary empty;

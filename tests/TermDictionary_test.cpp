@@ -147,24 +147,25 @@ TEST_F(TermDictionaryTest, InstanceListsDecideWhichOccurrencesAreHits) {
         {"-1: every occurrence, not counted", Then(Adds({-1}), Occurrences("HHHH")), {0}, 0},
         {"3 then -1", Then(Adds({3, -1}), Occurrences("HHH")), {0}, 0},
         {"-1 then 3", Then(Adds({-1, 3}), Occurrences("HHH")), {0, 4}, 0},
-        {"5 then 2: the walk ends at 6", Then(Adds({5, 2}), Occurrences("-----H-")), {6, 3}, 7},
-        {"the same number twice", Then(Adds({2, 2}), Occurrences("--H--")), {3, 3}, 5},
-        {"1, 3 then 2: 2 comes after a larger one",
-         Then(Adds({1, 3, 2}), Occurrences("-H-H-")),
-         {2, 4, 3},
-         5},
-        {"below -1 never matches nor ends the walk",
-         Then(Adds({-5, 1}), Occurrences("-H-")),
-         {-4, 2},
-         3},
+        {"5 then 2: kept ascending, both hit",
+         Then(Adds({5, 2}), Occurrences("--H--H-")),
+         {3, 6},
+         7},
+        {"the same number twice is kept once", Then(Adds({2, 2}), Occurrences("--H--")), {3}, 5},
+        {"1, 3 then 2", Then(Adds({1, 3, 2}), Occurrences("-HHH-")), {2, 3, 4}, 5},
+        {"descending", Then(Adds({4, 2, 0}), Occurrences("H-H-H-")), {1, 3, 5}, 6},
         {"added after counting began",
          Then(Then(Adds({0}), Occurrences("H--")), Then(Adds({1, 4}), Occurrences("-H-"))),
          {1, 2, 5},
          6},
         {"added below the count so far never hits",
          Then(Then(Adds({2}), Occurrences("--H-")), Then(Adds({1, 6}), Occurrences("--H"))),
-         {3, 2, 7},
+         {2, 3, 7},
          7},
+        {"added before the next hit, after counting began",
+         Then(Then(Adds({1, 6}), Occurrences("-H-")), Then(Adds({4, 3}), Occurrences("HH-H-"))),
+         {2, 4, 5, 7},
+         8},
         {"a larger number after a passed one",
          Then(Then(Adds({0}), Occurrences("H-")), Then(Adds({2}), Occurrences("H-"))),
          {1, 3},
@@ -223,10 +224,9 @@ TEST_F(TermDictionaryTest, NumbersAddedWhileCountingAnswerAsTheModel) {
         reference::Terms model;
         int occurrence = 0;
         for (const auto& step : c.steps) {
-            for (int32_t instance : step.first) {
-                ASSERT_EQ(dictionary.AddTerm("word", instance), 1);
-                model.Add("word", instance);
-            }
+            for (int32_t instance : step.first)
+                ASSERT_EQ(dictionary.AddTerm("word", instance),
+                          model.Add("word", instance) ? 1 : 0);
             for (int i = 0; i < step.second; ++i, ++occurrence)
                 EXPECT_EQ(dictionary.TestOccurrence("word") != nullptr, model.Test("word"))
                     << "occurrence " << occurrence;
@@ -237,7 +237,8 @@ TEST_F(TermDictionaryTest, NumbersAddedWhileCountingAnswerAsTheModel) {
 // A restart numbers the occurrences again from the first, wherever counting stood, with the
 // lists as they are: the hits of a second pass are those of the first.
 TEST_F(TermDictionaryTest, RestartedCountsGiveTheSameHitsAgain) {
-    const std::vector<std::vector<int32_t>> lists = {{0, 2}, {5, 2}, {-1}, {1, 3, 2}, {9}, {-5, 1}};
+    const std::vector<std::vector<int32_t>> lists = {{0, 2},    {5, 2}, {-1},
+                                                     {1, 3, 2}, {9},    {6, 1, 6}};
     for (const std::vector<int32_t>& list : lists) {
         for (int stopAt : {0, 1, 3, 12}) {
             SCOPED_TRACE(::testing::Message() << "list of " << list.size() << " starting "
@@ -283,7 +284,9 @@ TEST_F(TermDictionaryTest, OddInputsGetClearAnswers) {
     EXPECT_EQ(dictionary.FindTerm(nullptr), nullptr);
     EXPECT_EQ(dictionary.TestOccurrence(nullptr), nullptr);
     EXPECT_EQ(TermDictionary::TermHash(nullptr), 1);
-    // INT32_MAX + 1 cannot be stored.
+    // Below -1 no occurrence is named, and INT32_MAX + 1 cannot be stored.
+    EXPECT_EQ(dictionary.AddTerm("small", -2), 0);
+    EXPECT_EQ(dictionary.AddTerm("small", INT32_MIN), 0);
     EXPECT_EQ(dictionary.AddTerm("big", INT32_MAX), 0);
     EXPECT_EQ(dictionary.entries, nullptr);
     EXPECT_EQ(dictionary.AddTerm("big", INT32_MAX - 1), 1);

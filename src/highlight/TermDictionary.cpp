@@ -4,6 +4,7 @@
 #include "highlight/TermLookup.h"
 #include "base/Memory.h"
 
+#include <algorithm>
 #include <new>
 
 const unsigned char HashPermutation[256] = {
@@ -100,7 +101,7 @@ TermEntry* TermDictionary::TestOccurrence(const char* word) {
 
 int16_t TermDictionary::AddTerm(const char* text, int32_t instance) {
     uint32_t length;
-    if (!text || instance == INT32_MAX || !MeasureText(text, &length))
+    if (!text || instance < -1 || instance == INT32_MAX || !MeasureText(text, &length))
         return 0;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     uint64_t key = term_lookup::WordKey(bytes, length);
@@ -128,14 +129,24 @@ int16_t TermDictionary::AddTerm(const char* text, int32_t instance) {
     if (instance == -1) {
         entry->instances[0] = 0;
         entry->instanceCount = 1;
-        entry->instanceMax = 0;
         entry->nextHit = 0;
         entry->hitIndex = 0;
         entry->everyOccurrence = true;
         return 1;
     }
+    return InsertInstance(entry, instance + 1);
+}
+
+// Kept in ascending order, so that the order in which a file lists a term's numbers never
+// decides which of them are hits.
+int16_t TermDictionary::InsertInstance(TermEntry* entry, int32_t stored) {
+    int32_t* const end = entry->instances + entry->instanceCount;
+    int32_t* const place = std::lower_bound(entry->instances, end, stored);
+    if (place != end && *place == stored)
+        return 1;
     if (entry->instanceCount == kMaxInstances)
         return 0;
+    const int32_t position = static_cast<int32_t>(place - entry->instances);
     if (entry->instanceCount == entry->instanceCapacity) {
         int32_t capacity = entry->instanceCapacity * 2;
         if (capacity > kMaxInstances)
@@ -148,14 +159,17 @@ int16_t TermDictionary::AddTerm(const char* text, int32_t instance) {
         entry->instances = grown;
         entry->instanceCapacity = static_cast<int16_t>(capacity);
     }
-    int32_t stored = instance + 1;
-    entry->instances[entry->instanceCount++] = stored;
-    if (stored >= entry->instanceMax) {
-        entry->instanceMax = stored;
-        if (entry->nextHit == 0 && stored > entry->occurrenceCount) {
-            entry->nextHit = stored;
-            entry->hitIndex = static_cast<int16_t>(entry->instanceCount - 1);
-        }
+    int32_t* const at = entry->instances + position;
+    std::memmove(at + 1, at, (entry->instanceCount - position) * sizeof(int32_t));
+    *at = stored;
+    ++entry->instanceCount;
+    if (entry->everyOccurrence)
+        return 1;
+    if (stored > entry->occurrenceCount && (entry->nextHit == 0 || stored < entry->nextHit)) {
+        entry->nextHit = stored;
+        entry->hitIndex = static_cast<int16_t>(position);
+    } else if (entry->nextHit != 0 && position <= entry->hitIndex) {
+        ++entry->hitIndex;
     }
     return 1;
 }
@@ -207,8 +221,7 @@ TermEntry* TermDictionary::NewEntry(const char* text, uint32_t length, uint64_t 
     entry->text = copy;
     entry->key = key;
     entry->length = length;
-    entry->nextHit = stored > 0 ? stored : 0;
-    entry->instanceMax = stored;
+    entry->nextHit = stored;
     entry->instanceCapacity = 1;
     entry->everyOccurrence = stored == 0;
     return entry;

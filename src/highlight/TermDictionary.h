@@ -17,19 +17,19 @@ struct TermEntry {
     uint16_t hash; // TermHash of text
     int32_t occurrenceCount;
     int16_t instanceCount; // never less than 1
-    int32_t* instances;    // instance number + 1; a leading 0 means every occurrence
+    // Instance number + 1, ascending and each once, whatever order they were added in; a
+    // leading 0 means every occurrence.
+    int32_t* instances;
     char* text;
 
     // Kept by AddTerm so that a word's occurrence is decided without reading instances:
-    // the numbers that can still be hits are those not below any number stored before
-    // them, and nextHit is the smallest of them above occurrenceCount (0: none), found at
+    // nextHit is the smallest number above occurrenceCount (0: none), found at
     // instances[hitIndex].
     TermEntry* indexNext; // next entry of the same index bucket
     uint64_t key;         // WordKey of text
     uint32_t length;      // bytes of text, without the terminating zero
     int32_t nextHit;
     int16_t hitIndex;
-    int32_t instanceMax;
     int16_t instanceCapacity;
     bool everyOccurrence; // instances[0] == 0
 };
@@ -48,8 +48,9 @@ class TermDictionary {
     TermDictionary(const TermDictionary&) = delete;
     TermDictionary& operator=(const TermDictionary&) = delete;
 
-    // 1 when added or updated; 0 when memory is short, the instance list is full, the
-    // instance number cannot be stored (INT32_MAX) or the text is null.
+    // 1 when added or updated (a number the list holds already changes nothing); 0 when
+    // memory is short, the instance list is full, the instance number names no occurrence
+    // (below -1) or cannot be stored (INT32_MAX), or the text is null.
     int16_t AddTerm(const char* text, int32_t instance);
     TermEntry* FindTerm(const char* text) const;
     // The word's entry when this occurrence of it is a hit; counts the occurrence.
@@ -70,6 +71,7 @@ class TermDictionary {
     TermEntry* Lookup(const unsigned char* word, uint32_t length, uint64_t key) const;
     TermEntry* CountOccurrence(TermEntry* entry);
     TermEntry* NewEntry(const char* text, uint32_t length, uint64_t key, int32_t stored);
+    static int16_t InsertInstance(TermEntry* entry, int32_t stored);
     void IndexEntry(TermEntry* entry);
     bool RebuildIndex(uint32_t bucketCount);
     bool ReserveHits(int32_t needed);

@@ -156,20 +156,17 @@ inline TermEntry* TermDictionary::Lookup(const unsigned char* word, uint32_t len
     return nullptr;
 }
 
-// The walk over the stored numbers that decides an occurrence ends at the first number
-// above it, so only numbers not below any before them can be hits. Called when occurrence
-// nextHit has been reached: occurrences only grow, so the search for the next such number
-// resumes after it, and over a document each stored number is looked at once.
+// Called when occurrence nextHit has been reached: occurrences only grow and the numbers
+// ascend, so the next hit is the number after it, and over a document each stored number is
+// looked at once.
 inline void AdvanceNextHit(TermEntry* entry) {
-    const int32_t reached = entry->nextHit;
-    for (int32_t i = entry->hitIndex + 1; i < entry->instanceCount; ++i) {
-        if (entry->instances[i] > reached) {
-            entry->nextHit = entry->instances[i];
-            entry->hitIndex = static_cast<int16_t>(i);
-            return;
-        }
+    const int32_t next = entry->hitIndex + 1;
+    if (next < entry->instanceCount) {
+        entry->nextHit = entry->instances[next];
+        entry->hitIndex = static_cast<int16_t>(next);
+    } else {
+        entry->nextHit = 0;
     }
-    entry->nextHit = 0;
 }
 
 inline TermEntry* TermDictionary::CountOccurrence(TermEntry* entry) {

@@ -3,10 +3,12 @@
 
 #include "reference/Words.h"
 
+#include <algorithm>
+
 namespace reference {
 
 int Terms::Add(const std::string& text, int32_t instance) {
-    if (instance == INT32_MAX)
+    if (instance < -1 || instance == INT32_MAX)
         return 0;
     auto found = terms.find(text);
     if (found == terms.end()) {
@@ -19,9 +21,13 @@ int Terms::Add(const std::string& text, int32_t instance) {
         stored = {0};
         return 1;
     }
+    // Ascending and each once, whatever order the numbers come in.
+    auto place = std::lower_bound(stored.begin(), stored.end(), instance + 1);
+    if (place != stored.end() && *place == instance + 1)
+        return 1;
     if (stored.size() == kMaxInstances)
         return 0;
-    stored.push_back(instance + 1);
+    stored.insert(place, instance + 1);
     return 1;
 }
 
@@ -36,13 +42,7 @@ bool Terms::Test(const std::string& word) {
     if (term.occurrenceCount == INT32_MAX)
         return false;
     const int32_t occurrence = ++term.occurrenceCount;
-    for (int32_t stored : term.stored) {
-        if (stored == occurrence)
-            return true;
-        if (stored > occurrence)
-            return false;
-    }
-    return false;
+    return std::binary_search(term.stored.begin(), term.stored.end(), occurrence);
 }
 
 std::vector<Hit> Terms::Scan(const unsigned char* bytes, size_t length, int64_t base) {

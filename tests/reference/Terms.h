@@ -11,7 +11,8 @@
 namespace reference {
 
 struct Term {
-    std::vector<int32_t> stored; // instance number + 1; a leading 0: every occurrence
+    // Instance number + 1, ascending and each once; a leading 0: every occurrence.
+    std::vector<int32_t> stored;
     int32_t occurrenceCount = 0; // occurrences counted so far
 };
 
@@ -28,11 +29,13 @@ class Terms {
   public:
     // Limits the engine documents for what the rules leave open: an instance number whose
     // stored form would not fit, and more numbers than a 16-bit count holds, are refused.
+    // A number below -1 names no occurrence and is refused too.
     static constexpr size_t kMaxInstances = 32767;
 
     // 1 when the term was added or updated, 0 when refused.
     int Add(const std::string& text, int32_t instance);
-    // Whether this occurrence of the word is a hit; counts it when the term has numbers.
+    // Whether this occurrence of the word is a hit: occurrence n (from 0) of a term is one
+    // when -1 or n was added for it, in any order. Counts it when the term has numbers.
     bool Test(const std::string& word);
 
     // Every word of the chunk tested once, left to right.

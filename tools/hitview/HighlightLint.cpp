@@ -349,11 +349,6 @@ std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summar
         return warnings;
     }
     size_t terms = 0;
-    struct TermInstances {
-        bool everyOccurrence = false;
-        int32_t largest = -1;
-    };
-    std::map<std::string, TermInstances> seen;
     for (size_t h = 0; h < summary.highlights.size(); ++h) {
         for (size_t l = 0; l < summary.highlights[h].size(); ++l) {
             const LocationSummary& location = summary.highlights[h][l];
@@ -374,23 +369,10 @@ std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summar
             if (!never.empty()) {
                 warnings.push_back({0, where + ": " + never});
             }
-            TermInstances& instances = seen[term];
-            if (location.instance == -1) {
-                instances.everyOccurrence = true;
-            } else if (location.instance == InstanceMarksNothing) {
+            if (location.instance == InstanceMarksNothing) {
                 warnings.push_back({0, where + ": the INSTANCE of " + Quoted(term) +
                                            " is outside 0 to " + std::to_string(MaxInstanceNumber) +
                                            " and not -1, so this location marks nothing"});
-                continue;
-            } else if (!instances.everyOccurrence && location.instance < instances.largest) {
-                warnings.push_back(
-                    {0, where + ": instance " + std::to_string(location.instance) + " of " +
-                            Quoted(term) + " comes after instance " +
-                            std::to_string(instances.largest) +
-                            " and never matches; list the instances of a term in ascending order"});
-            }
-            if (location.instance > instances.largest) {
-                instances.largest = location.instance;
             }
         }
     }
