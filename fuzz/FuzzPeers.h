@@ -69,6 +69,9 @@ struct HostState {
     void (*onCallback)(HWND engine) = nullptr;
 };
 
+// What a viewer with chunkFromInsideHit hands back from inside each hit request.
+inline const std::string kChunkFromInsideHit = "again and again";
+
 inline ViewerState viewer;
 inline HostState host;
 inline bool handingOver = false; // the viewer is inside its chunk loop
@@ -139,8 +142,8 @@ inline LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPA
     case VWM_ADD_HIT:
         viewer.hits.push_back({wParam, lParam});
         if (viewer.chunkFromInsideHit) {
-            static const char again[] = "again and again";
-            TextChunk chunk = {0, sizeof again - 1, again};
+            TextChunk chunk = {0, static_cast<DWORD>(kChunkFromInsideHit.size()),
+                               kChunkFromInsideHit.data()};
             SendMessageA(GetParent(window), VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk));
         }
         return 0;

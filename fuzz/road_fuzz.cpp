@@ -40,9 +40,11 @@ uint32_t ChunkSize(FuzzedDataProvider& input) {
 }
 
 // The hits of the document handed over in the viewer's chunks, as the model finds them;
-// the model counts the occurrences as it goes.
+// the model counts the occurrences as it goes. A viewer that hands a chunk back from inside
+// each hit request has that chunk's words counted too.
 std::vector<peers::Hit> ExpectedHits(reference::Terms& model, const std::vector<uint32_t>& sizes,
                                      const std::string& document) {
+    const std::string& nested = peers::kChunkFromInsideHit;
     std::vector<peers::Hit> hits;
     size_t done = 0, turn = 0;
     do {
@@ -50,8 +52,11 @@ std::vector<peers::Hit> ExpectedHits(reference::Terms& model, const std::vector<
         size = static_cast<uint32_t>(std::min<size_t>(size, document.size() - done));
         auto found = model.Scan(reinterpret_cast<const unsigned char*>(document.data()) + done,
                                 size, static_cast<int64_t>(done));
-        for (const reference::Hit& hit : found)
+        for (const reference::Hit& hit : found) {
             hits.push_back({static_cast<WPARAM>(hit.length), static_cast<LPARAM>(hit.offset)});
+            if (peers::viewer.chunkFromInsideHit)
+                model.Scan(nested);
+        }
         done += size;
         if (size == 0 && turn > sizes.size())
             break;
@@ -162,6 +167,10 @@ void OpenAndDisplay(HWND engine, const std::string& path, const reference::Highl
                   "a hit's length or offset");
     } else {
         CheckWellFormed(hits, every, peers::viewer.chunkSizes, peers::viewer.document);
+        // The chunks handed back follow the hit requests that were sent, which only the
+        // engine knows short of memory.
+        if (peers::viewer.chunkFromInsideHit)
+            model = TermsOf(instance->dictionary);
     }
 }
 

@@ -16,9 +16,11 @@ void OnTextChunk(EngineInstance* instance, const TextChunk* chunk) {
     if (!chunk || !chunk->text)
         return;
     // A chunk handed over from inside one of our own hit sends would refill the hit list
-    // that the outer loop is still reading; it is dropped instead.
-    if (instance->emittingHits)
+    // that the outer loop is still reading; it goes unmarked, but its words are counted.
+    if (instance->emittingHits) {
+        instance->dictionary.CountChunk(chunk->text, chunk->length);
         return;
+    }
 
     const HitList& hits = instance->dictionary.ScanChunk(chunk->text, chunk->length);
     instance->emittingHits = 1;

@@ -63,6 +63,10 @@ class TermDictionary {
     // Refills hits with the words of the chunk that are hits. Chunks longer than INT32_MAX
     // bytes, and chunks for which memory is short, yield no hits.
     const HitList& ScanChunk(const char* bytes, uint32_t length);
+    // Counts the occurrences of the chunk's words as ScanChunk would, keeping no hits and
+    // leaving hits as it is: for a chunk whose hits cannot be had, so that the occurrence
+    // numbers of later chunks stay those of the document. Needs no memory.
+    void CountChunk(const char* bytes, uint32_t length);
 
     TermEntry* entries; // newest first; owns the entries
     HitList hits;
@@ -78,7 +82,6 @@ class TermDictionary {
     unsigned char* ReserveScratch(size_t bytes);
     bool ScanWords(const unsigned char* text, uint32_t length, uint32_t origin, ScanWindow& work,
                    bool recording);
-    void CountWords(const unsigned char* chunk, uint32_t length);
 
     // The index: buckets of entries by key, and a bit filter that lets most words that are
     // no term pass without a look at the buckets. No buckets: lookups walk the list.

@@ -197,7 +197,7 @@ const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length) {
     size_t textBytes = PaddedTextBytes(tail);
     unsigned char* block = ReserveScratch(textBytes + sizeof(ScanWindow));
     if (!block) {
-        CountWords(chunk, length);
+        CountChunk(bytes, length);
         return hits;
     }
     std::memcpy(block, chunk + inPlace, tail);
@@ -343,10 +343,11 @@ bool TermDictionary::ReserveHits(int32_t needed) {
     return true;
 }
 
-// Without its work block the scan still counts every word, byte by byte and in place, so
-// that the occurrence numbers of later chunks stay those of the document; the chunk itself
-// yields no hits.
-void TermDictionary::CountWords(const unsigned char* chunk, uint32_t length) {
+// Byte by byte and in place: also the scan's answer when its work block cannot be had.
+void TermDictionary::CountChunk(const char* bytes, uint32_t length) {
+    if (!bytes || !entries)
+        return;
+    const unsigned char* chunk = reinterpret_cast<const unsigned char*>(bytes);
     uint32_t j = 0;
     while (j < length) {
         if (IsWordDelimiter(j, chunk, length)) {

@@ -137,15 +137,16 @@ TEST_F(HitEmission, LongChunksKeepExactOffsets) {
     EXPECT_EQ(Hits(), expected);
 }
 
-TEST_F(HitEmission, AChunkHandedOverFromInsideAHitSendIsDropped) {
-    // A viewer that answers each hit with more text must not disturb the hits being sent.
-    OpenTerms("<LOCATION CONTENT=\"dup\">");
-    viewerScript.chunkOnHit = "dup dup dup dup";
-    SendChunk("dup x dup", 0);
-    std::vector<Hit> expected = {{3, 0}, {3, 6}};
+// A viewer that answers each hit with more text must not disturb the hits being sent: that
+// text goes unmarked, but its words still count, as the viewer handed them over.
+TEST_F(HitEmission, AChunkHandedOverFromInsideAHitSendIsCountedNotMarked) {
+    OpenTerms("<LOCATION CONTENT=\"dup\"><LOCATION CONTENT=\"num\" INSTANCE=\"6\">");
+    viewerScript.chunkOnHit = "dup num num";
+    SendChunk("dup num dup", 0); // "num" 0 here, 1 to 4 in the two chunks handed back
+    std::vector<Hit> expected = {{3, 0}, {3, 8}};
     EXPECT_EQ(Hits(), expected);
-    SendChunk("dup", 9); // and the window goes on scanning afterwards
-    expected.push_back({3, 9});
+    SendChunk("num num", 11); // 5 and 6, and the window goes on scanning afterwards
+    expected.push_back({3, 15});
     EXPECT_EQ(Hits(), expected);
 }
 
