@@ -170,15 +170,20 @@ TEST(HighlightDocumentFormat, FileRules) {
     }
 }
 
-TEST(HighlightDocumentFormat, LongElementNameIsCutAndEndsWithTheInput) {
+// The end tag is cut as the reader cuts the closing token, so a long element still ends there.
+TEST(HighlightDocumentFormat, LongElementNameIsCutAndEndsAtItsEndTag) {
     std::string name = "<BODY" + std::string(80, 'X');
-    auto parsed = ParsedFile::FromText("<XML>" + name + " ><LOCATION CONTENT=a >" + "</" +
-                                       name.substr(1) + "></XML><HEAD></HEAD>");
-    const HighlightDocument& doc = parsed->Doc();
-    ASSERT_NE(doc.body, nullptr);
-    EXPECT_EQ(std::string(doc.body->name), name.substr(0, TagReader::TokenCapacity - 1));
-    EXPECT_EQ(doc.body->itemCount, 1);
-    EXPECT_EQ(doc.head, nullptr) << "the cut end tag never matches, so the body runs to the end";
+    for (const char* attributes : {" ", ""}) {
+        SCOPED_TRACE(*attributes ? "with attributes" : "without attributes");
+        auto parsed = ParsedFile::FromText("<XML>" + name + attributes + "><LOCATION CONTENT=a >" +
+                                           "</" + name.substr(1) + "><HEAD></HEAD></XML>");
+        const HighlightDocument& doc = parsed->Doc();
+        ASSERT_NE(doc.body, nullptr);
+        EXPECT_EQ(std::string(doc.body->name),
+                  name.substr(0, TagReader::TokenCharacters) + (*attributes ? "" : ">"));
+        EXPECT_EQ(doc.body->itemCount, 1);
+        EXPECT_NE(doc.head, nullptr) << "the element after the body is read";
+    }
 }
 
 TEST(HighlightDocumentOpen, MissingFileGivesZeroAndReadsNothing) {

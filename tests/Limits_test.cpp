@@ -15,7 +15,7 @@
 
 namespace {
 
-const size_t kTokenKept = TagReader::TokenCapacity - 1;
+const size_t kTokenKept = TagReader::TokenCharacters;
 const size_t kValueKept = TagReader::ValueCapacity - 1;
 
 std::string Repeat(const std::string& text, size_t times) {
@@ -85,6 +85,28 @@ TEST_F(Limits, TokensOf67And68And10000Characters) {
                   1);
         std::vector<Hit> expected = {{6, 2}};
         EXPECT_EQ(Hits(), expected);
+    }
+}
+
+// A body whose tag is longer than a token, with or without attributes, is closed by its own
+// end tag, cut as the reader cuts it: the head after it is still read.
+TEST_F(Limits, LongTagsKeepTheirClosingBracket) {
+    for (size_t length : {size_t{66}, size_t{67}, size_t{68}, size_t{200}}) {
+        for (const char* attributes : {"", " TYPE=x"}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "a tag of " << length << " characters" << attributes);
+            Reset();
+            const std::string tag = "BODY" + std::string(length - 5, 'Y');
+            const std::string href = Document("tag-doc.txt", "a budget");
+            ASSERT_EQ(OpenFile("tag.xml", "<XML>\n<" + tag + attributes +
+                                              ">\n<HIGHLIGHT><LOCATION CONTENT=budget >"
+                                              "</HIGHLIGHT>\n</" +
+                                              tag + ">\n<HEAD><LINK HREF=\"" + href +
+                                              "\" ></HEAD>\n</XML>\n"),
+                      1);
+            std::vector<Hit> expected = {{6, 2}};
+            EXPECT_EQ(Hits(), expected);
+        }
     }
 }
 

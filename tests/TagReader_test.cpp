@@ -128,12 +128,17 @@ TEST(TagReaderNextToken, DoubleQuoteEndsTheTokenAfterItsOwnLetters) {
     EXPECT_EQ(on.reader.GetChar(), '"');
 }
 
-TEST(TagReaderNextToken, LongTokenKeepsWhatFitsAndConsumesTheRest) {
-    ReaderOn on("<" + std::string(100, 'A') + "> B ");
-    const char* token = on.reader.NextToken();
-    ASSERT_NE(token, nullptr);
-    EXPECT_EQ(std::string(token), "<" + std::string(TagReader::TokenCapacity - 2, 'A'));
-    EXPECT_STREQ(on.reader.NextToken(), "B");
+// A long token keeps its first 67 characters, and still ends at its ">".
+TEST(TagReaderNextToken, LongTokenKeepsWhatFitsAndItsClosingBracket) {
+    const std::string kept = "<" + std::string(TagReader::TokenCharacters - 1, 'A');
+    for (size_t letters : {size_t{66}, size_t{67}, size_t{100}}) {
+        SCOPED_TRACE(::testing::Message() << letters << " letters");
+        ReaderOn on("<" + std::string(letters, 'A') + "> B ");
+        const char* token = on.reader.NextToken();
+        ASSERT_NE(token, nullptr);
+        EXPECT_EQ(std::string(token), kept + ">");
+        EXPECT_STREQ(on.reader.NextToken(), "B");
+    }
 }
 
 // Letters are those of isalpha in the "C" locale; every other byte ends a token.

@@ -156,12 +156,14 @@ void TagElement::DropIndexes() {
 TagElement* TagElement::Read(TagReader& parent, TreeArena& arena, const char* token, bool keep) {
     size_t nameLength = std::strlen(token);
     bool hasAttributes = nameLength == 0 || token[nameLength - 1] != '>';
-    char endTag[TokenCapacity + 4] = "</";
-    size_t tail = nameLength > 1 ? nameLength - 1 : 0;
-    if (tail > TokenCapacity)
-        tail = TokenCapacity; // longer than any token the reader makes
-    std::memcpy(endTag + 2, token + 1, tail);
-    std::strcpy(endTag + 2 + tail, hasAttributes ? ">" : "");
+    // The end tag as the reader gives it back: a closing token, "</" included, keeps as many
+    // characters as an opening one, and its ">".
+    size_t letters = nameLength > 1 ? nameLength - 1 - (hasAttributes ? 0 : 1) : 0;
+    if (letters > TokenCharacters - 2)
+        letters = TokenCharacters - 2;
+    char endTag[TokenCapacity + 2] = "</";
+    std::memcpy(endTag + 2, token + 1, letters);
+    std::strcpy(endTag + 2 + letters, ">");
     bool isBody = BeginsWithNoCase(token, "<BODY");
 
     TagElement* element = nullptr;

@@ -131,7 +131,8 @@ char* TagReader::NextToken() {
         }
         bool closes = c == '>';
         if (IsLetter(c) || c == '<' || c == '/' || closes) {
-            if (n < TokenCapacity - 1)
+            // A long name cut short keeps its ">", which tells a tag without attributes.
+            if (n < TokenCharacters || closes)
                 tokenBuffer[n++] = static_cast<char>(c);
             if (!closes)
                 continue;

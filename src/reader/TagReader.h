@@ -17,7 +17,9 @@ struct FileStream;
 class TagReader {
   public:
     static const int32_t ValueCapacity = 16384; // value characters kept: one less
-    static const int32_t TokenCapacity = 68;    // token characters kept: one less
+    // A longer token keeps its first TokenCharacters characters, and its closing ">".
+    static const int32_t TokenCharacters = 67;
+    static const int32_t TokenCapacity = TokenCharacters + 2;
 
     char* valueBuffer; // ValueCapacity bytes, or null when they could not be had
     EngineInstance* owner;
@@ -33,7 +35,7 @@ class TagReader {
     void SkipDeclaration();
     void SkipWhiteSpace();
     // The shared token buffer, valid until the next call; null at the end of input.
-    // Characters past the buffer are consumed and dropped.
+    // Characters past TokenCharacters are consumed and dropped; a ">" still ends the token.
     char* NextToken();
     // valueBuffer, valid until the next call on this object; null at the end of input, and
     // at once, without reading, when this object has no valueBuffer.

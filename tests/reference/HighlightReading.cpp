@@ -13,7 +13,8 @@ namespace reference {
 namespace {
 
 // What the engine leaves open and documents: longer tokens and values keep their first
-// characters and the rest is read and dropped; a list keeps its first 32,767 entries.
+// characters and the rest is read and dropped, though a ">" still closes a token; a list
+// keeps its first 32,767 entries.
 constexpr size_t kTokenCharacters = 67;
 constexpr size_t kValueCharacters = 16383;
 constexpr size_t kListEntries = 32767;
@@ -201,7 +202,7 @@ class Reader {
                 return token;
             }
             if (IsLetter(c) || c == '<' || c == '/' || c == '>') {
-                if (token.size() < kTokenCharacters)
+                if (token.size() < kTokenCharacters || c == '>')
                     token += static_cast<char>(c);
                 if (c != '>')
                     continue;
@@ -285,7 +286,10 @@ class Reader {
         const bool closed = !name.empty() && name.back() == '>';
         if (!closed)
             ReadAttributes(); // an element's own attributes are never asked for
-        const std::string endTag = "</" + name.substr(1) + (closed ? "" : ">");
+        // As its closing token reads: "</" and the name's letters, cut as a token is, and ">".
+        std::string letters = name.size() > 1 ? name.substr(1, name.size() - (closed ? 2 : 1)) : "";
+        letters.resize(std::min(letters.size(), kTokenCharacters - 2));
+        const std::string endTag = "</" + letters + ">";
         const bool isBody = BeginsWithIgnoringCase(name, "<BODY");
         Element element;
         for (;;) {
