@@ -1,5 +1,6 @@
 // Word splitting and chunk scanning: delimiter classes, hits, long chunks, memory failures.
 #include "highlight/TermDictionary.h"
+#include "highlight/WordCharacters.h"
 #include "highlight/WordMask.h"
 #include "base/Memory.h"
 #include "reference/Terms.h"
@@ -17,8 +18,10 @@ namespace {
 
 using Hits = std::vector<std::pair<int32_t, int32_t>>; // start, length
 
-Hits Scan(TermDictionary& dictionary, const std::string& chunk) {
-    const HitList& found = dictionary.ScanChunk(chunk.data(), static_cast<uint32_t>(chunk.size()));
+Hits Scan(TermDictionary& dictionary, const std::string& chunk,
+          WordRules rules = WordRules::Bytes) {
+    const HitList& found =
+        dictionary.ScanChunk(chunk.data(), static_cast<uint32_t>(chunk.size()), rules);
     EXPECT_EQ(&found, &dictionary.hits);
     Hits hits;
     for (int32_t k = 0; k < found.count; ++k)
@@ -316,6 +319,180 @@ TEST_F(TextScanTest, EveryAllocationFailureLeavesTheScanConsistent) {
                 break;
         }
     }
+}
+
+struct CharacterCase {
+    const char* name;
+    WordRules rules;
+    std::string text;
+    std::vector<std::string> terms; // every occurrence
+    Hits hits;
+};
+
+// Words by character: letters, marks and numbers belong to words, every other character
+// separates them; ASCII keeps the byte rules.
+TEST_F(TextScanTest, CharacterRulesSplitUtf8AndWindows1252Text) {
+    const WordRules utf8 = WordRules::Utf8;
+    const WordRules cp1252 = WordRules::Windows1252;
+    const CharacterCase cases[] = {
+        {"Greek: CE 91 is a letter's second byte, no split",
+         utf8,
+         "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1 \xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1",
+         {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1"},
+         {{0, 10}, {11, 8}}},
+        {"right single quotation mark", utf8, "Rust\xE2\x80\x99s", {"Rust", "s"}, {{0, 4}, {7, 1}}},
+        {"no-break space", utf8, "budget\xC2\xA0plan", {"budget", "plan"}, {{0, 6}, {8, 4}}},
+        {"em dash", utf8, "budget\xE2\x80\x94plan", {"budget", "plan"}, {{0, 6}, {9, 4}}},
+        {"pilcrow", utf8, "Python\xC2\xB6", {"Python"}, {{0, 6}}},
+        {"ideographic space and full stop",
+         utf8,
+         "\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x80\x80\xE5\xA4\xA7\xE9\x98\xAA\xE3\x80\x82",
+         {"\xE6\x9D\xB1\xE4\xBA\xAC", "\xE5\xA4\xA7\xE9\x98\xAA"},
+         {{0, 6}, {9, 6}}},
+        {"accented letters and combining marks",
+         utf8,
+         "na\xC3\xAFve cafe\xCC\x81",
+         {"na\xC3\xAFve", "cafe\xCC\x81", "cafe"},
+         {{0, 6}, {7, 6}}},
+        {"numbers of other scripts",
+         utf8,
+         "\xD9\xA3\xD9\xA4 \xE2\x85\xA0",
+         {"\xD9\xA3\xD9\xA4", "\xE2\x85\xA0"},
+         {{0, 4}, {5, 3}}},
+        {"a symbol of four bytes",
+         utf8,
+         "a\xF0\x9F\x98\x80"
+         "b",
+         {"a", "b"},
+         {{0, 1}, {5, 1}}},
+        {"a letter of four bytes", utf8, "\xF0\x90\x90\x80x", {"\xF0\x90\x90\x80x"}, {{0, 5}}},
+        {"bytes that begin no sequence belong to words",
+         utf8,
+         "a\xFF"
+         "b \x80 \xC0\xAF \xED\xA0\x80 \xE2\x80",
+         {"a\xFF"
+          "b",
+          "\x80", "\xC0\xAF", "\xED\xA0\x80", "\xE2\x80"},
+         {{0, 3}, {4, 1}, {6, 2}, {9, 3}, {13, 2}}},
+        {"a sequence cut by the chunk's end is no separator",
+         utf8,
+         "budget\xE2\x80",
+         {"budget", "budget\xE2\x80"},
+         {{0, 8}}},
+        {"ASCII keeps its rules",
+         utf8,
+         "3.14 .net e-mail foo_bar a\x7F"
+         "b end.",
+         {"3.14", ".net", "e", "mail", "foo", "bar",
+          "a\x7F"
+          "b",
+          "end"},
+         {{0, 4}, {5, 4}, {10, 1}, {12, 4}, {17, 3}, {21, 3}, {25, 3}, {29, 3}}},
+        {"a full stop before a letter outside ASCII",
+         utf8,
+         "x.\xCE\xB1",
+         {"x", "\xCE\xB1"},
+         {{0, 1}, {2, 2}}},
+        {"1252: curly double quotes",
+         cp1252,
+         "\x93"
+         "budget\x94",
+         {"budget"},
+         {{1, 6}}},
+        {"1252: dashes, ellipsis, no-break space",
+         cp1252,
+         "budget\x97plan\x96x\x85y\xA0z",
+         {"budget", "plan", "x", "y", "z"},
+         {{0, 6}, {7, 4}, {12, 1}, {14, 1}, {16, 1}}},
+        {"1252: letters, numbers and modifiers",
+         cp1252,
+         "caf\xE9 \xB2 \x88 \x9A",
+         {"caf\xE9", "\xB2", "\x88", "\x9A"},
+         {{0, 4}, {5, 1}, {7, 1}, {9, 1}}},
+        {"1252: symbols and undefined bytes",
+         cp1252,
+         "a\x99"
+         "b\x81"
+         "c\x80"
+         "d",
+         {"a", "b", "c", "d"},
+         {{0, 1}, {2, 1}, {4, 1}, {6, 1}}},
+        {"1252: curly single quotes", cp1252, "\x91quoted\x92", {"quoted"}, {{1, 6}}},
+    };
+    for (const CharacterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TermDictionary dictionary;
+        for (const std::string& term : c.terms)
+            ASSERT_EQ(dictionary.AddTerm(term.c_str(), -1), 1);
+        EXPECT_EQ(Scan(dictionary, c.text, c.rules), c.hits);
+    }
+}
+
+// The words of a chunk, walked character by character with the rule itself.
+Hits CharacterWalk(TermDictionary& dictionary, const std::string& chunk, WordRules rules) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
+    const uint32_t length = static_cast<uint32_t>(chunk.size());
+    Hits hits;
+    for (uint32_t j = 0; j < length;) {
+        word_rules::Character character = word_rules::CharacterAt(rules, bytes, length, j);
+        if (!character.word) {
+            j += character.length;
+            continue;
+        }
+        uint32_t start = j;
+        while (j < length && (character = word_rules::CharacterAt(rules, bytes, length, j)).word)
+            j += character.length;
+        if (dictionary.FindTerm(chunk.substr(start, j - start).c_str()))
+            hits.emplace_back(start, j - start);
+    }
+    return hits;
+}
+
+// Characters of several bytes at every place of the 64-byte blocks, of the 2 KiB windows and
+// of the end of the part read in place: the masks patched block by block give the words the
+// character walk gives, with or without AVX2.
+TEST_F(TextScanTest, CharacterMasksHoldAcrossBlocksAndWindows) {
+    const std::vector<std::string> pieces = {"\xCE\x91\xCE\xB2",
+                                             "\xE2\x80\x92",
+                                             "\xE2\x80\x94",
+                                             "\xC2\xA0",
+                                             "\xF0\x9F\x98\x80",
+                                             "\xF0\x90\x90\x80",
+                                             "\xE6\x9D\xB1",
+                                             "\xFF",
+                                             "\x80\x80",
+                                             "ab",
+                                             ".",
+                                             " ",
+                                             "x.y"};
+    std::mt19937 random(17);
+    for (WordRules rules : {WordRules::Utf8, WordRules::Windows1252}) {
+        for (bool avx2 : {true, false}) {
+            word_mask::Avx2Allowed() = avx2;
+            for (size_t lead = 0; lead < 70; ++lead) {
+                SCOPED_TRACE(testing::Message() << "rules " << static_cast<int>(rules) << ", avx2 "
+                                                << avx2 << ", lead " << lead);
+                std::string chunk(lead, 'q');
+                std::vector<std::string> words;
+                while (chunk.size() < 2200 + lead) {
+                    std::string word;
+                    for (int k = random() % 4; k >= 0; --k)
+                        word += pieces[random() % pieces.size()];
+                    chunk += word;
+                    words.push_back(word);
+                }
+                TermDictionary dictionary;
+                for (size_t i = 0; i < words.size(); i += 3)
+                    dictionary.AddTerm(words[i].c_str(), -1);
+                dictionary.AddTerm(std::string(lead, 'q').c_str(), -1);
+                ASSERT_EQ(Scan(dictionary, chunk, rules), CharacterWalk(dictionary, chunk, rules));
+                const std::string shorter = chunk.substr(0, 100 + lead);
+                ASSERT_EQ(Scan(dictionary, shorter, rules),
+                          CharacterWalk(dictionary, shorter, rules));
+            }
+        }
+    }
+    word_mask::Avx2Allowed() = true;
 }
 
 // Each vector form of the block mask against the plain one, and the plain one against the

@@ -1,6 +1,8 @@
 // The highlight terms of an engine window, their instance lists and occurrence counts.
 #pragma once
 
+#include "highlight/WordRules.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -60,13 +62,14 @@ class TermDictionary {
     // Every term's occurrences counted again from the first, its terms and lists kept: a
     // window shows one document after another, and each is numbered on its own.
     void RestartCounts();
-    // Refills hits with the words of the chunk that are hits. Chunks longer than INT32_MAX
-    // bytes, and chunks for which memory is short, yield no hits.
-    const HitList& ScanChunk(const char* bytes, uint32_t length);
+    // Refills hits with the words of the chunk, split by rules, that are hits. Chunks longer
+    // than INT32_MAX bytes, and chunks for which memory is short, yield no hits.
+    const HitList& ScanChunk(const char* bytes, uint32_t length,
+                             WordRules rules = WordRules::Bytes);
     // Counts the occurrences of the chunk's words as ScanChunk would, keeping no hits and
     // leaving hits as it is: for a chunk whose hits cannot be had, so that the occurrence
     // numbers of later chunks stay those of the document. Needs no memory.
-    void CountChunk(const char* bytes, uint32_t length);
+    void CountChunk(const char* bytes, uint32_t length, WordRules rules = WordRules::Bytes);
 
     TermEntry* entries; // newest first; owns the entries
     HitList hits;
@@ -80,8 +83,8 @@ class TermDictionary {
     bool RebuildIndex(uint32_t bucketCount);
     bool ReserveHits(int32_t needed);
     unsigned char* ReserveScratch(size_t bytes);
-    bool ScanWords(const unsigned char* text, uint32_t length, uint32_t origin, ScanWindow& work,
-                   bool recording);
+    bool ScanWords(const unsigned char* text, uint32_t length, uint32_t origin, WordRules rules,
+                   ScanWindow& work, bool recording);
 
     // The index: buckets of entries by key, and a bit filter that lets most words that are
     // no term pass without a look at the buckets. No buckets: lookups walk the list.

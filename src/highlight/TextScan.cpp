@@ -2,6 +2,7 @@
 #include "highlight/TermDictionary.h"
 
 #include "highlight/TermLookup.h"
+#include "highlight/WordCharacters.h"
 #include "highlight/WordMask.h"
 #include "base/Memory.h"
 
@@ -92,6 +93,60 @@ inline uint32_t* CollectEdges(const unsigned char* text, uint32_t base, uint32_t
     return out;
 }
 
+// The bytes of a character that runs on past the end of a block, for the block after it.
+struct CharacterCarry {
+    uint32_t bytes; // 0 to 3
+    bool word;
+};
+
+// The block's word mask under character rules. The byte rules' mask is right for every byte
+// below 0x80; the bytes from 0x80 on (high) are decided again, one character at a time, so a
+// block without them costs nothing more.
+uint64_t MaskCharacters(const unsigned char* text, uint32_t base, uint32_t length, WordRules rules,
+                        uint64_t words, uint64_t high, CharacterCarry& carry) {
+    if (carry.bytes) {
+        const uint64_t carried = (uint64_t{1} << carry.bytes) - 1;
+        words = (words & ~carried) | (carry.word ? carried : 0);
+        high &= ~carried;
+        carry.bytes = 0;
+    }
+    words &= ~high;
+    while (high) {
+        const uint32_t at = static_cast<uint32_t>(__builtin_ctzll(high));
+        const word_rules::Character character =
+            word_rules::CharacterAt(rules, text, length, base + at);
+        const uint64_t bytes = ((uint64_t{1} << character.length) - 1) << at;
+        words |= character.word ? bytes : 0;
+        high &= ~bytes;
+        if (at + character.length > kBlock) {
+            carry.bytes = at + character.length - static_cast<uint32_t>(kBlock);
+            carry.word = character.word;
+        }
+    }
+    return words;
+}
+
+// CollectEdges under character rules.
+inline uint32_t* CollectCharacterEdges(const unsigned char* text, uint32_t base, uint32_t end,
+                                       uint32_t length, WordRules rules, uint64_t& inWord,
+                                       CharacterCarry& carry, uint32_t* out) {
+    for (; base < end; base += kBlock) {
+        uint64_t high;
+        uint64_t words = word_mask::WordMaskAndHighBytes(text + base, &high);
+        if (length - base < kBlock) {
+            const uint64_t inside = (uint64_t{1} << (length - base)) - 1;
+            words &= inside;
+            high &= inside;
+        }
+        if (high | carry.bytes)
+            words = MaskCharacters(text, base, length, rules, words, high, carry);
+        uint64_t changes = words ^ ((words << 1) | inWord);
+        inWord = words >> 63;
+        out = WritePositions(changes, base, out);
+    }
+    return out;
+}
+
 #ifdef TQ_WORD_MASK_AVX2
 __attribute__((target("avx2"))) inline uint32_t* WritePositionsAvx2(uint64_t bits, uint32_t base,
                                                                     uint32_t* out) {
@@ -114,6 +169,26 @@ __attribute__((target("avx2"))) uint32_t* CollectEdgesAvx2(const unsigned char* 
         uint64_t words = word_mask::WordMaskAvx2(text + base);
         if (length - base < kBlock)
             words &= (uint64_t{1} << (length - base)) - 1;
+        uint64_t changes = words ^ ((words << 1) | inWord);
+        inWord = words >> 63;
+        out = WritePositionsAvx2(changes, base, out);
+    }
+    return out;
+}
+
+__attribute__((target("avx2"))) uint32_t*
+CollectCharacterEdgesAvx2(const unsigned char* text, uint32_t base, uint32_t end, uint32_t length,
+                          WordRules rules, uint64_t& inWord, CharacterCarry& carry, uint32_t* out) {
+    for (; base < end; base += kBlock) {
+        uint64_t high;
+        uint64_t words = word_mask::WordMaskAvx2<true>(text + base, &high);
+        if (length - base < kBlock) {
+            const uint64_t inside = (uint64_t{1} << (length - base)) - 1;
+            words &= inside;
+            high &= inside;
+        }
+        if (high | carry.bytes)
+            words = MaskCharacters(text, base, length, rules, words, high, carry);
         uint64_t changes = words ^ ((words << 1) | inWord);
         inWord = words >> 63;
         out = WritePositionsAvx2(changes, base, out);
@@ -181,7 +256,7 @@ bool IsWordDelimiter(uint32_t position, const unsigned char* bytes, uint32_t len
     return word_classes::IsDelimiterAt(bytes, length, position);
 }
 
-const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length) {
+const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length, WordRules rules) {
     hits.count = 0;
     // With no terms no word can be a hit, and testing a word changes nothing.
     if (!bytes || length == 0 || length > INT32_MAX || !entries)
@@ -189,22 +264,25 @@ const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length) {
     const unsigned char* chunk = reinterpret_cast<const unsigned char*>(bytes);
     // The scan reads whole blocks past the words it looks at. The chunk is read in place up
     // to a delimiter far enough from its end, and only the rest is copied, padded with
-    // zero bytes; the zero after the last byte ends the last word.
+    // zero bytes; the zero after the last byte ends the last word. Under character rules
+    // that delimiter is an ASCII byte, which no character of several bytes holds.
+    const bool characters = rules != WordRules::Bytes;
     uint32_t inPlace = length > kReadAhead ? length - kReadAhead : 0;
-    while (inPlace > 0 && !IsWordDelimiter(inPlace, chunk, length))
+    while (inPlace > 0 &&
+           (!IsWordDelimiter(inPlace, chunk, length) || (characters && chunk[inPlace] >= 0x80)))
         --inPlace;
     uint32_t tail = length - inPlace;
     size_t textBytes = PaddedTextBytes(tail);
     unsigned char* block = ReserveScratch(textBytes + sizeof(ScanWindow));
     if (!block) {
-        CountChunk(bytes, length);
+        CountChunk(bytes, length, rules);
         return hits;
     }
     std::memcpy(block, chunk + inPlace, tail);
     std::memset(block + tail, 0, textBytes - tail);
     ScanWindow& work = *reinterpret_cast<ScanWindow*>(block + textBytes);
-    bool recording = inPlace == 0 || ScanWords(chunk, inPlace, 0, work, true);
-    recording = ScanWords(block, tail, inPlace, work, recording);
+    bool recording = inPlace == 0 || ScanWords(chunk, inPlace, 0, rules, work, true);
+    recording = ScanWords(block, tail, inPlace, rules, work, recording);
     if (!recording)
         hits.count = 0;
     if (scratchCapacity > kKeptScratch) {
@@ -219,7 +297,7 @@ const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length) {
 // of its hits. Every byte up to length + kReadAhead may be read. Answers whether the hits are
 // still kept.
 bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint32_t origin,
-                               ScanWindow& work, bool recording) {
+                               WordRules rules, ScanWindow& work, bool recording) {
     using namespace term_lookup;
     // Held in locals: the compiler cannot tell that the stores to the scratch arrays leave
     // the dictionary's fields alone.
@@ -237,15 +315,29 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
     int32_t discarded[2];
     int32_t count = hits.count;
     uint64_t inWord = 0;
+    CharacterCarry carry{0, false};
     for (uint32_t window = 0; window <= length; window += kWindowBytes) {
         uint32_t windowEnd = length - window < kWindowBytes ? length + 1 : window + kWindowBytes;
+        uint32_t* edgeEnd;
+        if (rules == WordRules::Bytes) {
 #ifdef TQ_WORD_MASK_AVX2
-        uint32_t* edgeEnd =
-            avx2 ? CollectEdgesAvx2(text, window, windowEnd, length, inWord, edges + inWord)
-                 : CollectEdges(text, window, windowEnd, length, inWord, edges + inWord);
+            edgeEnd =
+                avx2 ? CollectEdgesAvx2(text, window, windowEnd, length, inWord, edges + inWord)
+                     : CollectEdges(text, window, windowEnd, length, inWord, edges + inWord);
 #else
-        uint32_t* edgeEnd = CollectEdges(text, window, windowEnd, length, inWord, edges + inWord);
+            edgeEnd = CollectEdges(text, window, windowEnd, length, inWord, edges + inWord);
 #endif
+        } else {
+#ifdef TQ_WORD_MASK_AVX2
+            edgeEnd = avx2 ? CollectCharacterEdgesAvx2(text, window, windowEnd, length, rules,
+                                                       inWord, carry, edges + inWord)
+                           : CollectCharacterEdges(text, window, windowEnd, length, rules, inWord,
+                                                   carry, edges + inWord);
+#else
+            edgeEnd = CollectCharacterEdges(text, window, windowEnd, length, rules, inWord, carry,
+                                            edges + inWord);
+#endif
+        }
         uint32_t edgeCount = static_cast<uint32_t>(edgeEnd - edges);
         uint32_t wordCount = edgeCount / 2;
 
@@ -343,20 +435,25 @@ bool TermDictionary::ReserveHits(int32_t needed) {
     return true;
 }
 
-// Byte by byte and in place: also the scan's answer when its work block cannot be had.
-void TermDictionary::CountChunk(const char* bytes, uint32_t length) {
+// Character by character and in place: also the scan's answer when its work block cannot be
+// had.
+void TermDictionary::CountChunk(const char* bytes, uint32_t length, WordRules rules) {
     if (!bytes || !entries)
         return;
     const unsigned char* chunk = reinterpret_cast<const unsigned char*>(bytes);
     uint32_t j = 0;
     while (j < length) {
-        if (IsWordDelimiter(j, chunk, length)) {
-            ++j;
+        word_rules::Character character = word_rules::CharacterAt(rules, chunk, length, j);
+        if (!character.word) {
+            j += character.length;
             continue;
         }
         const uint32_t start = j;
-        while (j < length && !IsWordDelimiter(j, chunk, length))
-            ++j;
+        while (j < length && character.word) {
+            j += character.length;
+            if (j < length)
+                character = word_rules::CharacterAt(rules, chunk, length, j);
+        }
         const unsigned char* word = chunk + start;
         if (TermEntry* entry = Lookup(word, j - start, term_lookup::WordKey(word, j - start)))
             CountOccurrence(entry);

@@ -47,10 +47,14 @@ inline __m128i InRange(__m128i bytes, char low, char span) {
     return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(span)), offset);
 }
 
-inline uint64_t WordMaskSse2(const unsigned char* block) {
+// With WithHigh, also the bytes from 0x80 on into *high: those that the character rules
+// look at again.
+template <bool WithHigh = false>
+inline uint64_t WordMaskSse2(const unsigned char* block, uint64_t* high = nullptr) {
     uint64_t words = 0;
     uint64_t stops = 0;
     uint64_t alnums = 0;
+    uint64_t highs = 0;
     for (unsigned i = 0; i < 4; ++i) {
         __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
         __m128i letters = InRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 25);
@@ -66,7 +70,12 @@ inline uint64_t WordMaskSse2(const unsigned char* block) {
                      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))))
                  << shift;
         alnums |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(alnum))) << shift;
+        if (WithHigh)
+            highs |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(bytes)))
+                     << shift;
     }
+    if (WithHigh)
+        *high = highs;
     uint64_t alnumFollows = (alnums >> 1) | (StartsWithAlnum(block + 64) << 63);
     return words | (stops & alnumFollows);
 }
@@ -79,10 +88,13 @@ __attribute__((target("avx2"))) inline __m256i InRangeAvx2(__m256i bytes, char l
     return _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8(span)), offset);
 }
 
-__attribute__((target("avx2"))) inline uint64_t WordMaskAvx2(const unsigned char* block) {
+template <bool WithHigh = false>
+__attribute__((target("avx2"))) inline uint64_t WordMaskAvx2(const unsigned char* block,
+                                                             uint64_t* high = nullptr) {
     uint64_t words = 0;
     uint64_t stops = 0;
     uint64_t alnums = 0;
+    uint64_t highs = 0;
     for (unsigned i = 0; i < 2; ++i) {
         __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * i));
         __m256i letters = InRangeAvx2(_mm256_or_si256(bytes, _mm256_set1_epi8(0x20)), 'a', 25);
@@ -98,7 +110,12 @@ __attribute__((target("avx2"))) inline uint64_t WordMaskAvx2(const unsigned char
                  << shift;
         alnums |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(alnum)))
                   << shift;
+        if (WithHigh)
+            highs |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(bytes)))
+                     << shift;
     }
+    if (WithHigh)
+        *high = highs;
     uint64_t alnumFollows = (alnums >> 1) | (StartsWithAlnum(block + 64) << 63);
     return words | (stops & alnumFollows);
 }
@@ -127,6 +144,23 @@ inline uint64_t WordMask(const unsigned char* block) {
 #ifdef __SSE2__
     return WordMaskSse2(block);
 #else
+    return WordMaskPortable(block);
+#endif
+}
+
+inline uint64_t HighBytesPortable(const unsigned char* block) {
+    uint64_t highs = 0;
+    for (unsigned i = 0; i < 64; ++i)
+        highs |= static_cast<uint64_t>(block[i] >> 7) << i;
+    return highs;
+}
+
+// WordMask, and the bytes from 0x80 on into *high.
+inline uint64_t WordMaskAndHighBytes(const unsigned char* block, uint64_t* high) {
+#ifdef __SSE2__
+    return WordMaskSse2<true>(block, high);
+#else
+    *high = HighBytesPortable(block);
     return WordMaskPortable(block);
 #endif
 }
