@@ -26,10 +26,10 @@ const UINT kStandardMessages[] = {WM_NULL,    WM_CREATE,   WM_DESTROY,    WM_MOV
                                   WM_KEYDOWN, WM_KEYUP,    WM_CHAR,       WM_TIMER};
 
 const UINT kEngineMessages[] = {
-    VEM_CONTROL,  VWN_TEXT,     VWM_OPTION,       VEM_SET_HIGHLIGHT_STYLE,
-    VEM_CMD_4507, VEM_CMD_4501, VEM_CMD_4506,     VEM_CMD_4701,
-    VEM_CMD_4702, VWN_EVENT,    VWN_EVENT_B,      VWN_RELAY,
-    VWM_CMD_4001, VEM_ACCEPT,   VEM_FOCUS_RELAY_1};
+    VEM_CONTROL,  VWN_TEXT,     VWM_OPTION,        VEM_SET_HIGHLIGHT_STYLE,
+    VEM_CMD_4507, VEM_CMD_4501, VEM_CMD_4506,      VEM_CMD_4701,
+    VEM_CMD_4702, VWN_EVENT,    VWN_EVENT_B,       VWN_RELAY,
+    VWM_CMD_4001, VEM_ACCEPT,   VEM_FOCUS_RELAY_1, VWN_TEXT_ENCODED};
 
 UINT PickMessage(FuzzedDataProvider& input) {
     switch (input.ConsumeIntegralInRange<int>(0, 9)) {
@@ -57,7 +57,8 @@ WPARAM PickWParam(FuzzedDataProvider& input) {
     case 0:
         return input.ConsumeIntegral<WPARAM>();
     case 1:
-        return input.PickValueInArray<WPARAM>({0, 2, 11, 21, 32, 33, static_cast<WPARAM>(-1)});
+        return input.PickValueInArray<WPARAM>({0, 2, 11, 21, 32, 33, static_cast<WPARAM>(-1),
+                                               TQ_CODE_PAGE_UTF8, TQ_CODE_PAGE_1252, 1200});
     default:
         return input.ConsumeIntegralInRange<WPARAM>(0, 12);
     }
@@ -157,7 +158,8 @@ LPARAM PickLParam(FuzzedDataProvider& input, Session& s, UINT message, WPARAM wP
         if (wParam == VEC_OPEN)
             return OpenRecord(input, s, reports);
         break;
-    case VWN_TEXT: {
+    case VWN_TEXT:
+    case VWN_TEXT_ENCODED: {
         if (null)
             return 0;
         size_t size = input.ConsumeIntegralInRange<size_t>(0, 300);
@@ -270,6 +272,9 @@ void Exchange(FuzzedDataProvider& input, Session& s) {
                     Check(answer == 1, "VEM_ACCEPT answers 1");
                 if (message == VEM_CMD_4509 || message == VWN_TEXT)
                     Check(answer == 0, "answered 0");
+                if (message == VWN_TEXT_ENCODED)
+                    Check(answer == (wParam == TQ_CODE_PAGE_UTF8 || wParam == TQ_CODE_PAGE_1252),
+                          "VWN_TEXT_ENCODED answers 1 for the code pages it splits");
                 if (message == VEM_CONTROL && wParam == VEC_SHOW_FIRST_HIT)
                     Check(answer == 1, "VEC_SHOW_FIRST_HIT answers 1");
                 if (message == VWM_OPTION &&

@@ -89,6 +89,21 @@ extern "C" {
 #define VWN_TEXT (WM_USER + 4300)    /* lParam: TextChunk*; answered with VWM_ADD_HIT per hit */
 #define VWN_RELAY (WM_USER + 4302)   /* relayed to the host as HM_RELAY */
 
+/* lParam: TextChunk*; wParam: the code page of its text, TQ_CODE_PAGE_UTF8 or
+ * TQ_CODE_PAGE_1252. Handled as VWN_TEXT is (one VWM_ADD_HIT per hit, offsets and lengths
+ * in bytes, occurrences counted together with VWN_TEXT chunks, the first hit brought into
+ * view), but the words are split by character: letters, marks and numbers (Unicode general
+ * categories L, M and N) belong to words, every other character separates them; ASCII keeps
+ * the rules of VWN_TEXT, the full stop before an ASCII letter or digit and the underscore
+ * included, and in UTF-8 a byte that begins no well-formed sequence is part of a word. Terms
+ * are still compared byte for byte, without case folding or Unicode normalisation.
+ * Answers 1; any other code page answers 0 and nothing is scanned. An engine without this
+ * message answers 0 too (its default window procedure), so a viewer that gets 0 sends the
+ * same chunk again as VWN_TEXT. */
+#define VWN_TEXT_ENCODED (WM_USER + 4390)
+#define TQ_CODE_PAGE_UTF8 65001
+#define TQ_CODE_PAGE_1252 1252
+
 /* ---- Messages from the engine to the host ------------------------------------------- */
 
 #define HM_NOTIFY (WM_USER + 4600)
@@ -182,7 +197,7 @@ typedef struct DisplayRequest {
     DWORD_PTR reserved3[7];
 } DisplayRequest;
 
-/* lParam of VWN_TEXT; valid until the engine answers. */
+/* lParam of VWN_TEXT and VWN_TEXT_ENCODED; valid until the engine answers. */
 typedef struct TextChunk {
     LONG baseOffset;  /* offset of text[0] in the document text */
     DWORD length;     /* bytes in the chunk */

@@ -12,17 +12,17 @@ static LONG AbsoluteOffset(LONG baseOffset, int32_t start) {
     return static_cast<LONG>(static_cast<ULONG>(baseOffset) + static_cast<ULONG>(start));
 }
 
-void OnTextChunk(EngineInstance* instance, const TextChunk* chunk) {
+void OnTextChunk(EngineInstance* instance, const TextChunk* chunk, WordRules rules) {
     if (!chunk || !chunk->text)
         return;
     // A chunk handed over from inside one of our own hit sends would refill the hit list
     // that the outer loop is still reading; it goes unmarked, but its words are counted.
     if (instance->emittingHits) {
-        instance->dictionary.CountChunk(chunk->text, chunk->length);
+        instance->dictionary.CountChunk(chunk->text, chunk->length, rules);
         return;
     }
 
-    const HitList& hits = instance->dictionary.ScanChunk(chunk->text, chunk->length);
+    const HitList& hits = instance->dictionary.ScanChunk(chunk->text, chunk->length, rules);
     instance->emittingHits = 1;
     for (int32_t k = 0; k < hits.count; ++k)
         SendToViewer(instance, VWM_ADD_HIT, static_cast<WPARAM>(hits.lengths[k]),
@@ -35,5 +35,18 @@ void OnTextChunk(EngineInstance* instance, const TextChunk* chunk) {
         if (instance->viewerWindow)
             PostMessageA(instance->viewerWindow, VWM_GOTO, 0,
                          reinterpret_cast<LPARAM>(&instance->gotoRecord));
+    }
+}
+
+LRESULT OnEncodedTextChunk(EngineInstance* instance, WPARAM codePage, const TextChunk* chunk) {
+    switch (codePage) {
+    case TQ_CODE_PAGE_UTF8:
+        OnTextChunk(instance, chunk, WordRules::Utf8);
+        return 1;
+    case TQ_CODE_PAGE_1252:
+        OnTextChunk(instance, chunk, WordRules::Windows1252);
+        return 1;
+    default:
+        return 0;
     }
 }

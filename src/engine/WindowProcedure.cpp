@@ -76,6 +76,8 @@ LRESULT Dispatch(const MessageCall& call) {
     case VWN_TEXT:
         OnTextChunk(instance, reinterpret_cast<const TextChunk*>(lParam));
         return 0;
+    case VWN_TEXT_ENCODED:
+        return OnEncodedTextChunk(instance, wParam, reinterpret_cast<const TextChunk*>(lParam));
     case VWN_RELAY:
         SendMessageA(instance->hostWindow, HM_RELAY, wParam, lParam);
         return 0;

@@ -36,6 +36,11 @@ struct HitEmission : EngineFixture {
         EXPECT_EQ(Send(VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk)), 0);
     }
 
+    LRESULT SendEncoded(WPARAM codePage, const std::string& text, LONG baseOffset) {
+        TextChunk chunk = {baseOffset, static_cast<DWORD>(text.size()), text.data()};
+        return Send(VWN_TEXT_ENCODED, codePage, reinterpret_cast<LPARAM>(&chunk));
+    }
+
     std::vector<Hit> Hits() const {
         std::vector<Hit> hits;
         for (const Received& entry : viewerLog.Only(VWM_ADD_HIT))
@@ -135,6 +140,78 @@ TEST_F(HitEmission, LongChunksKeepExactOffsets) {
     SendChunk(text, 5);
     std::vector<Hit> expected = {{3, 40005}, {3, 70002}};
     EXPECT_EQ(Hits(), expected);
+}
+
+// The text of a chunk in the code page it names, split by character: the no-break space, the
+// em dash and the curly quotes separate words in both.
+TEST_F(HitEmission, EncodedChunksAreSplitByCharacterInTheirCodePage) {
+    OpenTerms("<LOCATION CONTENT=\"budget\">"
+              "<LOCATION CONTENT=\"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\">");
+    struct Case {
+        WPARAM codePage;
+        std::string text;
+        std::vector<Hit> hits;
+    } cases[] = {
+        {TQ_CODE_PAGE_UTF8,
+         "budget\xC2\xA0plan \xE2\x80\x9C"
+         "budget\xE2\x80\x9D",
+         {{6, 100}, {6, 116}}},
+        {TQ_CODE_PAGE_UTF8, "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\xE2\x80\x94x", {{10, 100}}},
+        {TQ_CODE_PAGE_1252,
+         "\x93"
+         "budget\x94 budget\x97 budget\x85",
+         {{6, 101}, {6, 109}, {6, 117}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        viewerLog.Clear();
+        EXPECT_EQ(SendEncoded(c.codePage, c.text, 100), 1);
+        EXPECT_EQ(Hits(), c.hits);
+    }
+    // As plain text the same bytes keep the byte rules, under which they stick to the word.
+    viewerLog.Clear();
+    SendChunk(cases[0].text, 100);
+    EXPECT_TRUE(Hits().empty());
+}
+
+// Any other code page is answered 0 with nothing scanned: nothing counted, and the first hit
+// still to come.
+TEST_F(HitEmission, OtherCodePagesAreAnswered0AndNotScanned) {
+    OpenTerms("<LOCATION CONTENT=x INSTANCE=0 >");
+    Send(VEM_CONTROL, VEC_SHOW_FIRST_HIT);
+    for (WPARAM codePage : {WPARAM(0), WPARAM(1200), WPARAM(1251), WPARAM(65000),
+                            WPARAM(0x10000 + TQ_CODE_PAGE_UTF8)}) {
+        SCOPED_TRACE(codePage);
+        EXPECT_EQ(SendEncoded(codePage, "x x", 0), 0);
+    }
+    EXPECT_TRUE(Gotos().empty());
+    EXPECT_EQ(SendEncoded(TQ_CODE_PAGE_UTF8, "x x", 4), 1);
+    std::vector<Hit> expected = {{1, 4}};
+    EXPECT_EQ(Hits(), expected);
+    const std::vector<Received> gotos = Gotos();
+    ASSERT_EQ(gotos.size(), 1u);
+    GotoRecord record;
+    memcpy(&record, gotos[0].record.data(), sizeof record);
+    EXPECT_EQ(record.offset, 4);
+}
+
+// Encoded and plain chunks of one display share the occurrence counts and the first hit.
+TEST_F(HitEmission, EncodedAndPlainChunksCountTogether) {
+    OpenTerms("<LOCATION CONTENT=a INSTANCE=2 ><LOCATION CONTENT=b >");
+    Send(VEM_CONTROL, VEC_SHOW_FIRST_HIT);
+    TextChunk none = {0, 4, nullptr};
+    EXPECT_EQ(Send(VWN_TEXT_ENCODED, TQ_CODE_PAGE_UTF8, 0), 1);
+    EXPECT_EQ(Send(VWN_TEXT_ENCODED, TQ_CODE_PAGE_1252, reinterpret_cast<LPARAM>(&none)), 1);
+    EXPECT_EQ(SendEncoded(TQ_CODE_PAGE_UTF8, "a", 0), 1);
+    SendChunk(" a", 1);
+    EXPECT_EQ(SendEncoded(TQ_CODE_PAGE_1252, " a b", 3), 1);
+    std::vector<Hit> expected = {{1, 4}, {1, 6}};
+    EXPECT_EQ(Hits(), expected);
+    const std::vector<Received> gotos = Gotos();
+    ASSERT_EQ(gotos.size(), 1u);
+    GotoRecord record;
+    memcpy(&record, gotos[0].record.data(), sizeof record);
+    EXPECT_EQ(record.offset, 4);
 }
 
 // A viewer that answers each hit with more text must not disturb the hits being sent: that
