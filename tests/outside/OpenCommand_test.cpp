@@ -133,6 +133,33 @@ TEST_F(OpenCommand, AHostsOwnGetMessageLoopGetsExactlyTheExpectedHits) {
     EXPECT_TRUE(DestroyWindow(window));
 }
 
+// A UTF-8 document, and a highlight file naming its terms in UTF-8 too.
+const char kUtf8Document[] =
+    "Rust\xE2\x80\x99s budget\xC2\xA0plan: \xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\xE2\x80\x94"
+    "budget\xE2\x80\xA6 Python\xC2\xB6";
+
+// A viewer that sends its chunks with their code page: the words split by character, the
+// chunk answered 1, so it does not go again as plain text. The hits are Rust, the second
+// budget, the Greek word and Python.
+TEST_F(OpenCommand, UnicodeTextSentWithItsCodePageIsSplitByCharacter) {
+    viewerScript.codePage = TQ_CODE_PAGE_UTF8;
+    const std::string document = WriteTempFile("utf8.txt", kUtf8Document);
+    const std::string path = WriteTempFile(
+        "utf8.xml",
+        HighlightFileText(HrefFor(document),
+                          "<HIGHLIGHT>"
+                          "<LOCATION CONTENT=Rust >"
+                          "<LOCATION CONTENT=budget INSTANCE=1 >"
+                          "<LOCATION CONTENT=\"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\" >"
+                          "<LOCATION CONTENT=Python >"
+                          "</HIGHLIGHT>"));
+    ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
+    ASSERT_TRUE(WaitForDisplay());
+    EXPECT_EQ(viewerScript.encodedAnswers, std::vector<LRESULT>{1});
+    const std::vector<Hit> expected = {{4, 0}, {10, 23}, {6, 36}, {6, 46}};
+    EXPECT_EQ(Hits(), expected);
+}
+
 #ifdef _WIN32
 TEST_F(OpenCommand, AFileUrlLinkIsDisplayedThroughTheRealMessageLoop) {
     const std::string document = WriteTempFile("url-doc.txt", "a forecast");

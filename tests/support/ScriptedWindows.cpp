@@ -46,7 +46,14 @@ void HandOverDocument(HWND viewer, const char* path) {
     size_t got;
     while ((got = fread(buffer.data(), 1, buffer.size(), file)) > 0) {
         TextChunk chunk = {offset, static_cast<DWORD>(got), buffer.data()};
-        SendMessageA(GetParent(viewer), VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk));
+        LRESULT encoded = 0;
+        if (viewerScript.codePage) {
+            encoded = SendMessageA(GetParent(viewer), VWN_TEXT_ENCODED, viewerScript.codePage,
+                                   reinterpret_cast<LPARAM>(&chunk));
+            viewerScript.encodedAnswers.push_back(encoded);
+        }
+        if (!encoded)
+            SendMessageA(GetParent(viewer), VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk));
         offset += static_cast<LONG>(got);
     }
     fclose(file);
