@@ -15,6 +15,7 @@
 #ifdef _WIN32
 #include "win32/ViewerScreen.h"
 #endif
+#include "highlight/WordCharacters.h"
 
 #include <tqxmlview.h>
 
@@ -64,9 +65,33 @@ class Collector : public ChunkReceiver {
         chunks.push_back({baseOffset, std::string(text, length)});
         return stopAfter == 0 || chunks.size() < stopAfter;
     }
+    ChunkBoundaries Boundaries() const override { return boundaries; }
     std::vector<CollectedChunk> chunks;
     size_t stopAfter = 0;
+    ChunkBoundaries boundaries = ChunkBoundaries::Bytes;
 };
+
+// Words as the engine splits a chunk by character.
+std::vector<std::string> CharacterWords(const std::string& text, WordRules rules) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const uint32_t length = uint32_t(text.size());
+    std::vector<std::string> words;
+    std::string word;
+    for (uint32_t at = 0; at < length;) {
+        const word_rules::Character character = word_rules::CharacterAt(rules, bytes, length, at);
+        if (character.word) {
+            word.append(text, at, character.length);
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+        at += character.length;
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
 
 } // namespace
 
@@ -273,6 +298,74 @@ TEST(ReferenceViewerChunks, ChunksEndOnlyWhereTheEngineSplitsWords) {
             EXPECT_EQ(collector.chunks.size(), 1u) << "the text is one word";
         }
     }
+}
+
+// Under the character rules, and while they are not known (ASCII separators only), chunks
+// still cover the text and split none of its words; UTF-8 text is never cut inside a
+// character, not even where a word is longer than the longest chunk.
+TEST(ReferenceViewerChunks, ChunksByCharacterSplitNoWordNorCharacter) {
+    const std::string pieces[] = {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1",
+                                  "budget",
+                                  "\xE2\x80\x94",
+                                  "\xC2\xA0",
+                                  "\xE3\x80\x80",
+                                  "\xE6\x9D\xB1\xE4\xBA\xAC",
+                                  ".",
+                                  " ",
+                                  "3.14",
+                                  "\x93",
+                                  "\x85",
+                                  "Rust\xE2\x80\x99s"};
+    std::string text;
+    for (int i = 0; i < 900; ++i) {
+        text += pieces[(i * 7 + i / 13) % (sizeof pieces / sizeof pieces[0])];
+    }
+    text += std::string(40, 'x') + "\xE6\x9D\xB1"; // a long last word
+    const struct {
+        ChunkBoundaries boundaries;
+        WordRules rules; // whose words no chunk may split
+    } cases[] = {{ChunkBoundaries::Utf8, WordRules::Utf8},
+                 {ChunkBoundaries::Windows1252, WordRules::Windows1252},
+                 {ChunkBoundaries::Ascii, WordRules::Utf8},
+                 {ChunkBoundaries::Ascii, WordRules::Windows1252},
+                 {ChunkBoundaries::Ascii, WordRules::Bytes}};
+    for (const auto& c : cases) {
+        for (size_t chunkSize : {size_t(1), size_t(5), size_t(16), size_t(100), size_t(4096)}) {
+            SCOPED_TRACE(::testing::Message() << "boundaries " << int(c.boundaries) << ", rules "
+                                              << int(c.rules) << ", chunks of " << chunkSize);
+            Collector collector;
+            collector.boundaries = c.boundaries;
+            TextChunker chunker(chunkSize, collector);
+            for (size_t i = 0; i < text.size(); i += 9) {
+                ASSERT_TRUE(chunker.Append(text.data() + i, std::min<size_t>(9, text.size() - i)));
+            }
+            ASSERT_TRUE(chunker.Finish());
+            std::string joined;
+            std::vector<std::string> words;
+            for (const CollectedChunk& chunk : collector.chunks) {
+                EXPECT_EQ(chunk.base, int64_t(joined.size()));
+                joined += chunk.text;
+                const std::vector<std::string> inChunk = CharacterWords(chunk.text, c.rules);
+                words.insert(words.end(), inChunk.begin(), inChunk.end());
+            }
+            ASSERT_EQ(joined, text);
+            EXPECT_EQ(words, CharacterWords(text, c.rules));
+        }
+    }
+
+    // A word longer than the longest chunk is cut between two characters.
+    std::string greek;
+    while (greek.size() < TextChunker::kLongestWord + 100) {
+        greek += "\xE6\x9D\xB1";
+    }
+    Collector collector;
+    collector.boundaries = ChunkBoundaries::Utf8;
+    TextChunker chunker(16, collector);
+    ASSERT_TRUE(chunker.Append(greek.data(), greek.size()));
+    ASSERT_TRUE(chunker.Finish());
+    ASSERT_EQ(collector.chunks.size(), 2u);
+    EXPECT_EQ(collector.chunks[0].text.size() % 3, 0u);
+    EXPECT_LE(collector.chunks[0].text.size(), TextChunker::kLongestWord);
 }
 
 TEST(ReferenceViewerChunks, OnlyAWordLongerThanTheLimitIsCut) {
@@ -487,6 +580,9 @@ struct ScriptedEngine {
     bool postGoto = false;
     GotoRecord gotoRecord{};
     int currentHitNotices = 0;
+    // VWN_TEXT_ENCODED is answered with this, and its chunk handled only when it is 1.
+    LRESULT encodedAnswer = 0;
+    std::vector<std::pair<UINT, WPARAM>> textMessages; // message and code page, in order
 };
 ScriptedEngine* engine = nullptr;
 
@@ -496,7 +592,11 @@ LRESULT CALLBACK ScriptedEngineProc(HWND window, UINT message, WPARAM wParam, LP
         ++engine->currentHitNotices;
         return 0;
     }
-    if (message == VWN_TEXT && engine) {
+    if ((message == VWN_TEXT || message == VWN_TEXT_ENCODED) && engine)
+        engine->textMessages.push_back({message, wParam});
+    if (message == VWN_TEXT_ENCODED && engine && engine->encodedAnswer != 1)
+        return engine->encodedAnswer;
+    if ((message == VWN_TEXT || message == VWN_TEXT_ENCODED) && engine) {
         const TextChunk* chunk = reinterpret_cast<const TextChunk*>(lParam);
         engine->chunks.push_back({chunk->baseOffset, std::string(chunk->text, chunk->length)});
         if (engine->destroyViewerOnChunk) {
@@ -514,7 +614,7 @@ LRESULT CALLBACK ScriptedEngineProc(HWND window, UINT message, WPARAM wParam, LP
                              reinterpret_cast<LPARAM>(&engine->gotoRecord));
             }
         }
-        return 0;
+        return message == VWN_TEXT_ENCODED ? 1 : 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -649,6 +749,53 @@ TEST_F(ReferenceViewerWindow, KeepsTheSourceMapOnlyWhenAsked) {
         DestroyWindow(viewer);
     }
     std::remove(html.c_str());
+}
+
+// Chunks go with the text's code page; an engine that answers the first with 0 gets that
+// chunk and every later one as plain text, and so does every engine when the host asks.
+TEST_F(ReferenceViewerWindow, ChunksGoWithTheirCodePageOrAsPlainText) {
+    const std::string utf8 = WriteTempFile("utf8.txt", "budget\xE2\x80\x94plan budget\xC2\xA0x");
+    const std::string cp1252 = WriteTempFile("1252.txt", "\x93"
+                                                         "budget\x94 and a budget\x85");
+    const UINT encoded = VWN_TEXT_ENCODED;
+    struct Case {
+        const char* name;
+        const std::string& path;
+        LRESULT answer;
+        DWORD flags;
+        std::vector<std::pair<UINT, WPARAM>> messages;
+    } cases[] = {
+        {"UTF-8 seen", utf8, 1, 0, {{encoded, TQ_CODE_PAGE_UTF8}, {encoded, TQ_CODE_PAGE_UTF8}}},
+        {"Windows-1252 otherwise",
+         cp1252,
+         1,
+         0,
+         {{encoded, TQ_CODE_PAGE_1252}, {encoded, TQ_CODE_PAGE_1252}}},
+        {"an engine without the extension",
+         utf8,
+         0,
+         0,
+         {{encoded, TQ_CODE_PAGE_UTF8}, {VWN_TEXT, 0}, {VWN_TEXT, 0}}},
+        {"plain text asked for", utf8, 1, RVF_PLAIN_TEXT, {{VWN_TEXT, 0}, {VWN_TEXT, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scripted.textMessages.clear();
+        scripted.chunks.clear();
+        scripted.encodedAnswer = c.answer;
+        settings.chunkSize = 16;
+        settings.flags = c.flags;
+        HWND viewer = CreateViewer();
+        EXPECT_EQ(Display(viewer, c.path.c_str()), 1);
+        EXPECT_EQ(scripted.textMessages, c.messages);
+        std::string joined;
+        for (const CollectedChunk& chunk : scripted.chunks) {
+            joined += chunk.text;
+        }
+        EXPECT_EQ(joined, GetViewerDocument(viewer)->Text()) << "each chunk handled once";
+        EXPECT_EQ(GetViewerDocument(viewer)->Hits().Count(), 2u);
+        DestroyWindow(viewer);
+    }
 }
 
 TEST_F(ReferenceViewerWindow, StreamingHandsHitsWithTheirWordsToTheSink) {

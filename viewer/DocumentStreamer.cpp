@@ -23,6 +23,8 @@ class LimitedReceiver : public ChunkReceiver {
         }
         return inner.OnChunk(baseOffset, text, length);
     }
+    void OnEncoding(TextEncoding encoding) override { inner.OnEncoding(encoding); }
+    ChunkBoundaries Boundaries() const override { return inner.Boundaries(); }
 
     bool tooLong = false;
 
@@ -53,6 +55,7 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
     result.format = GuessDocumentFormat(path, block.data(), got);
     TextExtractor extractor(result.format, GuessUtf8(block.data(), got));
     result.utf8 = extractor.Utf8();
+    limited.OnEncoding(result.utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
     if (sources && result.format == DocumentFormat::Html) {
         extractor.RecordSources(sources);
     }

@@ -21,7 +21,9 @@ struct StreamResult {
     DocumentFormat format;
     int64_t textLength;
     long chunkCount;
-    bool utf8 = false; // UTF-8 (declared or seen), else Windows-1252: the text, and HTML references
+    // UTF-8 (declared or seen), else Windows-1252: the text, the HTML references written into
+    // it, and the code page its chunks were sent with.
+    bool utf8 = false;
 };
 
 const int64_t kMaxDocumentText = 0x7FFFFFFF;

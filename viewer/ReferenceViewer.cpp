@@ -45,9 +45,31 @@ void ForwardHit(void* context, int64_t offset, uint32_t length, const char* text
     settings->hitSink(settings->context, LONG(offset), DWORD(length), text);
 }
 
+// Each chunk goes with the text's code page, so that the engine splits its words by
+// character. The answer to the first one tells whether the engine can: an engine without
+// VWN_TEXT_ENCODED answers 0, and then that chunk and every later one go as VWN_TEXT. Until
+// that answer has come, chunks end only where both rules separate words.
 class ChunkSender : public ChunkReceiver {
   public:
-    explicit ChunkSender(ViewerWindow& viewer) : viewer(viewer) {}
+    explicit ChunkSender(ViewerWindow& viewer)
+        : viewer(viewer),
+          engineSplits((viewer.settings.flags & RVF_PLAIN_TEXT) ? Splits::Bytes : Splits::Unknown) {
+    }
+
+    void OnEncoding(TextEncoding encoding) override { this->encoding = encoding; }
+
+    ChunkBoundaries Boundaries() const override {
+        switch (engineSplits) {
+        case Splits::Unknown:
+            return ChunkBoundaries::Ascii;
+        case Splits::Characters:
+            return encoding == TextEncoding::Utf8 ? ChunkBoundaries::Utf8
+                                                  : ChunkBoundaries::Windows1252;
+        case Splits::Bytes:
+            break;
+        }
+        return ChunkBoundaries::Bytes;
+    }
 
     bool OnChunk(int64_t baseOffset, const char* text, size_t length) override {
         TextChunk chunk;
@@ -55,14 +77,32 @@ class ChunkSender : public ChunkReceiver {
         chunk.length = DWORD(length);
         chunk.text = text;
         HWND parent = GetParent(viewer.window);
-        if (parent) {
-            SendMessageA(parent, VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk));
+        if (!parent) {
+            return !viewer.destroyed;
         }
+        if (engineSplits != Splits::Bytes) {
+            const WPARAM codePage =
+                encoding == TextEncoding::Utf8 ? TQ_CODE_PAGE_UTF8 : TQ_CODE_PAGE_1252;
+            const LRESULT answer =
+                SendMessageA(parent, VWN_TEXT_ENCODED, codePage, reinterpret_cast<LPARAM>(&chunk));
+            if (engineSplits == Splits::Characters || viewer.destroyed) {
+                return !viewer.destroyed;
+            }
+            engineSplits = answer ? Splits::Characters : Splits::Bytes;
+            if (answer) {
+                return true;
+            }
+        }
+        SendMessageA(parent, VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk));
         return !viewer.destroyed;
     }
 
   private:
+    enum class Splits { Unknown, Characters, Bytes };
+
     ViewerWindow& viewer;
+    TextEncoding encoding = TextEncoding::Windows1252;
+    Splits engineSplits;
 };
 
 struct BusyScope {

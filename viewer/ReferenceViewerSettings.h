@@ -1,6 +1,7 @@
 /* ReferenceViewerSettings.h: what a host may place at the start of HostCreateRecord's
  * viewerData to configure the reference tqVAPI viewer. A block without the magic word
- * leaves the viewer at its defaults: the text kept, chunks of 4,096 bytes. */
+ * leaves the viewer at its defaults: the text kept, chunks of 4,096 bytes sent with their
+ * code page. */
 #ifndef REFERENCE_VIEWER_SETTINGS_H
 #define REFERENCE_VIEWER_SETTINGS_H
 
@@ -14,6 +15,9 @@ extern "C" {
 
 #define RVF_STREAM 0x1  /* do not keep the text: each chunk is forgotten once it was answered */
 #define RVF_SOURCES 0x2 /* with the text of an HTML document, keep where each piece came from */
+/* send every chunk as VWN_TEXT, whose words the engine splits by bytes, never as
+ * VWN_TEXT_ENCODED with the text's code page */
+#define RVF_PLAIN_TEXT 0x4
 
 /* A hit as it arrives. text points at its bytes while they are still in the viewer (the
  * chunk being answered, or the kept text), else it is null. */
@@ -23,7 +27,7 @@ typedef void(CALLBACK* RvDisplayNotify)(void* context, HWND viewer, LRESULT answ
 
 typedef struct ReferenceViewerSettings {
     DWORD magic;                   /* RV_SETTINGS_MAGIC */
-    DWORD chunkSize;               /* bytes of text per VWN_TEXT; 0: 4,096 */
+    DWORD chunkSize;               /* bytes of text per chunk; 0: 4,096 */
     DWORD flags;                   /* RVF_ */
     RvHitSink hitSink;             /* when set, hits go here and are not stored */
     RvDisplayNotify displayNotify; /* may be null */

@@ -1,17 +1,30 @@
-// Cuts the document text into the chunks handed to the engine, each ending at a byte that
-// separates words by the engine's own word rule, so that no word is split between two
+// Cuts the document text into the chunks handed to the engine, each ending where words are
+// separated by the rules the engine splits them by, so that no word is split between two
 // chunks: a word longer than the chunk size makes its chunk longer, and only a word longer
 // than kLongestWord is cut.
 #pragma once
+
+#include "highlight/WordRules.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+enum class TextEncoding { Utf8, Windows1252 };
+
+// Where a chunk may end: after a byte or a character that separates words by the rules of
+// the engine; while they are not known yet, only after an ASCII byte that separates words
+// by all of them.
+enum class ChunkBoundaries { Bytes, Utf8, Windows1252, Ascii };
+
 class ChunkReceiver {
   public:
     // false stops the display.
     virtual bool OnChunk(int64_t baseOffset, const char* text, size_t length) = 0;
+    // Told before the first chunk.
+    virtual void OnEncoding(TextEncoding) {}
+    // Asked before each chunk is cut.
+    virtual ChunkBoundaries Boundaries() const { return ChunkBoundaries::Bytes; }
 
   protected:
     ~ChunkReceiver() = default;
@@ -33,6 +46,10 @@ class TextChunker {
   private:
     bool EmitReady(bool finishing);
     bool Emit(size_t length);
+    // The length of the next chunk of the available text, or 0 when more text must come.
+    size_t ByteCut(const unsigned char* text, size_t available, bool finishing) const;
+    size_t CharacterCut(const unsigned char* text, size_t available, bool finishing,
+                        ChunkBoundaries boundaries) const;
 
     size_t chunkSize;
     size_t longestChunk; // a chunk grows to this to keep a long word whole

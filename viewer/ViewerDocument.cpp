@@ -16,6 +16,8 @@ class ViewerDocument::ChunkTracker : public ChunkReceiver {
         document.chunkLength = 0;
         return going;
     }
+    void OnEncoding(TextEncoding encoding) override { sender.OnEncoding(encoding); }
+    ChunkBoundaries Boundaries() const override { return sender.Boundaries(); }
 
   private:
     ViewerDocument& document;

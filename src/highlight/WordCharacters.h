@@ -3,7 +3,7 @@
 #pragma once
 
 #include "highlight/UnicodeWords.h"
-#include "highlight/WordMask.h"
+#include "highlight/WordClasses.h"
 #include "highlight/WordRules.h"
 
 #include <cstdint>
@@ -21,7 +21,7 @@ struct Character {
 // from 0x80 is under the byte rules.
 inline Character CharacterAt(WordRules rules, const unsigned char* bytes, uint32_t length,
                              uint32_t position) {
-    using namespace word_mask;
+    using namespace word_classes;
     const unsigned char lead = bytes[position];
     if (lead < 0x80 || rules == WordRules::Bytes) {
         const uint8_t byteClass = kByteClass.of[lead];
@@ -38,16 +38,11 @@ inline Character CharacterAt(WordRules rules, const unsigned char* bytes, uint32
     return {static_cast<uint32_t>(sequence), IsWordCodePoint(codePoint)};
 }
 
-// Where a chunk may end, so that no character and no word of the text runs across the end:
-// after a character that separates words whatever follows it (a full stop does not, since a
-// letter after it would keep it in the word). Answers the length of that character, 0 when
-// the character at position does not separate words.
-inline uint32_t SeparatorAt(WordRules rules, const unsigned char* bytes, uint32_t length,
-                            uint32_t position) {
-    if (bytes[position] == '.')
-        return 0;
-    const Character character = CharacterAt(rules, bytes, length, position);
-    return character.word ? 0 : character.length;
+// Whether a chunk may end after the character at position: one that separates words
+// whatever follows it. A full stop does not, since in the whole text a letter or digit after
+// it would keep it in the word.
+inline bool MayEndChunk(const unsigned char* bytes, uint32_t position, Character character) {
+    return !character.word && bytes[position] != '.';
 }
 
 } // namespace word_rules

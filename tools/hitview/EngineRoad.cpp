@@ -122,7 +122,8 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
     settings.magic = RV_SETTINGS_MAGIC;
     settings.chunkSize = DWORD(options.chunkSize);
     // A page of the document needs to know where each hit stands in its source.
-    settings.flags = options.stream ? RVF_STREAM : RVF_SOURCES;
+    settings.flags = (options.stream ? RVF_STREAM : RVF_SOURCES) |
+                     (options.wordsByCharacter ? 0 : RVF_PLAIN_TEXT);
     settings.hitSink = options.stream ? OnHit : nullptr;
     settings.displayNotify = OnDisplayAnswered;
     settings.context = &road;

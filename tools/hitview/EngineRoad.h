@@ -16,6 +16,9 @@ struct RoadOptions {
     std::string highlightPath;
     DocumentLocation document; // the display callback hands the viewer this path
     size_t chunkSize = 4096;
+    // The viewer sends its chunks with the text's code page, whose words the engine splits
+    // by character; otherwise as plain text, split by bytes.
+    bool wordsByCharacter = false;
     // Streaming: the viewer keeps neither text nor hits, and every hit goes to onHit with
     // its bytes (null when the viewer no longer held them).
     bool stream = false;
