@@ -15,7 +15,7 @@
 #ifdef _WIN32
 #include "win32/ViewerScreen.h"
 #endif
-#include "highlight/WordCharacters.h"
+#include "highlight/WordClasses.h"
 
 #include <tqxmlview.h>
 
@@ -78,7 +78,8 @@ std::vector<std::string> CharacterWords(const std::string& text, WordRules rules
     std::vector<std::string> words;
     std::string word;
     for (uint32_t at = 0; at < length;) {
-        const word_rules::Character character = word_rules::CharacterAt(rules, bytes, length, at);
+        const word_classes::Character character =
+            word_classes::CharacterAt(rules, bytes, length, at);
         if (character.word) {
             word.append(text, at, character.length);
         } else if (!word.empty()) {

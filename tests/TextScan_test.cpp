@@ -1,6 +1,6 @@
 // Word splitting and chunk scanning: delimiter classes, hits, long chunks, memory failures.
 #include "highlight/TermDictionary.h"
-#include "highlight/WordCharacters.h"
+#include "highlight/WordClasses.h"
 #include "highlight/WordMask.h"
 #include "base/Memory.h"
 #include "reference/Terms.h"
@@ -434,13 +434,13 @@ Hits CharacterWalk(TermDictionary& dictionary, const std::string& chunk, WordRul
     const uint32_t length = static_cast<uint32_t>(chunk.size());
     Hits hits;
     for (uint32_t j = 0; j < length;) {
-        word_rules::Character character = word_rules::CharacterAt(rules, bytes, length, j);
+        word_classes::Character character = word_classes::CharacterAt(rules, bytes, length, j);
         if (!character.word) {
             j += character.length;
             continue;
         }
         uint32_t start = j;
-        while (j < length && (character = word_rules::CharacterAt(rules, bytes, length, j)).word)
+        while (j < length && (character = word_classes::CharacterAt(rules, bytes, length, j)).word)
             j += character.length;
         if (dictionary.FindTerm(chunk.substr(start, j - start).c_str()))
             hits.emplace_back(start, j - start);

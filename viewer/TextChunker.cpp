@@ -3,7 +3,6 @@
 #include "TextChunker.h"
 
 #include "highlight/WordClasses.h"
-#include "highlight/WordCharacters.h"
 
 #include <cstring>
 
@@ -81,10 +80,10 @@ size_t TextChunker::CharacterCut(const unsigned char* text, size_t available, bo
         size_t next = at + 1;
         bool separates = SeparatesWordsInAscii(text[at]);
         if (boundaries != ChunkBoundaries::Ascii) {
-            const word_rules::Character character =
-                word_rules::CharacterAt(rules, text, uint32_t(available), uint32_t(at));
+            const word_classes::Character character =
+                word_classes::CharacterAt(rules, text, uint32_t(available), uint32_t(at));
             next = at + character.length;
-            separates = word_rules::MayEndChunk(text, uint32_t(at), character);
+            separates = word_classes::MayEndChunk(text, uint32_t(at), character);
         }
         if (next > chunkSize && cut > 0) {
             return cut;

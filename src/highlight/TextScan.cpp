@@ -2,7 +2,7 @@
 #include "highlight/TermDictionary.h"
 
 #include "highlight/TermLookup.h"
-#include "highlight/WordCharacters.h"
+#include "highlight/WordClasses.h"
 #include "highlight/WordMask.h"
 #include "base/Memory.h"
 
@@ -113,8 +113,8 @@ uint64_t MaskCharacters(const unsigned char* text, uint32_t base, uint32_t lengt
     words &= ~high;
     while (high) {
         const uint32_t at = static_cast<uint32_t>(__builtin_ctzll(high));
-        const word_rules::Character character =
-            word_rules::CharacterAt(rules, text, length, base + at);
+        const word_classes::Character character =
+            word_classes::CharacterAt(rules, text, length, base + at);
         const uint64_t bytes = ((uint64_t{1} << character.length) - 1) << at;
         words |= character.word ? bytes : 0;
         high &= ~bytes;
@@ -443,7 +443,7 @@ void TermDictionary::CountChunk(const char* bytes, uint32_t length, WordRules ru
     const unsigned char* chunk = reinterpret_cast<const unsigned char*>(bytes);
     uint32_t j = 0;
     while (j < length) {
-        word_rules::Character character = word_rules::CharacterAt(rules, chunk, length, j);
+        word_classes::Character character = word_classes::CharacterAt(rules, chunk, length, j);
         if (!character.word) {
             j += character.length;
             continue;
@@ -452,7 +452,7 @@ void TermDictionary::CountChunk(const char* bytes, uint32_t length, WordRules ru
         while (j < length && character.word) {
             j += character.length;
             if (j < length)
-                character = word_rules::CharacterAt(rules, chunk, length, j);
+                character = word_classes::CharacterAt(rules, chunk, length, j);
         }
         const unsigned char* word = chunk + start;
         if (TermEntry* entry = Lookup(word, j - start, term_lookup::WordKey(word, j - start)))
