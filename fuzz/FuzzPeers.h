@@ -51,6 +51,9 @@ struct ViewerState {
     // The document the viewer hands over instead of the one the path names.
     std::string document;
     std::vector<uint32_t> chunkSizes = {4096}; // used in turn; 0 sends an empty chunk
+    // Nonzero: chunks go as VWN_TEXT_ENCODED with this code page, and as VWN_TEXT again when
+    // the engine answers 0.
+    WPARAM codePage = 0;
 
     size_t displayQueries = 0;
     size_t failedDisplays = 0; // display queries answered with anything but 1
@@ -92,8 +95,18 @@ inline void HandOverDocument(HWND window) {
         std::unique_ptr<char[]> bytes(new char[size ? size : 1]);
         std::memcpy(bytes.get(), text.data() + done, size);
         TextChunk chunk = {static_cast<LONG>(done), size, bytes.get()};
-        Check(SendMessageA(GetParent(window), VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk)) == 0,
-              "VWN_TEXT answers 0");
+        LRESULT encoded = 0;
+        if (viewer.codePage) {
+            encoded = SendMessageA(GetParent(window), VWN_TEXT_ENCODED, viewer.codePage,
+                                   reinterpret_cast<LPARAM>(&chunk));
+            Check(encoded == (viewer.codePage == TQ_CODE_PAGE_UTF8 ||
+                              viewer.codePage == TQ_CODE_PAGE_1252),
+                  "VWN_TEXT_ENCODED answers 1 for the code pages it splits");
+        }
+        if (!encoded)
+            Check(SendMessageA(GetParent(window), VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk)) ==
+                      0,
+                  "VWN_TEXT answers 0");
         done += size;
         if (size == 0 && turn > viewer.chunkSizes.size())
             break; // only empty chunks were chosen

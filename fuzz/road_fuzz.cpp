@@ -44,6 +44,10 @@ uint32_t ChunkSize(FuzzedDataProvider& input) {
 // each hit request has that chunk's words counted too.
 std::vector<peers::Hit> ExpectedHits(reference::Terms& model, const std::vector<uint32_t>& sizes,
                                      const std::string& document) {
+    const reference::Rules rules =
+        peers::viewer.codePage == TQ_CODE_PAGE_UTF8   ? reference::Rules::Utf8
+        : peers::viewer.codePage == TQ_CODE_PAGE_1252 ? reference::Rules::Windows1252
+                                                      : reference::Rules::Bytes;
     const std::string& nested = peers::kChunkFromInsideHit;
     std::vector<peers::Hit> hits;
     size_t done = 0, turn = 0;
@@ -51,7 +55,7 @@ std::vector<peers::Hit> ExpectedHits(reference::Terms& model, const std::vector<
         uint32_t size = sizes[turn++ % sizes.size()];
         size = static_cast<uint32_t>(std::min<size_t>(size, document.size() - done));
         auto found = model.Scan(reinterpret_cast<const unsigned char*>(document.data()) + done,
-                                size, static_cast<int64_t>(done));
+                                size, static_cast<int64_t>(done), rules);
         for (const reference::Hit& hit : found) {
             hits.push_back({static_cast<WPARAM>(hit.length), static_cast<LPARAM>(hit.offset)});
             if (peers::viewer.chunkFromInsideHit)
@@ -188,6 +192,8 @@ void Road(FuzzedDataProvider& input) {
     peers::ResetState();
     peers::viewer.displayAnswer = input.ConsumeIntegralInRange<int>(0, 7) == 0 ? 2 : 1;
     peers::viewer.chunkFromInsideHit = input.ConsumeIntegralInRange<int>(0, 7) == 0;
+    peers::viewer.codePage = input.PickValueInArray<WPARAM>(
+        {0, 0, TQ_CODE_PAGE_UTF8, TQ_CODE_PAGE_UTF8, TQ_CODE_PAGE_1252, 437});
     peers::host.callbackStatus = input.PickValueInArray<LONG>({0, 200, 1, 404});
     peers::viewer.chunkSizes.clear();
     for (int n = input.ConsumeIntegralInRange<int>(1, 4); n > 0; --n)

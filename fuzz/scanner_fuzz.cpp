@@ -69,10 +69,11 @@ class LaneHash {
 
 // ---- Inputs: a few bytes of choices, then terms, additions and text. ----
 
-// Mostly bytes that matter to the rules, so that words and terms meet often.
-const unsigned char kAlphabet[] = {'a',  'b',  'c',  'A',  '1',  '.',  '.',  ' ',
-                                   '-',  '_',  '\'', 0x91, 0x92, 0x93, 0xE9, 0x7F,
-                                   '\n', 0x00, '/',  '@',  '9',  'z',  '~',  0xFF};
+// Mostly bytes that matter to the rules, so that words and terms meet often; among them the
+// bytes of a few UTF-8 letters and separators (C3 A9, CE 91, C2 A0, E2 80 94).
+const unsigned char kAlphabet[] = {'a',  'b',  'c',  'A',  '1',  '.',  '.',  ' ',  '-',  '_', '\'',
+                                   0x91, 0x92, 0x93, 0xE9, 0x7F, '\n', 0x00, '/',  '@',  '9', 'z',
+                                   '~',  0xFF, 0xC3, 0xA9, 0xCE, 0xC2, 0xA0, 0xE2, 0x80, 0x94};
 
 unsigned char PickByte(FuzzedDataProvider& input, bool raw) {
     unsigned char b = input.ConsumeIntegral<unsigned char>();
@@ -120,6 +121,13 @@ void CompareDictionary(const TermDictionary& dictionary, const reference::Terms&
 }
 
 void Run(FuzzedDataProvider& input) {
+    static const bool characters = [] {
+        const std::string error = reference::CharacterRulesError();
+        if (!error.empty())
+            Mismatch(error.c_str());
+        return true;
+    }();
+    (void)characters;
     const bool rawTerms = input.ConsumeBool();
     const bool rawText = input.ConsumeBool();
     // Refusals while terms are added: the dictionary must stay exact for what it answers.
@@ -172,9 +180,18 @@ void Run(FuzzedDataProvider& input) {
                                   static_cast<uint32_t>(size)) ==
                       (p == size || reference::IsDelimiter(chunk.get(), size, p)),
                   "IsWordDelimiter");
+        // Chunks as plain text or with a code page, in any mix: counts run on across them.
+        const int rules = input.remaining_bytes() ? input.ConsumeIntegralInRange<int>(0, 2) : 0;
         const HitList& hits = dictionary.ScanChunk(reinterpret_cast<const char*>(chunk.get()),
-                                                   static_cast<uint32_t>(size));
-        std::vector<reference::Hit> expected = model.Scan(chunk.get(), size);
+                                                   static_cast<uint32_t>(size),
+                                                   rules == 1   ? WordRules::Utf8
+                                                   : rules == 2 ? WordRules::Windows1252
+                                                                : WordRules::Bytes);
+        std::vector<reference::Hit> expected =
+            model.Scan(chunk.get(), size, 0,
+                       rules == 1   ? reference::Rules::Utf8
+                       : rules == 2 ? reference::Rules::Windows1252
+                                    : reference::Rules::Bytes);
         Check(hits.count == static_cast<int32_t>(expected.size()), "number of hits");
         for (size_t k = 0; k < expected.size(); ++k)
             Check(hits.starts[k] == expected[k].offset && hits.lengths[k] == expected[k].length,

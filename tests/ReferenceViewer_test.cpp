@@ -15,7 +15,6 @@
 #ifdef _WIN32
 #include "win32/ViewerScreen.h"
 #endif
-#include "highlight/WordClasses.h"
 
 #include <tqxmlview.h>
 
@@ -70,29 +69,6 @@ class Collector : public ChunkReceiver {
     size_t stopAfter = 0;
     ChunkBoundaries boundaries = ChunkBoundaries::Bytes;
 };
-
-// Words as the engine splits a chunk by character.
-std::vector<std::string> CharacterWords(const std::string& text, WordRules rules) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const uint32_t length = uint32_t(text.size());
-    std::vector<std::string> words;
-    std::string word;
-    for (uint32_t at = 0; at < length;) {
-        const word_classes::Character character =
-            word_classes::CharacterAt(rules, bytes, length, at);
-        if (character.word) {
-            word.append(text, at, character.length);
-        } else if (!word.empty()) {
-            words.push_back(word);
-            word.clear();
-        }
-        at += character.length;
-    }
-    if (!word.empty()) {
-        words.push_back(word);
-    }
-    return words;
-}
 
 } // namespace
 
@@ -322,14 +298,16 @@ TEST(ReferenceViewerChunks, ChunksByCharacterSplitNoWordNorCharacter) {
         text += pieces[(i * 7 + i / 13) % (sizeof pieces / sizeof pieces[0])];
     }
     text += std::string(40, 'x') + "\xE6\x9D\xB1"; // a long last word
+    ASSERT_EQ(reference::CharacterRulesError(), "");
+    using reference::Rules;
     const struct {
         ChunkBoundaries boundaries;
-        WordRules rules; // whose words no chunk may split
-    } cases[] = {{ChunkBoundaries::Utf8, WordRules::Utf8},
-                 {ChunkBoundaries::Windows1252, WordRules::Windows1252},
-                 {ChunkBoundaries::Ascii, WordRules::Utf8},
-                 {ChunkBoundaries::Ascii, WordRules::Windows1252},
-                 {ChunkBoundaries::Ascii, WordRules::Bytes}};
+        Rules rules; // whose words no chunk may split
+    } cases[] = {{ChunkBoundaries::Utf8, Rules::Utf8},
+                 {ChunkBoundaries::Windows1252, Rules::Windows1252},
+                 {ChunkBoundaries::Ascii, Rules::Utf8},
+                 {ChunkBoundaries::Ascii, Rules::Windows1252},
+                 {ChunkBoundaries::Ascii, Rules::Bytes}};
     for (const auto& c : cases) {
         for (size_t chunkSize : {size_t(1), size_t(5), size_t(16), size_t(100), size_t(4096)}) {
             SCOPED_TRACE(::testing::Message() << "boundaries " << int(c.boundaries) << ", rules "
@@ -346,11 +324,11 @@ TEST(ReferenceViewerChunks, ChunksByCharacterSplitNoWordNorCharacter) {
             for (const CollectedChunk& chunk : collector.chunks) {
                 EXPECT_EQ(chunk.base, int64_t(joined.size()));
                 joined += chunk.text;
-                const std::vector<std::string> inChunk = CharacterWords(chunk.text, c.rules);
+                const std::vector<std::string> inChunk = reference::WordsOf(chunk.text, c.rules);
                 words.insert(words.end(), inChunk.begin(), inChunk.end());
             }
             ASSERT_EQ(joined, text);
-            EXPECT_EQ(words, CharacterWords(text, c.rules));
+            EXPECT_EQ(words, reference::WordsOf(text, c.rules));
         }
     }
 

@@ -428,30 +428,25 @@ TEST_F(TextScanTest, CharacterRulesSplitUtf8AndWindows1252Text) {
     }
 }
 
-// The words of a chunk, walked character by character with the rule itself.
-Hits CharacterWalk(TermDictionary& dictionary, const std::string& chunk, WordRules rules) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
-    const uint32_t length = static_cast<uint32_t>(chunk.size());
-    Hits hits;
-    for (uint32_t j = 0; j < length;) {
-        word_classes::Character character = word_classes::CharacterAt(rules, bytes, length, j);
-        if (!character.word) {
-            j += character.length;
-            continue;
-        }
-        uint32_t start = j;
-        while (j < length && (character = word_classes::CharacterAt(rules, bytes, length, j)).word)
-            j += character.length;
-        if (dictionary.FindTerm(chunk.substr(start, j - start).c_str()))
-            hits.emplace_back(start, j - start);
-    }
-    return hits;
+reference::Rules ModelRules(WordRules rules) {
+    return rules == WordRules::Utf8          ? reference::Rules::Utf8
+           : rules == WordRules::Windows1252 ? reference::Rules::Windows1252
+                                             : reference::Rules::Bytes;
+}
+
+// The hits of a chunk as the model finds them, for terms matching every occurrence.
+Hits ModelHits(const TermDictionary& dictionary, const std::string& chunk, WordRules rules) {
+    reference::Terms model;
+    for (const TermEntry* entry = dictionary.entries; entry; entry = entry->next)
+        model.Add(entry->text, -1);
+    return Expected(model.Scan(chunk, 0, ModelRules(rules)));
 }
 
 // Characters of several bytes at every place of the 64-byte blocks, of the 2 KiB windows and
 // of the end of the part read in place: the masks patched block by block give the words the
-// character walk gives, with or without AVX2.
+// model gives, with or without AVX2.
 TEST_F(TextScanTest, CharacterMasksHoldAcrossBlocksAndWindows) {
+    ASSERT_EQ(reference::CharacterRulesError(), "");
     const std::vector<std::string> pieces = {"\xCE\x91\xCE\xB2",
                                              "\xE2\x80\x92",
                                              "\xE2\x80\x94",
@@ -485,10 +480,9 @@ TEST_F(TextScanTest, CharacterMasksHoldAcrossBlocksAndWindows) {
                 for (size_t i = 0; i < words.size(); i += 3)
                     dictionary.AddTerm(words[i].c_str(), -1);
                 dictionary.AddTerm(std::string(lead, 'q').c_str(), -1);
-                ASSERT_EQ(Scan(dictionary, chunk, rules), CharacterWalk(dictionary, chunk, rules));
+                ASSERT_EQ(Scan(dictionary, chunk, rules), ModelHits(dictionary, chunk, rules));
                 const std::string shorter = chunk.substr(0, 100 + lead);
-                ASSERT_EQ(Scan(dictionary, shorter, rules),
-                          CharacterWalk(dictionary, shorter, rules));
+                ASSERT_EQ(Scan(dictionary, shorter, rules), ModelHits(dictionary, shorter, rules));
             }
         }
     }
@@ -576,6 +570,102 @@ TEST_F(TextScanTest, ScansAsTheReferenceDoes) {
             std::string chunk = text.substr(offset, size);
             offset += chunk.size();
             ASSERT_EQ(Scan(dictionary, chunk), Expected(model.Scan(chunk)))
+                << "chunk at " << offset - chunk.size() << " of " << chunk.size() << " bytes";
+        }
+    }
+}
+
+// UTF-8 of a code point, whatever it is: surrogates and values past U+10FFFF included, which
+// no well-formed text holds.
+std::string Encode(uint32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | cp >> 6);
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | cp >> 12);
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | ((cp >> 18) & 0x07));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+// A character for random text: mostly letters and the characters that matter to the rules,
+// now and then any code point or a byte that begins no sequence.
+std::string RandomCharacter(std::mt19937& random, WordRules rules) {
+    static const char* const common[] = {"a",
+                                         "Z",
+                                         "7",
+                                         ".",
+                                         " ",
+                                         "-",
+                                         "_",
+                                         "\x7F",
+                                         "\xC3\xA9",
+                                         "\xCE\x91",
+                                         "\xCE\xB8",
+                                         "\xE6\x9D\xB1",
+                                         "\xCC\x81",
+                                         "\xD9\xA3",
+                                         "\xC2\xA0",
+                                         ", ",
+                                         "\xE2\x80\x94",
+                                         "\xE2\x80\x99",
+                                         "\xE3\x80\x80",
+                                         "\xF0\x9F\x98\x80",
+                                         "\xF0\x90\x90\x80",
+                                         "\xC2\xB6",
+                                         "\xE2\x80",
+                                         "\xFF"};
+    if (rules == WordRules::Windows1252)
+        return std::string(1, char(random() % 3 ? 'a' + random() % 26 : random() % 256));
+    switch (random() % 8) {
+    case 0:
+        return Encode(random() % 0x110000);
+    case 1:
+        return std::string(1, char(0x80 + random() % 0x80));
+    default:
+        return common[random() % (sizeof common / sizeof *common)];
+    }
+}
+
+// The scan by character against the model: random text of every kind of character, terms
+// with numbered occurrences, chunks of every length, cut anywhere (inside characters too).
+TEST_F(TextScanTest, ScansByCharacterAsTheReferenceDoes) {
+    ASSERT_EQ(reference::CharacterRulesError(), "");
+    std::mt19937 random(23);
+    for (int round = 0; round < 8; ++round) {
+        const WordRules rules = round % 2 ? WordRules::Windows1252 : WordRules::Utf8;
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        struct AllowAvx2 {
+            explicit AllowAvx2(bool allowed) { word_mask::Avx2Allowed() = allowed; }
+            ~AllowAvx2() { word_mask::Avx2Allowed() = true; }
+        } allow(round % 4 < 2);
+        std::string text;
+        while (text.size() < 30000)
+            text += RandomCharacter(random, rules);
+        // Terms among the words the model finds, so that they recur.
+        const std::vector<std::string> words = reference::WordsOf(text, ModelRules(rules));
+        TermDictionary dictionary;
+        reference::Terms model;
+        for (size_t i = 0; i < words.size(); i += 3) {
+            int32_t instance = static_cast<int32_t>(random() % 6) - 1;
+            ASSERT_EQ(dictionary.AddTerm(words[i].c_str(), instance),
+                      model.Add(words[i], instance));
+        }
+        for (size_t offset = 0; offset < text.size();) {
+            const size_t size = round < 4 ? 1 + random() % 300 : 1 + random() % 5000;
+            std::string chunk = text.substr(offset, size);
+            offset += chunk.size();
+            ASSERT_EQ(Scan(dictionary, chunk, rules),
+                      Expected(model.Scan(chunk, 0, ModelRules(rules))))
                 << "chunk at " << offset - chunk.size() << " of " << chunk.size() << " bytes";
         }
     }

@@ -1,6 +1,7 @@
 // Unicode word characters against the Unicode Character Database read here, Windows-1252
 // against the system's charmap, and strict UTF-8 decoding.
 #include "highlight/UnicodeWords.h"
+#include "reference/UnicodeData.h"
 
 #include <gtest/gtest.h>
 
@@ -14,76 +15,12 @@
 
 namespace {
 
-constexpr uint32_t kCodeSpace = 0x110000;
-
-// The general category of every code point, "Cn" where the database assigns none; or why
-// the database could not be read.
-struct Categories {
-    std::vector<std::string> of;
-    std::string error;
-};
-
-Categories ReadCategories(const char* path) {
-    Categories result;
-    std::ifstream file(path);
-    if (!file) {
-        result.error = std::string(path) + " cannot be read: install the Debian package " +
-                       "unicode-data (or point TQ_UNICODE_DATA at a UnicodeData.txt)";
-        return result;
-    }
-    result.of.assign(kCodeSpace, "Cn");
-    std::string line;
-    long first = -1;
-    int lines = 0;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, ';');)
-            fields.push_back(field);
-        if (fields.size() < 3) {
-            result.error = "malformed line in " + std::string(path) + ": " + line;
-            return result;
-        }
-        unsigned long cp = std::stoul(fields[0], nullptr, 16);
-        if (cp >= kCodeSpace) {
-            result.error = "code point past U+10FFFF in " + std::string(path) + ": " + line;
-            return result;
-        }
-        const std::string& name = fields[1];
-        auto endsWith = [&name](const std::string& tail) {
-            return name.size() >= tail.size() &&
-                   name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
-        };
-        if (endsWith(", First>")) {
-            first = static_cast<long>(cp);
-        } else if (endsWith(", Last>")) {
-            if (first < 0) {
-                result.error = "range end without its start in " + std::string(path);
-                return result;
-            }
-            for (unsigned long inside = static_cast<unsigned long>(first); inside < cp; ++inside)
-                result.of[inside] = fields[2];
-            first = -1;
-        }
-        result.of[cp] = fields[2];
-        ++lines;
-    }
-    if (lines < 1000)
-        result.error = std::string(path) + " holds too few code points to be UnicodeData.txt";
-    return result;
-}
+using reference::Categories;
+using reference::IsWordCategory;
+using reference::kCodeSpace;
 
 const Categories& Database() {
-    static const Categories categories = ReadCategories(TQ_UNICODE_DATA);
-    return categories;
-}
-
-bool IsWordCategory(const std::string& category) {
-    return category[0] == 'L' || category[0] == 'M' || category[0] == 'N';
+    return reference::SystemCategories();
 }
 
 std::string Hex(uint32_t value) {
@@ -153,38 +90,10 @@ TEST(UnicodeWordTable, KnownCodePoints) {
 
 static_assert(IsWordCodePoint(0x3B1) && !IsWordCodePoint(0x2014), "usable in constant expressions");
 
-// Byte to code point, from the charmap's "<Uxxxx> /xhh NAME" lines; -1 where it has none.
-std::vector<long> ReadCharmap(const char* path, std::string* error) {
-    std::ifstream file(path);
-    if (!file) {
-        *error = std::string(path) + " cannot be read: install the Debian package locales " +
-                 "(its /usr/share/i18n/charmaps/CP1252.gz) and configure the build again";
-        return {};
-    }
-    std::vector<long> codePoints(256, -1);
-    std::string line;
-    bool inMap = false;
-    while (std::getline(file, line)) {
-        if (line.rfind("CHARMAP", 0) == 0) {
-            inMap = true;
-            continue;
-        }
-        if (line.rfind("END CHARMAP", 0) == 0)
-            break;
-        unsigned cp = 0;
-        unsigned byte = 0;
-        if (inMap && std::sscanf(line.c_str(), "<U%x> /x%x", &cp, &byte) == 2 && byte < 256)
-            codePoints[byte] = static_cast<long>(cp);
-    }
-    if (!inMap)
-        *error = std::string(path) + " has no CHARMAP section";
-    return codePoints;
-}
-
 TEST(UnicodeWindows1252, EveryByteDecodesAsTheCharmapHasIt) {
-    std::string error;
-    std::vector<long> charmap = ReadCharmap(TQ_CP1252_CHARMAP, &error);
-    ASSERT_TRUE(error.empty()) << error;
+    const reference::Charmap& read = reference::SystemWindows1252();
+    ASSERT_TRUE(read.error.empty()) << read.error;
+    const std::vector<long>& charmap = read.codePoints;
     const Categories& database = Database();
     ASSERT_TRUE(database.error.empty()) << database.error;
 

@@ -45,9 +45,9 @@ bool Terms::Test(const std::string& word) {
     return std::binary_search(term.stored.begin(), term.stored.end(), occurrence);
 }
 
-std::vector<Hit> Terms::Scan(const unsigned char* bytes, size_t length, int64_t base) {
+std::vector<Hit> Terms::Scan(const unsigned char* bytes, size_t length, int64_t base, Rules rules) {
     std::vector<Hit> hits;
-    for (const Word& word : SplitWords(bytes, length)) {
+    for (const Word& word : SplitWords(bytes, length, rules)) {
         std::string text(reinterpret_cast<const char*>(bytes) + word.start, word.length);
         if (Test(text))
             hits.push_back(
@@ -56,14 +56,15 @@ std::vector<Hit> Terms::Scan(const unsigned char* bytes, size_t length, int64_t 
     return hits;
 }
 
-std::vector<Hit> Terms::Scan(const std::string& chunk, int64_t base) {
-    return Scan(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size(), base);
+std::vector<Hit> Terms::Scan(const std::string& chunk, int64_t base, Rules rules) {
+    return Scan(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size(), base, rules);
 }
 
-std::vector<Hit> Terms::ScanInChunks(const std::string& text, size_t chunkSize) {
+std::vector<Hit> Terms::ScanInChunks(const std::string& text, size_t chunkSize, Rules rules) {
     std::vector<Hit> hits;
     for (size_t base = 0; base < text.size(); base += chunkSize) {
-        std::vector<Hit> more = Scan(text.substr(base, chunkSize), static_cast<int64_t>(base));
+        std::vector<Hit> more =
+            Scan(text.substr(base, chunkSize), static_cast<int64_t>(base), rules);
         hits.insert(hits.end(), more.begin(), more.end());
     }
     return hits;

@@ -2,6 +2,8 @@
 // follow from them, as the dictionary's rules state them.
 #pragma once
 
+#include "reference/Words.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -39,10 +41,12 @@ class Terms {
     bool Test(const std::string& word);
 
     // Every word of the chunk tested once, left to right.
-    std::vector<Hit> Scan(const unsigned char* bytes, size_t length, int64_t base = 0);
-    std::vector<Hit> Scan(const std::string& chunk, int64_t base = 0);
+    std::vector<Hit> Scan(const unsigned char* bytes, size_t length, int64_t base = 0,
+                          Rules rules = Rules::Bytes);
+    std::vector<Hit> Scan(const std::string& chunk, int64_t base = 0, Rules rules = Rules::Bytes);
     // A whole text handed over in chunks of chunkSize bytes.
-    std::vector<Hit> ScanInChunks(const std::string& text, size_t chunkSize);
+    std::vector<Hit> ScanInChunks(const std::string& text, size_t chunkSize,
+                                  Rules rules = Rules::Bytes);
 
     // Every occurrence counted again from the first, as each display of a document does.
     void RestartCounts();

@@ -1,6 +1,9 @@
 // The word rule written as the characters it names, not as ranges of byte values.
 #include "reference/Words.h"
 
+#include "reference/UnicodeData.h"
+
+#include <cstdint>
 #include <cstring>
 
 namespace reference {
@@ -21,7 +24,73 @@ bool AlwaysDelimits(unsigned char c) {
     return control || punctuation || curlySingleQuote;
 }
 
+// The well-formed UTF-8 sequence at position: its length, or 0. A lead byte says how many
+// bytes follow, each of the form 10xxxxxx; the value must need that many bytes, and be no
+// surrogate and no more than U+10FFFF.
+size_t Utf8Sequence(const unsigned char* bytes, size_t length, size_t position,
+                    uint32_t* codePoint) {
+    const unsigned char lead = bytes[position];
+    size_t size;
+    uint32_t value;
+    if (lead >= 0xF0 && lead <= 0xF7) {
+        size = 4;
+        value = lead & 0x07;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3;
+        value = lead & 0x0F;
+    } else if (lead >= 0xC0 && lead <= 0xDF) {
+        size = 2;
+        value = lead & 0x1F;
+    } else {
+        return 0;
+    }
+    if (length - position < size)
+        return 0;
+    for (size_t k = 1; k < size; ++k) {
+        const unsigned char next = bytes[position + k];
+        if ((next >> 6) != 2)
+            return 0;
+        value = value << 6 | (next & 0x3F);
+    }
+    const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < smallest[size] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+        return 0;
+    *codePoint = value;
+    return size;
+}
+
+bool IsWordCharacter(uint32_t codePoint) {
+    return IsWordCategory(SystemCategories().of.at(codePoint));
+}
+
+struct Character {
+    size_t length;
+    bool word;
+};
+
+Character CharacterAt(const unsigned char* bytes, size_t length, size_t position, Rules rules) {
+    const unsigned char c = bytes[position];
+    if (rules == Rules::Bytes || c < 0x80)
+        return {1, !IsDelimiter(bytes, length, position)};
+    if (rules == Rules::Windows1252) {
+        // The five bytes the charmap leaves out are the C1 controls of the same value.
+        const long mapped = SystemWindows1252().codePoints.at(c);
+        return {1, IsWordCharacter(mapped < 0 ? c : static_cast<uint32_t>(mapped))};
+    }
+    uint32_t codePoint = 0;
+    const size_t size = Utf8Sequence(bytes, length, position, &codePoint);
+    if (size == 0)
+        return {1, true};
+    return {size, IsWordCharacter(codePoint)};
+}
+
 } // namespace
+
+std::string CharacterRulesError() {
+    if (!SystemCategories().error.empty())
+        return SystemCategories().error;
+    return SystemWindows1252().error;
+}
 
 bool IsDelimiter(const unsigned char* bytes, size_t length, size_t position) {
     unsigned char c = bytes[position];
@@ -35,26 +104,27 @@ bool IsDelimiter(const std::string& chunk, size_t position) {
                        position);
 }
 
-std::vector<Word> SplitWords(const unsigned char* bytes, size_t length) {
+std::vector<Word> SplitWords(const unsigned char* bytes, size_t length, Rules rules) {
     std::vector<Word> words;
     size_t j = 0;
     while (j < length) {
-        if (IsDelimiter(bytes, length, j)) {
-            ++j;
+        Character character = CharacterAt(bytes, length, j, rules);
+        if (!character.word) {
+            j += character.length;
             continue;
         }
         const size_t start = j;
-        while (j < length && !IsDelimiter(bytes, length, j))
-            ++j;
+        while (j < length && (character = CharacterAt(bytes, length, j, rules)).word)
+            j += character.length;
         words.push_back({start, j - start});
     }
     return words;
 }
 
-std::vector<std::string> WordsOf(const std::string& chunk) {
+std::vector<std::string> WordsOf(const std::string& chunk, Rules rules) {
     std::vector<std::string> words;
     for (const Word& word :
-         SplitWords(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()))
+         SplitWords(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size(), rules))
         words.push_back(chunk.substr(word.start, word.length));
     return words;
 }

@@ -1,5 +1,5 @@
 // The word rule of the text scan, stated byte by byte: which bytes end a word, and the words
-// of one chunk.
+// of one chunk; and the rule by character, for text sent with its code page.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +18,18 @@ struct Word {
     size_t length;
 };
 
+// How a chunk's text is read: byte by byte, or as the characters of UTF-8 or Windows-1252
+// text, where letters, marks and numbers (general categories L, M, N) belong to words and
+// every other character ends them; ASCII characters keep the byte rule, full stop included,
+// and in UTF-8 a byte that begins no well-formed sequence is a character of a word.
+enum class Rules { Bytes, Utf8, Windows1252 };
+
 // The words of one chunk, left to right; the chunk's end ends a word.
-std::vector<Word> SplitWords(const unsigned char* bytes, size_t length);
-std::vector<std::string> WordsOf(const std::string& chunk);
+std::vector<Word> SplitWords(const unsigned char* bytes, size_t length, Rules rules = Rules::Bytes);
+std::vector<std::string> WordsOf(const std::string& chunk, Rules rules = Rules::Bytes);
+
+// Empty when the character rules can be used: they need the Unicode Character Database and
+// the Windows-1252 charmap of the system.
+std::string CharacterRulesError();
 
 } // namespace reference
