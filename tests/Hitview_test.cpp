@@ -216,7 +216,7 @@ TEST(HitviewLint, RawTrapsAreFoundWithTheirLines) {
 }
 
 TEST(HitviewLint, WellFormedFilesGiveNoWarning) {
-    const char* files[] = {"report.hl", "ferry.hl"};
+    const char* files[] = {"report.hl", "ferry.hl", "words.hl", "words-1252.hl"};
     for (const char* name : files) {
         SCOPED_TRACE(name);
         std::vector<LintWarning> warnings = LintHighlightBytes(ReadFile(Example(name)));
@@ -245,9 +245,10 @@ TEST(HitviewLint, TermsThatCanNeverMatchAreNamed) {
         {location("x", 5), location("x", 2), location("e-mail", -1)},
         {location(nullptr, -1), location("", -1), location("y", InstanceMarksNothing)},
         {location("z", 3), location("z", -1), location("z", 1)}};
-    std::vector<LintWarning> warnings = LintHighlightSummary(summary);
+    std::vector<LintWarning> warnings = LintHighlightSummary(summary, WordRules::Utf8);
     std::string all = Describe(warnings);
-    EXPECT_NE(all.find("\"e-mail\" holds a character that separates words"), std::string::npos);
+    EXPECT_NE(all.find("\"e-mail\" holds \"-\" (U+002D), which separates words"), std::string::npos)
+        << all;
     EXPECT_NE(all.find("highlight 2, location 1 has no CONTENT"), std::string::npos);
     EXPECT_NE(all.find("highlight 2, location 2 has an empty CONTENT"), std::string::npos);
     EXPECT_NE(all.find("the INSTANCE of \"y\" is outside 0 to 32767 and not -1, so this "
@@ -260,7 +261,42 @@ TEST(HitviewLint, TermsThatCanNeverMatchAreNamed) {
 
     HighlightFileSummary empty;
     empty.isHighlightFile = true;
-    EXPECT_TRUE(HasWarning(LintHighlightSummary(empty), 0, "nothing will be marked"));
+    EXPECT_TRUE(
+        HasWarning(LintHighlightSummary(empty, WordRules::Bytes), 0, "nothing will be marked"));
+}
+
+// Whether a term can ever match depends on the rules the document's words are split by; the
+// warning names the character at fault, as the document's encoding reads it.
+TEST(HitviewLint, TermsThatCanNeverMatchNameTheCharacterByTheRulesInForce) {
+    const struct {
+        const char* term;
+        WordRules rules;
+        const char* holds; // null: no warning
+    } cases[] = {
+        {"e-mail", WordRules::Bytes, "\"-\" (U+002D)"},
+        {"a\tb", WordRules::Utf8, "U+0009"},
+        {"Rust\xE2\x80\x99s", WordRules::Utf8, "\"\xE2\x80\x99\" (U+2019)"},
+        {"Rust\xE2\x80\x99s", WordRules::Bytes, nullptr},
+        {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", WordRules::Utf8, nullptr},
+        {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", WordRules::Bytes, "the byte 0x91"},
+        {"a\xF0\x9F\x98\x80", WordRules::Utf8, "\"\xF0\x9F\x98\x80\" (U+01F600)"},
+        {"budget\xA0plan", WordRules::Windows1252, "U+00A0"},
+        {"\x93quoted", WordRules::Windows1252, "\"\xE2\x80\x9C\" (U+201C)"},
+        {"\x93quoted", WordRules::Bytes, nullptr},
+        {"caf\xE9", WordRules::Windows1252, nullptr},
+        {"end.", WordRules::Utf8, "\".\" (U+002E)"},
+        {"v1.2", WordRules::Utf8, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        const std::string never = TermNeverMatches(c.term, c.rules);
+        if (!c.holds) {
+            EXPECT_EQ(never, "");
+            continue;
+        }
+        EXPECT_EQ(never, std::string("the term \"") + c.term + "\" holds " + c.holds +
+                             ", which separates words, so it never matches a word");
+    }
 }
 
 TEST(HitviewOutput, HitLinesForPeopleAndScripts) {
@@ -1029,7 +1065,7 @@ TEST_F(HitviewRun, TermsThatCanNeverMatchAreWarnedOnce) {
         SCOPED_TRACE(command);
         Outcome run = Hitview({command, "-e", "e-mail", "-e", "budget", "-e", "e-mail@1", report});
         EXPECT_EQ(run.status, kExitOk) << run.err;
-        std::string warning = "the term \"e-mail\" holds a character that separates words";
+        std::string warning = "the term \"e-mail\" holds \"-\" (U+002D), which separates words";
         std::string where = std::string(command) == "check" ? run.out : run.err;
         size_t first = where.find(warning);
         EXPECT_NE(first, std::string::npos) << where;
@@ -1094,7 +1130,8 @@ TEST_F(HitviewRun, HitsInUtf8FromAWindows1252Document) {
     std::string document = scratch.Write("prices.txt", "Tickets cost \x80"
                                                        "5, caf\xE9 \x80"
                                                        "5\n");
-    Outcome text = Hitview({"hits", "-e",
+    // Split by bytes, where the euro sign belongs to the word: by character it separates.
+    Outcome text = Hitview({"hits", "--words=bytes", "-e",
                             "\x80"
                             "5",
                             "-e", "caf\xE9", document});
@@ -1102,7 +1139,7 @@ TEST_F(HitviewRun, HitsInUtf8FromAWindows1252Document) {
     EXPECT_EQ(text.out, "13 2 \xE2\x82\xAC"
                         "5\n17 4 caf\xC3\xA9\n22 2 \xE2\x82\xAC"
                         "5\n");
-    Outcome json = Hitview({"hits", "--json", "-e",
+    Outcome json = Hitview({"hits", "--json", "--words=bytes", "-e",
                             "\x80"
                             "5",
                             document});

@@ -226,16 +226,16 @@ std::string OutputOverInput(const FileIdentity& output, const std::string& outpu
 }
 
 std::vector<std::string> NeverMatchingTerms(const CommandInputs& inputs,
-                                            const HighlightFileSummary& summary) {
+                                            const HighlightFileSummary& summary, WordRules rules) {
     std::vector<std::string> lines;
     if (!inputs.termsGiven) {
-        for (const LintWarning& warning : LintHighlightSummary(summary)) {
+        for (const LintWarning& warning : LintHighlightSummary(summary, rules)) {
             lines.push_back(warning.message);
         }
         return lines;
     }
     for (const WantedTerm& term : inputs.terms) {
-        std::string never = TermNeverMatches(term.text);
+        std::string never = TermNeverMatches(term.text, rules);
         if (!never.empty()) {
             lines.push_back(never);
         }

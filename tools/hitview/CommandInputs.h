@@ -7,6 +7,7 @@
 #include "HighlightCheck.h"
 #include "RegularFile.h"
 #include "TermList.h"
+#include "highlight/WordRules.h"
 
 #include <cstdio>
 #include <string>
@@ -44,7 +45,7 @@ void AddInputFile(CommandInputs& inputs, const std::string& name, const std::str
 std::string OutputOverInput(const FileIdentity& output, const std::string& outputName,
                             const CommandInputs& inputs);
 
-// The warnings of terms that can never match, each one line: for show and hits, which
-// print them on standard error before they run.
+// The warnings of terms that can never match a word split by rules, each one line: for show
+// and hits, which print them on standard error before they run.
 std::vector<std::string> NeverMatchingTerms(const CommandInputs& inputs,
-                                            const HighlightFileSummary& summary);
+                                            const HighlightFileSummary& summary, WordRules rules);

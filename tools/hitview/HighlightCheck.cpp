@@ -8,6 +8,7 @@
 #include "OutputWriter.h"
 #include "PrintableText.h"
 #include "RegularFile.h"
+#include "TextEncoding.h"
 
 #include "DocumentStreamer.h"
 #include "TextExtractor.h"
@@ -121,7 +122,8 @@ int PreflightHighlightFile(const HighlightSource& source, HighlightPreflight& pr
     return kExitOk;
 }
 
-int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err) {
+int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err,
+             bool wordsByCharacter) {
     HighlightPreflight preflight;
     int status = PreflightHighlightFile(source, preflight);
     const HighlightFileSummary& summary = preflight.summary;
@@ -139,6 +141,11 @@ int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err) {
         }
         std::fclose(file);
     }
+    // The rules the viewer's chunks will be split by, told by the start of the document.
+    const WordRules rules = DocumentWordRules(
+        preflight.document.path.empty() ? std::string() : DocumentStart(preflight.document.path),
+        wordsByCharacter);
+
     // Every value comes from the file: written so that none can act on the terminal.
     auto line = [&](const std::string& text) {
         out.Write(Printable(text));
@@ -162,6 +169,10 @@ int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err) {
                      ")");
             }
         }
+        line("words      " + std::string(rules == WordRules::Utf8 ? "by character, UTF-8"
+                                         : rules == WordRules::Windows1252
+                                             ? "by character, Windows-1252"
+                                             : "by bytes"));
         if (summary.metas.empty()) {
             line("meta       (none)");
         }
@@ -189,7 +200,7 @@ int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err) {
     }
 
     std::vector<LintWarning> warnings = LintHighlightBytes(bytes);
-    for (const LintWarning& warning : LintHighlightSummary(summary)) {
+    for (const LintWarning& warning : LintHighlightSummary(summary, rules)) {
         warnings.push_back(warning);
     }
     if (warnings.empty()) {

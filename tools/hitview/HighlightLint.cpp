@@ -3,7 +3,9 @@
 #include "HighlightLint.h"
 
 #include "base/AsciiCase.h"
+#include "Windows1252.h"
 #include "highlight/TermDictionary.h"
+#include "highlight/WordClasses.h"
 
 #include <cstdlib>
 #include <map>
@@ -34,6 +36,31 @@ bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) 
 
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
+}
+
+// A character as a warning names it: itself where it shows, and its code point; a byte of
+// the byte rules by its value.
+std::string CharacterName(const unsigned char* bytes, uint32_t length, WordRules rules) {
+    static const char hex[] = "0123456789ABCDEF";
+    uint32_t codePoint = bytes[0];
+    if (rules == WordRules::Utf8) {
+        DecodeUtf8(bytes, length, &codePoint);
+    } else if (rules == WordRules::Windows1252) {
+        codePoint = Windows1252ToCodePoint(bytes[0]);
+    } else if (bytes[0] >= 0x80) {
+        return std::string("the byte 0x") + hex[bytes[0] >> 4] + hex[bytes[0] & 15];
+    }
+    std::string name = "U+";
+    for (int shift = codePoint > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) {
+        name += hex[(codePoint >> shift) & 15];
+    }
+    // The character itself, in UTF-8 whatever the document's encoding, where it shows.
+    if (codePoint <= 0x20 || (codePoint >= 0x7F && codePoint <= 0xA0)) {
+        return name;
+    }
+    std::string glyph;
+    AppendUtf8(glyph, codePoint);
+    return "\"" + glyph + "\" (" + name + ")";
 }
 
 class ByteLint {
@@ -330,20 +357,27 @@ std::vector<LintWarning> LintHighlightBytes(const std::string& bytes) {
     return ByteLint(bytes).Run();
 }
 
-std::string TermNeverMatches(const std::string& term) {
+std::string TermNeverMatches(const std::string& term, WordRules rules) {
     if (term.empty()) {
         return "the empty term matches no word";
     }
-    for (uint32_t k = 0; k < term.size(); ++k) {
-        if (IsWordDelimiter(k, (const unsigned char*)term.data(), uint32_t(term.size()))) {
-            return "the term " + Quoted(term) +
-                   " holds a character that separates words, so it never matches a word";
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(term.data());
+    const uint32_t length = uint32_t(term.size());
+    for (uint32_t k = 0; k < length;) {
+        const word_classes::Character character =
+            word_classes::CharacterAt(rules, bytes, length, k);
+        if (!character.word) {
+            return "the term " + Quoted(term) + " holds " +
+                   CharacterName(bytes + k, character.length, rules) +
+                   ", which separates words, so it never matches a word";
         }
+        k += character.length;
     }
     return std::string();
 }
 
-std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summary) {
+std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summary,
+                                              WordRules rules) {
     std::vector<LintWarning> warnings;
     if (!summary.isHighlightFile) {
         return warnings;
@@ -365,7 +399,7 @@ std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summar
                 warnings.push_back({0, where + " has an empty CONTENT, which matches no word"});
                 continue;
             }
-            std::string never = TermNeverMatches(term);
+            std::string never = TermNeverMatches(term, rules);
             if (!never.empty()) {
                 warnings.push_back({0, where + ": " + never});
             }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "HighlightSummary.h"
+#include "highlight/WordRules.h"
 
 #include <string>
 #include <vector>
@@ -16,10 +17,10 @@ struct LintWarning {
 // backslashes in values, text before "<XML>", locations outside a highlight.
 std::vector<LintWarning> LintHighlightBytes(const std::string& bytes);
 
-// Why a term can never match a word of a document, or empty when it can: it is empty, or it
-// holds a character that separates words.
-std::string TermNeverMatches(const std::string& term);
+// Why a term can never match a word of a document whose words the rules split, or empty when
+// it can: it is empty, or it holds a character that separates words, which it names.
+std::string TermNeverMatches(const std::string& term, WordRules rules);
 
 // Locations without CONTENT, terms that can never match a word, instances that can never
 // match, a file without terms.
-std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summary);
+std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summary, WordRules rules);

@@ -48,12 +48,12 @@ const char kFooter[] =
 const size_t kDefaultChunk = 4096;
 const size_t kLargestChunk = size_t(1) << 24;
 const long kLargestContext = long(1) << 30;
-const size_t kDocumentStart = 64 * 1024; // the viewer's first read, on which it guesses
 
 struct Arguments {
     InputRequest input;
     std::string color = "auto";
     std::string html;
+    std::string words = "unicode";
     size_t chunk = kDefaultChunk;
     bool json = false;
     bool count = false;
@@ -77,6 +77,9 @@ bool ParseNumber(const std::string& text, long low, long high, long& value) {
 std::string TakeOptionValues(Arguments& arguments) {
     if (arguments.color != "auto" && arguments.color != "always" && arguments.color != "never") {
         return "--color " + arguments.color + ": give auto, always or never";
+    }
+    if (arguments.words != "unicode" && arguments.words != "bytes") {
+        return "--words " + arguments.words + ": give unicode or bytes";
     }
     long value = 0;
     if (!ParseNumber(arguments.chunkText, 1, long(kLargestChunk), value)) {
@@ -142,13 +145,7 @@ std::string BaseName(const std::string& path) {
 }
 
 bool DocumentIsWindows1252(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        return false;
-    }
-    std::string start(kDocumentStart, '\0');
-    start.resize(std::fread(&start[0], 1, start.size(), file));
-    std::fclose(file);
+    const std::string start = DocumentStart(path);
     return StartShowsWindows1252(start.data(), start.size());
 }
 
@@ -182,9 +179,15 @@ bool StandardOutputIsFree(const HitviewStreams& streams, const CommandInputs& in
     return true;
 }
 
-void PrintTermWarnings(const HitviewStreams& streams, const CommandInputs& inputs,
-                       const HighlightPreflight& preflight) {
-    for (const std::string& warning : NeverMatchingTerms(inputs, preflight.summary)) {
+bool WordsByCharacter(const Arguments& arguments) {
+    return arguments.words == "unicode";
+}
+
+void PrintTermWarnings(const HitviewStreams& streams, const Arguments& arguments,
+                       const CommandInputs& inputs, const HighlightPreflight& preflight) {
+    const WordRules rules =
+        DocumentWordRules(DocumentStart(preflight.document.path), WordsByCharacter(arguments));
+    for (const std::string& warning : NeverMatchingTerms(inputs, preflight.summary, rules)) {
         PrintError(streams, "warning: " + warning);
     }
 }
@@ -212,7 +215,7 @@ int Show(const Arguments& arguments, const HitviewStreams& streams) {
     } else if (!StandardOutputIsFree(streams, inputs)) {
         return kExitUnusable;
     }
-    PrintTermWarnings(streams, inputs, preflight);
+    PrintTermWarnings(streams, arguments, inputs, preflight);
 
     bool color = ColorWanted(arguments.color, streams.out);
     bool written = true;
@@ -223,6 +226,7 @@ int Show(const Arguments& arguments, const HitviewStreams& streams) {
     options.highlightPath = inputs.highlight.path;
     options.document = preflight.document;
     options.chunkSize = arguments.chunk;
+    options.wordsByCharacter = WordsByCharacter(arguments);
     options.onDisplayed = [&](const ViewerDocument& viewer) {
         std::vector<ViewerHit> marked = viewer.Hits().Marked();
         hitCount = viewer.Hits().Count();
@@ -292,7 +296,7 @@ int Hits(const Arguments& arguments, const HitviewStreams& streams) {
     if (!StandardOutputIsFree(streams, inputs)) {
         return kExitUnusable;
     }
-    PrintTermWarnings(streams, inputs, preflight);
+    PrintTermWarnings(streams, arguments, inputs, preflight);
 
     OutputWriter out(streams.out, size_t(1) << 18);
     HitFormat format = arguments.json ? HitFormat::Json : HitFormat::Text;
@@ -302,6 +306,7 @@ int Hits(const Arguments& arguments, const HitviewStreams& streams) {
     options.highlightPath = inputs.highlight.path;
     options.document = preflight.document;
     options.chunkSize = arguments.chunk;
+    options.wordsByCharacter = WordsByCharacter(arguments);
     options.stream = true;
     if (arguments.count) {
         options.onHit = [&](int64_t, uint32_t, const char*) { ++count; };
@@ -339,7 +344,7 @@ int Check(const Arguments& arguments, const HitviewStreams& streams) {
         return kExitUnusable;
     }
     OutputWriter out(streams.out);
-    return RunCheck(inputs.highlight, out, streams.err);
+    return RunCheck(inputs.highlight, out, streams.err, WordsByCharacter(arguments));
 }
 
 void AddInputs(CLI::App* command, Arguments& arguments) {
@@ -363,6 +368,15 @@ void AddInputs(CLI::App* command, Arguments& arguments) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false)
         ->expected(1);
+}
+
+void AddWords(CLI::App* command, Arguments& arguments) {
+    command
+        ->add_option("--words", arguments.words,
+                     "how the engine splits the document's words: unicode, by character in the "
+                     "text's encoding (UTF-8, else Windows-1252), or bytes, as plain 8-bit "
+                     "text (default unicode)")
+        ->type_name("unicode|bytes");
 }
 
 void AddChunk(CLI::App* command, Arguments& arguments) {
@@ -428,17 +442,20 @@ int RunHitview(int argc, const char* const* argv, const HitviewStreams& streams)
                 ->type_name("N");
         show->add_flag("-n,--line-number", arguments.numbers,
                        "number the lines (N: with a hit, N- without)");
+        AddWords(show, arguments);
         AddChunk(show, arguments);
 
         CLI::App* hits = app.add_subcommand("hits", "print one line per hit: offset, length, word");
         AddInputs(hits, arguments);
         hits->add_flag("--json", arguments.json, "one JSON object per line");
         hits->add_flag("-c,--count", arguments.count, "print only the number of hits");
+        AddWords(hits, arguments);
         AddChunk(hits, arguments);
 
         CLI::App* check = app.add_subcommand(
             "check", "print what the engine reads from a highlight file and warn about its traps");
         AddInputs(check, arguments);
+        AddWords(check, arguments);
 
         try {
             app.parse(argc, argv);

@@ -4,6 +4,31 @@
 #include "TextExtractor.h"
 #include "Windows1252.h"
 
+#include <cstdio>
+
+namespace {
+
+const size_t kDocumentStart = 64 * 1024; // the viewer's first read, on which it guesses
+
+} // namespace
+
+std::string DocumentStart(const std::string& path) {
+    std::string start;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        start.resize(kDocumentStart);
+        start.resize(std::fread(&start[0], 1, start.size(), file));
+        std::fclose(file);
+    }
+    return start;
+}
+
+WordRules DocumentWordRules(const std::string& start, bool byCharacter) {
+    if (!byCharacter) {
+        return WordRules::Bytes;
+    }
+    return GuessUtf8(start.data(), start.size()) ? WordRules::Utf8 : WordRules::Windows1252;
+}
+
 bool StartShowsWindows1252(const char* firstBytes, size_t count) {
     // The block may end inside a character: only bytes that no UTF-8 text holds show it.
     return !GuessUtf8(firstBytes, count) && !IsValidUtf8(firstBytes, count, true);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Utf8.h"
+#include "highlight/WordRules.h"
 
 #include <cstddef>
 #include <string>
@@ -15,3 +16,12 @@ bool StartShowsWindows1252(const char* firstBytes, size_t count);
 // Windows-1252 leaves unassigned become the C1 controls of the same number, as browsers
 // decode them, so nothing is lost.
 void AppendWordUtf8(std::string& out, const char* word, size_t length, bool windows1252);
+
+// The first block of a document, as the viewer reads it to guess its encoding; empty when
+// it cannot be read.
+std::string DocumentStart(const std::string& path);
+
+// The rules the engine splits the document's words by, as the viewer sends its text: by
+// character in the encoding the first block shows (UTF-8 declared or seen, else
+// Windows-1252), or by bytes.
+WordRules DocumentWordRules(const std::string& start, bool byCharacter);
