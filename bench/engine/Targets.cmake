@@ -9,6 +9,7 @@ if(TARGET tq_engine AND NOT WIN32)
   target_include_directories(tq_bench_inputs_lib PUBLIC ${TQ_ENGINE_BENCH_DIR}
     ${TQ_ENGINE_BENCH_DIR}/..)
   target_compile_options(tq_bench_inputs_lib PRIVATE ${TQ_WARNINGS})
+  target_link_libraries(tq_bench_inputs_lib PUBLIC tq_highlight) # the corpus counts its words
 
   add_executable(tq_bench_inputs ${TQ_ENGINE_BENCH_DIR}/WriteInputs.cpp)
   target_compile_options(tq_bench_inputs PRIVATE ${TQ_WARNINGS})
