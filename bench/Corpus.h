@@ -77,45 +77,84 @@ constexpr Separator kSeparators[] = {
     {"\" ", 6, false}, {" \"", 6, false}, {"?\n", 4, false}, {"_", 3, false},   {" - ", 5, false},
 };
 
+// The benchmark text, and two forms of it with the same words in the same order: with the
+// vocabulary's accented letters made plain, pure ASCII; and in UTF-8, a tenth of the words
+// carrying one letter from outside ASCII (Latin, Greek or Cyrillic, two bytes each).
+enum class TextForm { Benchmark, Ascii, Utf8Tenth };
+
+inline std::string PlainWord(std::string word) {
+    std::replace(word.begin(), word.end(), static_cast<char>(0xE9), 'e');
+    return word;
+}
+
+inline std::string WithLetterOutsideAscii(std::string word, size_t rank) {
+    static const char* const letters[] = {"\xC3\xA9", "\xC3\xBC", "\xC3\xB1", "\xC3\xA7",
+                                          "\xCE\xB1", "\xD0\xB4", "\xC5\x9F", "\xC3\xB8"};
+    const size_t at = rank % word.size();
+    if (word[at] < 'a' || word[at] > 'z')
+        return word; // a number keeps its digits
+    return word.substr(0, at) + letters[rank % 8] + word.substr(at + 1);
+}
+
+inline std::string BuildText(size_t bytes, TextForm form) {
+    const std::vector<std::string>& words = Vocabulary();
+    std::vector<double> cumulative(words.size());
+    double total = 0;
+    for (size_t rank = 0; rank < words.size(); ++rank)
+        cumulative[rank] = total += 1.0 / static_cast<double>(rank + 1);
+    uint32_t separatorTotal = 0;
+    for (const Separator& separator : kSeparators)
+        separatorTotal += separator.weight;
+
+    Random random(0x5EED0002);
+    Random marks(0x5EED0004); // its own stream, so that every form has the same words
+    std::string out;
+    out.reserve(bytes + 64);
+    bool capitalize = true;
+    while (out.size() < bytes) {
+        double pick = random.Unit() * total;
+        size_t rank =
+            std::upper_bound(cumulative.begin(), cumulative.end(), pick) - cumulative.begin();
+        rank = std::min(rank, words.size() - 1);
+        size_t first = out.size();
+        if (form == TextForm::Benchmark) {
+            out += words[rank];
+        } else {
+            std::string word = PlainWord(words[rank]);
+            out += form == TextForm::Utf8Tenth && marks.Below(10) == 0
+                       ? WithLetterOutsideAscii(word, rank)
+                       : word;
+        }
+        if (capitalize && out[first] >= 'a' && out[first] <= 'z')
+            out[first] = static_cast<char>(out[first] - 'a' + 'A');
+        uint32_t choice = random.Below(separatorTotal);
+        for (const Separator& separator : kSeparators) {
+            if (choice < separator.weight) {
+                out += separator.text;
+                capitalize = separator.capitalizeNext;
+                break;
+            }
+            choice -= separator.weight;
+        }
+    }
+    // Cut where no character of several bytes is cut.
+    size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80)
+        --end;
+    out.resize(end);
+    return out;
+}
+
 // The same text on every call: built once per process.
 inline const std::string& Text(size_t bytes = 100u << 20) {
-    static const std::string text = [bytes] {
-        const std::vector<std::string>& words = Vocabulary();
-        std::vector<double> cumulative(words.size());
-        double total = 0;
-        for (size_t rank = 0; rank < words.size(); ++rank)
-            cumulative[rank] = total += 1.0 / static_cast<double>(rank + 1);
-        uint32_t separatorTotal = 0;
-        for (const Separator& separator : kSeparators)
-            separatorTotal += separator.weight;
-
-        Random random(0x5EED0002);
-        std::string out;
-        out.reserve(bytes + 64);
-        bool capitalize = true;
-        while (out.size() < bytes) {
-            double pick = random.Unit() * total;
-            size_t rank =
-                std::upper_bound(cumulative.begin(), cumulative.end(), pick) - cumulative.begin();
-            const std::string& word = words[std::min(rank, words.size() - 1)];
-            size_t first = out.size();
-            out += word;
-            if (capitalize && out[first] >= 'a' && out[first] <= 'z')
-                out[first] = static_cast<char>(out[first] - 'a' + 'A');
-            uint32_t choice = random.Below(separatorTotal);
-            for (const Separator& separator : kSeparators) {
-                if (choice < separator.weight) {
-                    out += separator.text;
-                    capitalize = separator.capitalizeNext;
-                    break;
-                }
-                choice -= separator.weight;
-            }
-        }
-        out.resize(bytes);
-        return out;
-    }();
+    static const std::string text = BuildText(bytes, TextForm::Benchmark);
     return text;
+}
+
+inline const std::string& TextOf(TextForm form) {
+    static const std::string ascii = BuildText(100u << 20, TextForm::Ascii);
+    static const std::string utf8 = BuildText(100u << 20, TextForm::Utf8Tenth);
+    return form == TextForm::Benchmark ? Text() : form == TextForm::Ascii ? ascii : utf8;
 }
 
 struct Term {
@@ -237,6 +276,18 @@ inline std::vector<Term> TermsOf(int set, uint32_t count) {
     if (set == kEqualHits)
         return EqualHitTerms(count);
     return set == kAbsent ? AbsentTerms(count) : Terms(count);
+}
+
+// The terms for a form of the text. The forms made from plain words leave out the few terms
+// with an accented letter: made plain, a short one would be a frequent word of the text.
+inline std::vector<Term> TermsOf(int set, uint32_t count, TextForm form) {
+    std::vector<Term> terms = TermsOf(set, count);
+    if (form != TextForm::Benchmark)
+        terms.erase(
+            std::remove_if(terms.begin(), terms.end(),
+                           [](const Term& term) { return PlainWord(term.text) != term.text; }),
+            terms.end());
+    return terms;
 }
 
 } // namespace corpus

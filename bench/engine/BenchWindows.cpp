@@ -61,9 +61,10 @@ LRESULT BenchEngine::Open(const char* highlightPath) {
     return hostkit::OpenHighlightFile(engine, highlightPath);
 }
 
-LRESULT BenchEngine::SendChunk(LONG baseOffset, const char* text, DWORD length) {
+LRESULT BenchEngine::SendChunk(LONG baseOffset, const char* text, DWORD length, WPARAM codePage) {
     TextChunk chunk = {baseOffset, length, text};
-    return SendMessageA(engine, VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk));
+    return SendMessageA(engine, codePage ? VWN_TEXT_ENCODED : VWN_TEXT, codePage,
+                        reinterpret_cast<LPARAM>(&chunk));
 }
 
 size_t BenchEngine::TermCount() const {

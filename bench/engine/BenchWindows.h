@@ -23,7 +23,8 @@ class BenchEngine {
     HWND Window() const { return engine; }
     // The open command's answer.
     LRESULT Open(const char* highlightPath);
-    LRESULT SendChunk(LONG baseOffset, const char* text, DWORD length);
+    // VWN_TEXT, or with a code page VWN_TEXT_ENCODED.
+    LRESULT SendChunk(LONG baseOffset, const char* text, DWORD length, WPARAM codePage = 0);
     // Distinct terms the engine's dictionary holds, as the engine inspector of the tests sees it.
     size_t TermCount() const;
 

@@ -1,6 +1,7 @@
 // The engine's answer to the viewer's text chunks, through a real engine window: scan,
 // dictionary and one hit request per hit, over Zipf prose, with few and with many terms of
-// three sets (corpus::TermSet): equal hits per MB, drawn from the text, absent from it.
+// three sets (corpus::TermSet): equal hits per MB, drawn from the text, absent from it; and
+// chunks sent with their code page, split by character, of ASCII and of UTF-8 prose.
 #include "BenchWindows.h"
 #include "Corpus.h"
 #include "Inputs.h"
@@ -24,12 +25,12 @@ struct Slice {
 
 // Chunks of about size bytes, each ending before a blank or a line end, as the viewer cuts
 // them so that no word is split.
-const std::vector<Slice>& Slices(size_t size) {
-    static std::map<size_t, std::vector<Slice>> cut;
-    std::vector<Slice>& slices = cut[size];
+const std::vector<Slice>& Slices(size_t size, corpus::TextForm form = corpus::TextForm::Benchmark) {
+    static std::map<std::pair<size_t, corpus::TextForm>, std::vector<Slice>> cut;
+    std::vector<Slice>& slices = cut[{size, form}];
     if (!slices.empty())
         return slices;
-    const std::string& text = corpus::Text();
+    const std::string& text = corpus::TextOf(form);
     for (size_t offset = 0; offset < text.size();) {
         size_t end = std::min(offset + size, text.size());
         while (end < text.size() && text[end] != ' ' && text[end] != '\n')
@@ -42,22 +43,25 @@ const std::vector<Slice>& Slices(size_t size) {
 
 // The term sets of corpus.h; with numbered, every other term keeps its occurrence numbers,
 // otherwise every term marks every occurrence.
-bench_inputs::Highlight TermLocations(int set, uint32_t terms, bool numbered) {
+bench_inputs::Highlight TermLocations(int set, uint32_t terms, bool numbered,
+                                      corpus::TextForm form = corpus::TextForm::Benchmark) {
     bench_inputs::Highlight locations;
-    for (const corpus::Term& term : corpus::TermsOf(set, terms))
+    for (const corpus::Term& term : corpus::TermsOf(set, terms, form))
         for (int32_t instance : numbered ? term.instances : std::vector<int32_t>{-1})
             locations.push_back({term.text, instance});
     return locations;
 }
 
-const std::string& HighlightFile(int set, uint32_t terms, bool numbered) {
-    static std::map<std::tuple<int, uint32_t, bool>, std::string> written;
-    std::string& path = written[{set, terms, numbered}];
+const std::string& HighlightFile(int set, uint32_t terms, bool numbered,
+                                 corpus::TextForm form = corpus::TextForm::Benchmark) {
+    static std::map<std::tuple<int, uint32_t, bool, corpus::TextForm>, std::string> written;
+    std::string& path = written[{set, terms, numbered, form}];
     if (!path.empty())
         return path;
-    bench_inputs::Highlight locations = TermLocations(set, terms, numbered);
+    bench_inputs::Highlight locations = TermLocations(set, terms, numbered, form);
     std::string file = bench_inputs::InputsFolder() + "/scan-set" + std::to_string(set) + "-" +
-                       std::to_string(terms) + (numbered ? "-numbered" : "-every") + ".hl";
+                       std::to_string(terms) + (numbered ? "-numbered" : "-every") +
+                       (form == corpus::TextForm::Benchmark ? "" : "-plain") + ".hl";
     // No link: the open command then fills the dictionary and starts no display.
     if (bench_inputs::WriteTextFile(file, bench_inputs::HighlightFileText("", {locations})))
         path = file;
@@ -124,6 +128,40 @@ void DictionaryScan(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(hits) * 1e6 / static_cast<double>(bytes));
 }
 
+// Chunks of ASCII text (form 1) and of UTF-8 text with a tenth of its words holding a letter
+// outside ASCII (form 2), sent as VWN_TEXT (codePage 0) or as VWN_TEXT_ENCODED with 65001.
+void EngineScanByCharacter(benchmark::State& state) {
+    const auto form = static_cast<corpus::TextForm>(state.range(0));
+    const WPARAM codePage = static_cast<WPARAM>(state.range(1));
+    const uint32_t terms = static_cast<uint32_t>(state.range(2));
+    const size_t chunkSize = static_cast<size_t>(state.range(3));
+    const std::string& text = corpus::TextOf(form);
+    const std::vector<Slice>& slices = Slices(chunkSize, form);
+    const std::string& highlightFile = HighlightFile(corpus::kEqualHits, terms, false, form);
+    const size_t kept = corpus::TermsOf(corpus::kEqualHits, terms, form).size();
+
+    BenchEngine engine;
+    if (highlightFile.empty() || !engine.Ready() || engine.Open(highlightFile.c_str()) != 1 ||
+        engine.TermCount() != kept) {
+        state.SkipWithError("the engine did not take the highlight file");
+        return;
+    }
+    viewerHitCount = 0;
+    int64_t bytes = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        const Slice& slice = slices[next];
+        engine.SendChunk(static_cast<LONG>(slice.offset), text.data() + slice.offset,
+                         static_cast<DWORD>(slice.length), codePage);
+        bytes += static_cast<int64_t>(slice.length);
+        if (++next == slices.size())
+            next = 0;
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["hitsPerMB"] =
+        benchmark::Counter(static_cast<double>(viewerHitCount) * 1e6 / static_cast<double>(bytes));
+}
+
 void ScanArguments(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"set", "terms", "chunk", "numbered"})
         ->ArgsProduct({{corpus::kEqualHits}, {10, corpus::kManyTerms}, {4 << 10, 64 << 10}, {0, 1}})
@@ -134,4 +172,11 @@ void ScanArguments(benchmark::internal::Benchmark* benchmark) {
 } // namespace
 
 BENCHMARK(EngineScan)->Apply(ScanArguments);
+BENCHMARK(EngineScanByCharacter)
+    ->ArgNames({"text", "codePage", "terms", "chunk"})
+    ->ArgsProduct({{static_cast<int>(corpus::TextForm::Ascii),
+                    static_cast<int>(corpus::TextForm::Utf8Tenth)},
+                   {0, TQ_CODE_PAGE_UTF8},
+                   {10, corpus::kManyTerms},
+                   {4 << 10, 64 << 10}});
 BENCHMARK(DictionaryScan)->Apply(ScanArguments);
