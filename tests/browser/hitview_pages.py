@@ -20,6 +20,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import threading
 
 SKIPPED = 77
@@ -28,6 +29,7 @@ TOLERANCE = 0.005
 try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common import utils as selenium_utils
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
 except ImportError:
@@ -45,24 +47,67 @@ class Failures:
         return condition
 
 
+if webdriver is not None:
+    class LoopbackService(Service):
+        """ChromeDriver reached at 127.0.0.1: a machine without /etc/hosts (a fresh minimal
+        Debian) cannot resolve "localhost", the name Selenium would use."""
+
+        @property
+        def service_url(self):
+            return "http://127.0.0.1:%d" % self.port
+
+        def is_connectable(self):
+            return selenium_utils.is_connectable(self.port, host="127.0.0.1")
+
+
+def launch_chromium(chromium, profile, width, height):
+    """Chromium started here and attached to by its DevTools address, 127.0.0.1: ChromeDriver
+    would reach a browser it started itself through "localhost"."""
+    arguments = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--user-data-dir=" + profile,
+                 "--window-size=%d,%d" % (width, height),
+                 "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0"]
+    if os.geteuid() == 0:
+        arguments.append("--no-sandbox")  # Chromium refuses to run as root otherwise
+    process = subprocess.Popen(arguments + ["about:blank"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    port_file = os.path.join(profile, "DevToolsActivePort")
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            raise RuntimeError("chromium exited at start (status %d)" % process.returncode)
+        try:
+            with open(port_file) as lines:
+                port = lines.readline().strip()
+            if port:
+                return process, int(port)
+        except OSError:
+            pass
+        time.sleep(0.05)
+    process.kill()
+    raise RuntimeError("chromium did not open its DevTools port within 30 s")
+
+
 def start_browser(scripts=True, width=1100, height=800):
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     driver = shutil.which("chromedriver")
     if webdriver is None or not chromium or not driver:
         print("skipped: needs chromium, chromedriver and python3-selenium (scripts/setup)")
         sys.exit(SKIPPED)
-    options = webdriver.ChromeOptions()
-    options.binary_location = chromium
     profile = tempfile.mkdtemp(prefix="hitview-chromium-")
-    for argument in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--user-data-dir=" + profile,
-                     "--window-size=%d,%d" % (width, height)]:
-        options.add_argument(argument)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium refuses to run as root otherwise
-    browser = webdriver.Chrome(service=Service(driver), options=options)
+    process, port = launch_chromium(chromium, profile, width, height)
+    options = webdriver.ChromeOptions()
+    options.debugger_address = "127.0.0.1:%d" % port
+    try:
+        browser = webdriver.Chrome(service=LoopbackService(driver), options=options)
+    except Exception:
+        process.kill()
+        process.wait()
+        shutil.rmtree(profile, ignore_errors=True)
+        raise
     browser.profile = profile
+    browser.chromium = process
     if not scripts:
         browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
     return browser
@@ -70,6 +115,12 @@ def start_browser(scripts=True, width=1100, height=800):
 
 def stop_browser(browser):
     browser.quit()
+    browser.chromium.terminate()
+    try:
+        browser.chromium.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        browser.chromium.kill()
+        browser.chromium.wait()
     shutil.rmtree(browser.profile, ignore_errors=True)
 
 
