@@ -90,3 +90,4 @@ void DocumentScan(benchmark::State& state, const char* name) {
 } // namespace
 
 BENCHMARK_CAPTURE(DocumentScan, plain, "plain-100m");
+BENCHMARK_CAPTURE(DocumentScan, mixed, "mixed-100m");
