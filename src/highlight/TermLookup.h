@@ -3,6 +3,7 @@
 
 #include "highlight/TermDictionary.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
@@ -120,9 +121,32 @@ struct Filter {
         return uint64_t{1} << BitOf(headMix) | second;
     }
     template <bool TwoBits> uint32_t MayHold(uint64_t headMix) const {
+#if UINTPTR_MAX == UINT32_MAX
+        return MayHoldHigh<TwoBits>(static_cast<uint32_t>(headMix >> 32));
+#else
         uint64_t word = words[WordOf(headMix)];
         uint64_t first = word >> BitOf(headMix);
         return static_cast<uint32_t>(TwoBits ? first & (word >> SecondBitOf(headMix)) : first) & 1;
+#endif
+    }
+    // MayHold of the head mix whose bits 32 to 63 are high, all it looks at. A 64-bit shift by
+    // a count known only at run time is, on a 32-bit processor, a branch on whether the count
+    // reaches 32, which every word takes at random: here the bit is read from the 32-bit half
+    // of its word that holds it.
+    template <bool TwoBits> uint32_t MayHoldHigh(uint32_t high) const {
+        const uint32_t half = (high & wordMask) * 2;
+        const uint32_t bit = high >> 26;
+        const uint32_t first = HalfWord(half + (bit >> 5)) >> (bit & 31);
+        if (!TwoBits)
+            return first & 1;
+        const uint32_t second = (high >> 20) & 63;
+        return first & (HalfWord(half + (second >> 5)) >> (second & 31)) & 1;
+    }
+    // Half index of the words: 2w holds bits 0 to 31 of word w, 2w + 1 bits 32 to 63.
+    uint32_t HalfWord(uint32_t index) const {
+        uint32_t half;
+        std::memcpy(&half, reinterpret_cast<const unsigned char*>(words) + 4 * index, sizeof half);
+        return half;
     }
 };
 

@@ -238,16 +238,20 @@ TermEntry* FindMovingToFront(TermEntry** bucket, const unsigned char* word, uint
 // Every word is held against the filter, without a branch on the answer; the numbers of those
 // that pass go to candidates.
 template <bool TwoBits>
-uint32_t SelectCandidates(const term_lookup::Filter& filter, const unsigned char* text,
-                          const uint32_t* edges, uint32_t wordCount, uint32_t* candidates) {
-    uint32_t candidateCount = 0;
+__attribute__((noinline)) uint32_t
+SelectCandidates(const term_lookup::Filter& filter, const unsigned char* text,
+                 const uint32_t* edges, uint32_t wordCount, uint32_t* candidates) {
+    // The filter is copied and the slot written is a pointer, so that on a processor with few
+    // registers the count stays in one instead of going through memory at every word.
+    const term_lookup::Filter bits = filter;
+    uint32_t* next = candidates;
     for (uint32_t k = 0; k < wordCount; ++k) {
         uint32_t start = edges[2 * k];
-        candidates[candidateCount] = k;
-        candidateCount += filter.MayHold<TwoBits>(
+        *next = k;
+        next += bits.MayHold<TwoBits>(
             term_lookup::PaddedHeadMix(text + start, edges[2 * k + 1] - start));
     }
-    return candidateCount;
+    return static_cast<uint32_t>(next - candidates);
 }
 
 } // namespace
