@@ -552,7 +552,8 @@ TEST_F(TextScanTest, ScansAsTheReferenceDoes) {
             explicit AllowAvx2(bool allowed) { word_mask::Avx2Allowed() = allowed; }
             ~AllowAvx2() { word_mask::Avx2Allowed() = true; }
         } allow(round % 2 == 0);
-        std::vector<std::string> words = RandomWords(random, 60);
+        // The later rounds' dictionaries are large enough for the filter of two bits a term.
+        std::vector<std::string> words = RandomWords(random, round < 8 ? 60 : 3000);
         TermDictionary dictionary;
         reference::Terms model;
         for (size_t i = 0; i < words.size(); i += 2) {
