@@ -266,14 +266,15 @@ template <bool TwoBits>
 __attribute__((target("avx2"), noinline)) uint32_t
 SelectCandidatesAvx2(const term_lookup::Filter& filter, const unsigned char* text,
                      const uint32_t* edges, uint32_t wordCount, uint32_t* candidates) {
+    using term_lookup::Filter;
     using term_lookup::kFirstMultiplier;
-    const int* halves = reinterpret_cast<const int*>(filter.words);
+    const int* lanes = reinterpret_cast<const int*>(filter.words);
     const int* bytes = reinterpret_cast<const int*>(text);
     const __m256i ones = _mm256_set1_epi32(-1);
     const __m256i eight = _mm256_set1_epi32(8);
     const __m256i multiplierLow = _mm256_set1_epi32(static_cast<int>(kFirstMultiplier));
     const __m256i multiplierHigh = _mm256_set1_epi32(static_cast<int>(kFirstMultiplier >> 32));
-    const __m256i wordMask = _mm256_set1_epi32(static_cast<int>(filter.wordMask));
+    const __m256i laneMask = _mm256_set1_epi32(static_cast<int>(filter.LaneMask()));
     const __m256i apart = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
     uint32_t* next = candidates;
     uint32_t k = 0;
@@ -301,20 +302,14 @@ SelectCandidatesAvx2(const term_lookup::Filter& filter, const unsigned char* tex
         __m256i mix = _mm256_blend_epi32(even, odd, 0xAA);
         mix = _mm256_add_epi32(mix, _mm256_mullo_epi32(low, multiplierHigh));
         mix = _mm256_add_epi32(mix, _mm256_mullo_epi32(high, multiplierLow));
-        // Filter::MayHoldHigh, in every lane.
-        __m256i half = _mm256_slli_epi32(_mm256_and_si256(mix, wordMask), 1);
-        __m256i bit = _mm256_srli_epi32(mix, 26);
-        __m256i pass = _mm256_srlv_epi32(
-            _mm256_i32gather_epi32(halves, _mm256_add_epi32(half, _mm256_srli_epi32(bit, 5)), 4),
-            _mm256_and_si256(bit, _mm256_set1_epi32(31)));
-        if (TwoBits) {
-            __m256i other = _mm256_and_si256(_mm256_srli_epi32(mix, 20), _mm256_set1_epi32(63));
+        // Filter::MayHoldHigh, in every lane: one 32-bit filter lane holds both bits.
+        __m256i lane = _mm256_i32gather_epi32(lanes, _mm256_and_si256(mix, laneMask), 4);
+        __m256i pass = _mm256_srlv_epi32(lane, _mm256_srli_epi32(mix, Filter::kBitShift));
+        if (TwoBits)
             pass = _mm256_and_si256(
                 pass, _mm256_srlv_epi32(
-                          _mm256_i32gather_epi32(
-                              halves, _mm256_add_epi32(half, _mm256_srli_epi32(other, 5)), 4),
-                          _mm256_and_si256(other, _mm256_set1_epi32(31))));
-        }
+                          lane, _mm256_and_si256(_mm256_srli_epi32(mix, Filter::kSecondBitShift),
+                                                 _mm256_set1_epi32(Filter::kBitMask))));
         unsigned passed = static_cast<unsigned>(
             _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(pass, 31))));
         __m256i numbers =
