@@ -162,6 +162,44 @@ __attribute__((target("avx2"))) inline uint32_t* WritePositionsAvx2(uint64_t bit
     return out;
 }
 
+#if UINTPTR_MAX == UINT32_MAX
+// WritePositionsAvx2 of 32 bits, kept in one register.
+__attribute__((target("avx2"))) inline uint32_t* WritePositions32Avx2(uint32_t bits, uint32_t base,
+                                                                      uint32_t* out) {
+    __m256i byteBase = _mm256_set1_epi32(static_cast<int>(base));
+    for (unsigned byte = 0; byte < 4; ++byte, bits >>= 8) {
+        unsigned value = bits & 0xFF;
+        __m256i positions = _mm256_cvtepu8_epi32(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.of[value])));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_add_epi32(positions, byteBase));
+        out += kBitPositions.count[value];
+        byteBase = _mm256_add_epi32(byteBase, _mm256_set1_epi32(8));
+    }
+    return out;
+}
+
+// CollectEdgesAvx2 for 32-bit builds: the block's mask in its two halves, each in one register.
+__attribute__((target("avx2"))) uint32_t* CollectEdgesAvx2(const unsigned char* text, uint32_t base,
+                                                           uint32_t end, uint32_t length,
+                                                           uint64_t& inWord, uint32_t* out) {
+    uint32_t carried = static_cast<uint32_t>(inWord);
+    for (; base < end; base += kBlock) {
+        word_mask::MaskHalves words = word_mask::WordMaskAvx2Halves(text + base);
+        const uint32_t left = length - base;
+        if (left < kBlock) {
+            words.low &= left >= 32 ? ~0u : (1u << left) - 1;
+            words.high &= left > 32 ? (1u << (left - 32)) - 1 : 0u;
+        }
+        const uint32_t lowChanges = words.low ^ ((words.low << 1) | carried);
+        const uint32_t highChanges = words.high ^ ((words.high << 1) | (words.low >> 31));
+        carried = words.high >> 31;
+        out = WritePositions32Avx2(lowChanges, base, out);
+        out = WritePositions32Avx2(highChanges, base + 32, out);
+    }
+    inWord = carried;
+    return out;
+}
+#else
 __attribute__((target("avx2"))) uint32_t* CollectEdgesAvx2(const unsigned char* text, uint32_t base,
                                                            uint32_t end, uint32_t length,
                                                            uint64_t& inWord, uint32_t* out) {
@@ -195,6 +233,7 @@ CollectCharacterEdgesAvx2(const unsigned char* text, uint32_t base, uint32_t end
     }
     return out;
 }
+#endif
 #endif
 
 } // namespace

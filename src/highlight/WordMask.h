@@ -120,6 +120,39 @@ __attribute__((target("avx2"))) inline uint64_t WordMaskAvx2(const unsigned char
     return words | (stops & alnumFollows);
 }
 
+// WordMaskAvx2 as its two 32-bit halves, bytes 0 to 31 and 32 to 63: for 32-bit builds, on
+// which a 64-bit mask takes two registers and each of its shifts several instructions.
+struct MaskHalves {
+    uint32_t low;
+    uint32_t high;
+};
+
+__attribute__((target("avx2"))) inline uint32_t WordMaskAvx2Half(__m256i bytes, uint32_t* stops,
+                                                                 uint32_t* alnums) {
+    __m256i letters = InRangeAvx2(_mm256_or_si256(bytes, _mm256_set1_epi8(0x20)), 'a', 25);
+    __m256i alnum = _mm256_or_si256(letters, InRangeAvx2(bytes, '0', 9));
+    __m256i quotes = InRangeAvx2(bytes, static_cast<char>(0x91), 1);
+    __m256i upper = _mm256_andnot_si256(quotes, bytes);
+    __m256i word = _mm256_or_si256(_mm256_or_si256(alnum, upper),
+                                   _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x7F)));
+    *stops = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('.'))));
+    *alnums = static_cast<uint32_t>(_mm256_movemask_epi8(alnum));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(word));
+}
+
+__attribute__((target("avx2"))) inline MaskHalves WordMaskAvx2Halves(const unsigned char* block) {
+    uint32_t lowStops, lowAlnums, highStops, highAlnums;
+    const uint32_t low = WordMaskAvx2Half(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block)), &lowStops, &lowAlnums);
+    const uint32_t high = WordMaskAvx2Half(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32)), &highStops, &highAlnums);
+    const uint32_t lowFollows = (lowAlnums >> 1) | (highAlnums << 31);
+    const uint32_t highFollows =
+        (highAlnums >> 1) | (static_cast<uint32_t>(StartsWithAlnum(block + 64)) << 31);
+    return {low | (lowStops & lowFollows), high | (highStops & highFollows)};
+}
+
 inline bool HaveAvx2() {
     static const bool have = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
     return have;
