@@ -52,8 +52,8 @@ constexpr BitPositions kBitPositions = MakeBitPositions();
 // Appends base + the position of every set bit, in ascending order, and returns the slot
 // after the last. A byte of bits at a time, always writing eight slots: no branch and no
 // chain of dependent steps from one bit to the next.
-inline uint32_t* WritePositions(uint64_t bits, uint32_t base, uint32_t* out) {
-#ifdef __SSE2__
+#ifdef TQ_SSE2_TARGET
+TQ_SSE2_TARGET inline uint32_t* WritePositionsSse2(uint64_t bits, uint32_t base, uint32_t* out) {
     const __m128i zero = _mm_setzero_si128();
     __m128i byteBase = _mm_set1_epi32(static_cast<int>(base));
     for (unsigned byte = 0; byte < 8; ++byte, bits >>= 8) {
@@ -67,6 +67,13 @@ inline uint32_t* WritePositions(uint64_t bits, uint32_t base, uint32_t* out) {
         out += kBitPositions.count[value];
         byteBase = _mm_add_epi32(byteBase, _mm_set1_epi32(8));
     }
+    return out;
+}
+#endif
+
+inline uint32_t* WritePositions(uint64_t bits, uint32_t base, uint32_t* out) {
+#ifdef __SSE2__
+    return WritePositionsSse2(bits, base, out);
 #else
     for (unsigned byte = 0; byte < 8; ++byte, bits >>= 8, base += 8) {
         unsigned value = bits & 0xFF;
@@ -74,8 +81,8 @@ inline uint32_t* WritePositions(uint64_t bits, uint32_t base, uint32_t* out) {
             out[i] = base + kBitPositions.of[value][i];
         out += kBitPositions.count[value];
     }
-#endif
     return out;
+#endif
 }
 
 // Appends the positions of the word edges (first byte of a word, first byte after it) of
@@ -147,6 +154,44 @@ inline uint32_t* CollectCharacterEdges(const unsigned char* text, uint32_t base,
     return out;
 }
 
+#ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
+// CollectEdges and CollectCharacterEdges of a 32-bit build on a processor that has SSE2,
+// which the build does not assume.
+TQ_SSE2_TARGET uint32_t* CollectEdgesSse2(const unsigned char* text, uint32_t base, uint32_t end,
+                                          uint32_t length, uint64_t& inWord, uint32_t* out) {
+    for (; base < end; base += kBlock) {
+        uint64_t words = word_mask::WordMaskSse2(text + base);
+        if (length - base < kBlock)
+            words &= (uint64_t{1} << (length - base)) - 1;
+        uint64_t changes = words ^ ((words << 1) | inWord);
+        inWord = words >> 63;
+        out = WritePositionsSse2(changes, base, out);
+    }
+    return out;
+}
+
+TQ_SSE2_TARGET uint32_t* CollectCharacterEdgesSse2(const unsigned char* text, uint32_t base,
+                                                   uint32_t end, uint32_t length, WordRules rules,
+                                                   uint64_t& inWord, CharacterCarry& carry,
+                                                   uint32_t* out) {
+    for (; base < end; base += kBlock) {
+        uint64_t high;
+        uint64_t words = word_mask::WordMaskSse2<true>(text + base, &high);
+        if (length - base < kBlock) {
+            const uint64_t inside = (uint64_t{1} << (length - base)) - 1;
+            words &= inside;
+            high &= inside;
+        }
+        if (high | carry.bytes)
+            words = MaskCharacters(text, base, length, rules, words, high, carry);
+        uint64_t changes = words ^ ((words << 1) | inWord);
+        inWord = words >> 63;
+        out = WritePositionsSse2(changes, base, out);
+    }
+    return out;
+}
+#endif
+
 #ifdef TQ_WORD_MASK_AVX2
 __attribute__((target("avx2"))) inline uint32_t* WritePositionsAvx2(uint64_t bits, uint32_t base,
                                                                     uint32_t* out) {
@@ -213,6 +258,7 @@ __attribute__((target("avx2"))) uint32_t* CollectEdgesAvx2(const unsigned char* 
     }
     return out;
 }
+#endif
 
 __attribute__((target("avx2"))) uint32_t*
 CollectCharacterEdgesAvx2(const unsigned char* text, uint32_t base, uint32_t end, uint32_t length,
@@ -234,7 +280,40 @@ CollectCharacterEdgesAvx2(const unsigned char* text, uint32_t base, uint32_t end
     return out;
 }
 #endif
+
+// CollectEdges by the widest vectors the build or the processor has.
+inline uint32_t* CollectEdgesChosen(bool avx2, bool sse2, const unsigned char* text, uint32_t base,
+                                    uint32_t end, uint32_t length, uint64_t& inWord,
+                                    uint32_t* out) {
+#ifdef TQ_WORD_MASK_AVX2
+    if (avx2)
+        return CollectEdgesAvx2(text, base, end, length, inWord, out);
 #endif
+#ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
+    if (sse2)
+        return CollectEdgesSse2(text, base, end, length, inWord, out);
+#endif
+    (void)avx2;
+    (void)sse2;
+    return CollectEdges(text, base, end, length, inWord, out);
+}
+
+inline uint32_t* CollectCharacterEdgesChosen(bool avx2, bool sse2, const unsigned char* text,
+                                             uint32_t base, uint32_t end, uint32_t length,
+                                             WordRules rules, uint64_t& inWord,
+                                             CharacterCarry& carry, uint32_t* out) {
+#ifdef TQ_WORD_MASK_AVX2
+    if (avx2)
+        return CollectCharacterEdgesAvx2(text, base, end, length, rules, inWord, carry, out);
+#endif
+#ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
+    if (sse2)
+        return CollectCharacterEdgesSse2(text, base, end, length, rules, inWord, carry, out);
+#endif
+    (void)avx2;
+    (void)sse2;
+    return CollectCharacterEdges(text, base, end, length, rules, inWord, carry, out);
+}
 
 } // namespace
 
@@ -424,9 +503,8 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
     TermEntry** const index = buckets;
     const uint32_t indexMask = bucketMask;
     uint32_t* const edges = work.edges;
-#ifdef TQ_WORD_MASK_AVX2
     const bool avx2 = word_mask::UseAvx2();
-#endif
+    const bool sse2 = word_mask::UseSse2AtRunTime();
     // Stands in for the entry of a candidate that is no term: never counted, never a hit.
     TermEntry none{};
     none.occurrenceCount = INT32_MAX;
@@ -437,26 +515,12 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
     CharacterCarry carry{0, false};
     for (uint32_t window = 0; window <= length; window += kWindowBytes) {
         uint32_t windowEnd = length - window < kWindowBytes ? length + 1 : window + kWindowBytes;
-        uint32_t* edgeEnd;
-        if (rules == WordRules::Bytes) {
-#ifdef TQ_WORD_MASK_AVX2
-            edgeEnd =
-                avx2 ? CollectEdgesAvx2(text, window, windowEnd, length, inWord, edges + inWord)
-                     : CollectEdges(text, window, windowEnd, length, inWord, edges + inWord);
-#else
-            edgeEnd = CollectEdges(text, window, windowEnd, length, inWord, edges + inWord);
-#endif
-        } else {
-#ifdef TQ_WORD_MASK_AVX2
-            edgeEnd = avx2 ? CollectCharacterEdgesAvx2(text, window, windowEnd, length, rules,
-                                                       inWord, carry, edges + inWord)
-                           : CollectCharacterEdges(text, window, windowEnd, length, rules, inWord,
-                                                   carry, edges + inWord);
-#else
-            edgeEnd = CollectCharacterEdges(text, window, windowEnd, length, rules, inWord, carry,
-                                            edges + inWord);
-#endif
-        }
+        uint32_t* edgeEnd =
+            rules == WordRules::Bytes
+                ? CollectEdgesChosen(avx2, sse2, text, window, windowEnd, length, inWord,
+                                     edges + inWord)
+                : CollectCharacterEdgesChosen(avx2, sse2, text, window, windowEnd, length, rules,
+                                              inWord, carry, edges + inWord);
         uint32_t edgeCount = static_cast<uint32_t>(edgeEnd - edges);
         uint32_t wordCount = edgeCount / 2;
 
