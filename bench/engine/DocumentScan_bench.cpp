@@ -25,9 +25,12 @@ struct Document {
     std::string highlightFile;
     std::string text; // the text the viewer hands over, as the chunks cut it
     std::vector<Chunk> chunks;
+    WPARAM codePage = TQ_CODE_PAGE_1252; // the chunks go as VWN_TEXT_ENCODED with it
 };
 
-// Takes the viewer's chunks as they come, the way the engine would receive them.
+// Takes the viewer's chunks as they come, cut as the reference viewer cuts them for an engine
+// that splits words by character: the first where every rule separates words, the others by
+// the rule of the text's encoding.
 class ChunkRecorder : public ChunkReceiver {
   public:
     explicit ChunkRecorder(Document& document) : document(document) {}
@@ -36,6 +39,15 @@ class ChunkRecorder : public ChunkReceiver {
         document.text.append(text, length);
         document.chunks.push_back({static_cast<LONG>(baseOffset), static_cast<DWORD>(length)});
         return true;
+    }
+    void OnEncoding(TextEncoding encoding) override {
+        document.codePage = encoding == TextEncoding::Utf8 ? TQ_CODE_PAGE_UTF8 : TQ_CODE_PAGE_1252;
+    }
+    ChunkBoundaries Boundaries() const override {
+        if (document.chunks.empty())
+            return ChunkBoundaries::Ascii;
+        return document.codePage == TQ_CODE_PAGE_UTF8 ? ChunkBoundaries::Utf8
+                                                      : ChunkBoundaries::Windows1252;
     }
 
   private:
@@ -75,7 +87,8 @@ void DocumentScan(benchmark::State& state, const char* name) {
     size_t next = 0;
     for (auto _ : state) {
         const Chunk& chunk = document.chunks[next];
-        engine.SendChunk(chunk.baseOffset, document.text.data() + chunk.baseOffset, chunk.length);
+        engine.SendChunk(chunk.baseOffset, document.text.data() + chunk.baseOffset, chunk.length,
+                         document.codePage);
         bytes += chunk.length;
         if (++next == document.chunks.size()) {
             next = 0;
