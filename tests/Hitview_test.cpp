@@ -320,16 +320,47 @@ TEST(HitviewOutput, HitLinesForPeopleAndScripts) {
         {"json of 8-bit text", HitFormat::Json, "caf\xE9", 4,
          "{\"offset\":155,\"length\":4,\"word\":\"caf\xC3\xA9\"}\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::FILE* file = std::tmpfile();
-        {
-            OutputWriter out(file, 8); // smaller than a line: the buffer drains mid-line
-            WriteHitLine(out, c.format, 155, c.length, c.word);
+    // A buffer smaller than a line drains mid-line; a large one takes the line in one piece.
+    for (size_t capacity : {size_t(8), size_t(1) << 16}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", buffer of " + std::to_string(capacity));
+            std::FILE* file = std::tmpfile();
+            {
+                OutputWriter out(file, capacity);
+                WriteHitLine(out, c.format, 155, c.length, c.word);
+            }
+            EXPECT_EQ(ReadAll(file), c.line);
+            std::fclose(file);
         }
-        EXPECT_EQ(ReadAll(file), c.line);
-        std::fclose(file);
     }
+}
+
+TEST(HitviewOutput, NumbersAtEveryDigitCount) {
+    std::string expected;
+    std::FILE* file = std::tmpfile();
+    {
+        OutputWriter out(file);
+        for (int64_t value : {int64_t(0), int64_t(-1), INT64_MAX, INT64_MIN}) {
+            out.WriteNumber(value);
+            out.Put(' ');
+            expected += std::to_string(value) + " ";
+        }
+        // Every count of digits, at both ends of its range, in hit lines as in numbers; the
+        // words' lengths run past those of the lines written in one piece.
+        size_t lines = 0;
+        for (uint64_t power = 1; power <= uint64_t(1e17); power *= 10) {
+            for (uint64_t value : {power, power * 10 - 1}) {
+                std::string word(1 + (++lines * 37) % 300, 'w');
+                out.WriteNumber(int64_t(value));
+                WriteHitLine(out, HitFormat::Text, int64_t(value), uint32_t(word.size()),
+                             word.c_str());
+                expected += std::to_string(value) + std::to_string(value) + " " +
+                            std::to_string(word.size()) + " " + word + "\n";
+            }
+        }
+    }
+    EXPECT_EQ(ReadAll(file), expected);
+    std::fclose(file);
 }
 
 TEST(HitviewOutput, MarkedText) {

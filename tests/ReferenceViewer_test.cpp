@@ -208,31 +208,44 @@ TEST(ReferenceViewerChunks, ChunksCoverTheTextAndSplitNoWord) {
     }
     text += std::string(50, 'x'); // a word longer than the smaller chunks, at the very end
     for (size_t chunkSize : {size_t(1), size_t(7), size_t(16), size_t(100), size_t(4096)}) {
-        SCOPED_TRACE("chunk size " + std::to_string(chunkSize));
-        for (size_t piece : {size_t(1), size_t(13), text.size()}) {
-            Collector collector;
-            TextChunker chunker(chunkSize, collector);
-            for (size_t i = 0; i < text.size(); i += piece) {
-                ASSERT_TRUE(chunker.Append(text.data() + i, std::min(piece, text.size() - i)));
-            }
-            ASSERT_TRUE(chunker.Finish());
-            std::string joined;
-            std::vector<std::string> words;
-            for (const CollectedChunk& chunk : collector.chunks) {
-                EXPECT_EQ(chunk.base, int64_t(joined.size()));
-                EXPECT_FALSE(chunk.text.empty());
-                if (chunk.text.size() > chunkSize) {
-                    // Longer only to keep one word whole.
-                    EXPECT_EQ(reference::WordsOf(chunk.text).size(), 1u) << chunk.text;
+        // The text appended, or written in place into the chunker's own buffer.
+        for (bool inPlace : {false, true}) {
+            for (size_t piece : {size_t(1), size_t(13), text.size()}) {
+                SCOPED_TRACE("chunk size " + std::to_string(chunkSize) + ", pieces of " +
+                             std::to_string(piece) + (inPlace ? ", in place" : ""));
+                Collector collector;
+                TextChunker chunker(chunkSize, collector);
+                for (size_t i = 0; i < text.size(); i += piece) {
+                    size_t length = std::min(piece, text.size() - i);
+                    if (inPlace) {
+                        size_t room = 0;
+                        char* space = chunker.Space(&room);
+                        ASSERT_GE(room, length);
+                        std::memcpy(space, text.data() + i, length);
+                        ASSERT_TRUE(chunker.Commit(length));
+                    } else {
+                        ASSERT_TRUE(chunker.Append(text.data() + i, length));
+                    }
                 }
-                joined += chunk.text;
-                for (const std::string& word : reference::WordsOf(chunk.text)) {
-                    words.push_back(word);
+                ASSERT_TRUE(chunker.Finish());
+                std::string joined;
+                std::vector<std::string> words;
+                for (const CollectedChunk& chunk : collector.chunks) {
+                    EXPECT_EQ(chunk.base, int64_t(joined.size()));
+                    EXPECT_FALSE(chunk.text.empty());
+                    if (chunk.text.size() > chunkSize) {
+                        // Longer only to keep one word whole.
+                        EXPECT_EQ(reference::WordsOf(chunk.text).size(), 1u) << chunk.text;
+                    }
+                    joined += chunk.text;
+                    for (const std::string& word : reference::WordsOf(chunk.text)) {
+                        words.push_back(word);
+                    }
                 }
+                EXPECT_EQ(joined, text);
+                EXPECT_EQ(words, reference::WordsOf(text));
+                EXPECT_EQ(chunker.Emitted(), int64_t(text.size()));
             }
-            EXPECT_EQ(joined, text);
-            EXPECT_EQ(words, reference::WordsOf(text));
-            EXPECT_EQ(chunker.Emitted(), int64_t(text.size()));
         }
     }
 }
@@ -519,6 +532,40 @@ TEST(ReferenceViewerStream, FilesThatCannotBeReadAreNotDisplayed) {
     EXPECT_NE(StreamDocument(folder.c_str(), 64, collector, nullptr).outcome,
               StreamOutcome::Displayed);
     EXPECT_TRUE(collector.chunks.empty());
+}
+
+// Plain text is read into the chunker's buffer, whose unfinished rest moves to its front
+// many times over a file this long, a word longer than the longest chunk among it.
+TEST(ReferenceViewerStream, PlainFileIsStreamedWholeFromTheChunkersBuffer) {
+    std::string text;
+    for (int i = 0; text.size() < 3 * TextChunker::kReadRoom; ++i) {
+        text += "word" + std::to_string(i) + (i % 9 == 0 ? ".\n" : " ");
+        if (i == 20000) {
+            text += std::string(TextChunker::kLongestWord + 5, 'w') + " ";
+        }
+    }
+    std::string path = WriteTempFile("stream.txt", text);
+    for (size_t chunkSize : {size_t(100), size_t(4096), size_t(100000)}) {
+        SCOPED_TRACE("chunk size " + std::to_string(chunkSize));
+        Collector collector;
+        std::string kept;
+        StreamResult result = StreamDocument(path.c_str(), chunkSize, collector, &kept);
+        EXPECT_EQ(result.outcome, StreamOutcome::Displayed);
+        EXPECT_EQ(result.format, DocumentFormat::PlainText);
+        EXPECT_EQ(kept, text);
+        std::string joined;
+        size_t cut = 0; // chunks that end inside the long word, when it outgrows a chunk
+        for (const CollectedChunk& chunk : collector.chunks) {
+            EXPECT_EQ(chunk.base, int64_t(joined.size()));
+            cut += chunk.text.size() == std::max(chunkSize, TextChunker::kLongestWord) &&
+                   chunk.text.back() == 'w';
+            joined += chunk.text;
+        }
+        EXPECT_EQ(joined, text);
+        EXPECT_EQ(cut, chunkSize < TextChunker::kLongestWord + 5 ? 1u : 0u);
+        EXPECT_EQ(result.chunkCount, long(collector.chunks.size()));
+    }
+    std::remove(path.c_str());
 }
 
 TEST(ReferenceViewerStream, HtmlFileIsStreamedAsItsText) {

@@ -16,6 +16,21 @@
 
 namespace {
 
+// The vector code the scanner may choose: at level 0 the widest there is, at 1 none that needs
+// AVX2, at 2, on a 32-bit build, none at all (a 64-bit build always has SSE2).
+struct AllowVectors {
+    explicit AllowVectors(int level) {
+        word_mask::Avx2Allowed() = level == 0;
+        word_mask::Sse2Allowed() = level != 2;
+    }
+    ~AllowVectors() {
+        word_mask::Avx2Allowed() = true;
+        word_mask::Sse2Allowed() = true;
+    }
+    AllowVectors(const AllowVectors&) = delete;
+    AllowVectors& operator=(const AllowVectors&) = delete;
+};
+
 using Hits = std::vector<std::pair<int32_t, int32_t>>; // start, length
 
 Hits Scan(TermDictionary& dictionary, const std::string& chunk,
@@ -462,11 +477,11 @@ TEST_F(TextScanTest, CharacterMasksHoldAcrossBlocksAndWindows) {
                                              "x.y"};
     std::mt19937 random(17);
     for (WordRules rules : {WordRules::Utf8, WordRules::Windows1252}) {
-        for (bool avx2 : {true, false}) {
-            word_mask::Avx2Allowed() = avx2;
+        for (int level : {0, 1, 2}) {
+            AllowVectors allow(level);
             for (size_t lead = 0; lead < 70; ++lead) {
-                SCOPED_TRACE(testing::Message() << "rules " << static_cast<int>(rules) << ", avx2 "
-                                                << avx2 << ", lead " << lead);
+                SCOPED_TRACE(testing::Message() << "rules " << static_cast<int>(rules)
+                                                << ", vectors " << level << ", lead " << lead);
                 std::string chunk(lead, 'q');
                 std::vector<std::string> words;
                 while (chunk.size() < 2200 + lead) {
@@ -486,7 +501,6 @@ TEST_F(TextScanTest, CharacterMasksHoldAcrossBlocksAndWindows) {
             }
         }
     }
-    word_mask::Avx2Allowed() = true;
 }
 
 // Each vector form of the block mask against the plain one, and the plain one against the
@@ -506,6 +520,10 @@ TEST_F(TextScanTest, BlockMasksAgreeWithTheDelimiterTest) {
             ASSERT_EQ((plain >> i) & 1, IsWordDelimiter(i, block, 65) ? 0u : 1u) << "byte " << i;
 #ifdef __SSE2__
         ASSERT_EQ(word_mask::WordMaskSse2(block), plain);
+#elif defined(TQ_WORD_MASK_SSE2_AT_RUN_TIME)
+        if (word_mask::HaveSse2()) {
+            ASSERT_EQ(word_mask::WordMaskSse2(block), plain);
+        }
 #endif
 #ifdef TQ_WORD_MASK_AVX2
         if (word_mask::HaveAvx2()) {
@@ -547,12 +565,10 @@ TEST_F(TextScanTest, ScansAsTheReferenceDoes) {
     std::mt19937 random(5);
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
-        // Odd rounds keep to the code that needs no AVX2.
-        struct AllowAvx2 {
-            explicit AllowAvx2(bool allowed) { word_mask::Avx2Allowed() = allowed; }
-            ~AllowAvx2() { word_mask::Avx2Allowed() = true; }
-        } allow(round % 2 == 0);
-        std::vector<std::string> words = RandomWords(random, 60);
+        AllowVectors allow(round % 3);
+        // The later rounds' dictionaries are large enough for the filter of two bits a term;
+        // every other three rounds cut chunks at the block and window sizes.
+        std::vector<std::string> words = RandomWords(random, round < 6 ? 60 : 3000);
         TermDictionary dictionary;
         reference::Terms model;
         for (size_t i = 0; i < words.size(); i += 2) {
@@ -565,8 +581,8 @@ TEST_F(TextScanTest, ScansAsTheReferenceDoes) {
         std::string text = RandomText(random, 60000, words);
         const size_t sizes[] = {1, 2, 63, 64, 65, 66, 127, 129, 200, 2047, 2048, 2049, 4200, 9000};
         for (size_t offset = 0; offset < text.size();) {
-            size_t size = round % 3 == 0 ? sizes[random() % (sizeof sizes / sizeof *sizes)]
-                                         : 1 + random() % 5000;
+            size_t size = round / 3 % 2 == 0 ? sizes[random() % (sizeof sizes / sizeof *sizes)]
+                                             : 1 + random() % 5000;
             std::string chunk = text.substr(offset, size);
             offset += chunk.size();
             ASSERT_EQ(Scan(dictionary, chunk), Expected(model.Scan(chunk)))
@@ -641,13 +657,10 @@ std::string RandomCharacter(std::mt19937& random, WordRules rules) {
 TEST_F(TextScanTest, ScansByCharacterAsTheReferenceDoes) {
     ASSERT_EQ(reference::CharacterRulesError(), "");
     std::mt19937 random(23);
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 12; ++round) {
         const WordRules rules = round % 2 ? WordRules::Windows1252 : WordRules::Utf8;
         SCOPED_TRACE(testing::Message() << "round " << round);
-        struct AllowAvx2 {
-            explicit AllowAvx2(bool allowed) { word_mask::Avx2Allowed() = allowed; }
-            ~AllowAvx2() { word_mask::Avx2Allowed() = true; }
-        } allow(round % 4 < 2);
+        AllowVectors allow(round / 2 % 3);
         std::string text;
         while (text.size() < 30000)
             text += RandomCharacter(random, rules);
@@ -661,7 +674,7 @@ TEST_F(TextScanTest, ScansByCharacterAsTheReferenceDoes) {
                       model.Add(words[i], instance));
         }
         for (size_t offset = 0; offset < text.size();) {
-            const size_t size = round < 4 ? 1 + random() % 300 : 1 + random() % 5000;
+            const size_t size = round < 6 ? 1 + random() % 300 : 1 + random() % 5000;
             std::string chunk = text.substr(offset, size);
             offset += chunk.size();
             ASSERT_EQ(Scan(dictionary, chunk, rules),

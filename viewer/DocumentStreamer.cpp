@@ -1,5 +1,6 @@
-// Memory stays at one read block, one extraction buffer and two chunks, whatever the size
-// of the document, unless the text is kept.
+// Memory stays at one read block, one extraction buffer and the chunker's buffer, whatever
+// the size of the document, unless the text is kept. Plain text, after its first block, is
+// read straight into the chunker's buffer and handed over from there.
 #include "DocumentStreamer.h"
 
 #include <cstdio>
@@ -60,6 +61,15 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
         extractor.RecordSources(sources);
     }
     bool going = true;
+    if (result.format == DocumentFormat::PlainText) {
+        going = chunker.Append(block.data(), got);
+        while (got > 0 && going) {
+            size_t room;
+            char* space = chunker.Space(&room);
+            got = std::fread(space, 1, room, file);
+            going = chunker.Commit(got);
+        }
+    }
     while (got > 0 && going) {
         text.clear();
         extractor.Feed(block.data(), got, text);

@@ -20,12 +20,14 @@ bool SeparatesWordsInAscii(unsigned char c) {
 TextChunker::TextChunker(size_t chunkSize, ChunkReceiver& receiver)
     : chunkSize(chunkSize ? chunkSize : kDefaultChunkSize), receiver(receiver) {
     longestChunk = this->chunkSize > kLongestWord ? this->chunkSize : kLongestWord;
-    bufferLimit = longestChunk + this->chunkSize;
-    pending.reserve(bufferLimit);
+    // What a cut leaves behind is shorter than the longest chunk, so the room behind it
+    // never falls below kReadRoom.
+    capacity = longestChunk + kReadRoom;
+    buffer.reset(new char[capacity]);
 }
 
 bool TextChunker::Emit(size_t length) {
-    const char* text = pending.data() + pendingStart;
+    const char* text = buffer.get() + pendingStart;
     int64_t base = emitted;
     pendingStart += length;
     emitted += int64_t(length);
@@ -108,11 +110,11 @@ size_t TextChunker::CharacterCut(const unsigned char* text, size_t available, bo
 
 bool TextChunker::EmitReady(bool finishing) {
     for (;;) {
-        size_t available = pending.size() - pendingStart;
+        size_t available = pendingEnd - pendingStart;
         if (available == 0 || (available < chunkSize && !finishing)) {
             break;
         }
-        const unsigned char* text = (const unsigned char*)pending.data() + pendingStart;
+        const unsigned char* text = (const unsigned char*)buffer.get() + pendingStart;
         const ChunkBoundaries boundaries = receiver.Boundaries();
         size_t cut = boundaries == ChunkBoundaries::Bytes
                          ? ByteCut(text, available, finishing)
@@ -124,21 +126,33 @@ bool TextChunker::EmitReady(bool finishing) {
             return false;
         }
     }
-    if (pendingStart > 0) {
-        pending.erase(0, pendingStart);
+    return true;
+}
+
+char* TextChunker::Space(size_t* room) {
+    if (capacity - pendingEnd < kReadRoom) {
+        std::memmove(buffer.get(), buffer.get() + pendingStart, pendingEnd - pendingStart);
+        pendingEnd -= pendingStart;
         pendingStart = 0;
     }
-    return true;
+    *room = capacity - pendingEnd;
+    return buffer.get() + pendingEnd;
+}
+
+bool TextChunker::Commit(size_t length) {
+    pendingEnd += length < capacity - pendingEnd ? length : capacity - pendingEnd;
+    return EmitReady(false);
 }
 
 bool TextChunker::Append(const char* text, size_t length) {
     while (length > 0) {
-        size_t room = bufferLimit - (pending.size() - pendingStart);
+        size_t room;
+        char* space = Space(&room);
         size_t take = length < room ? length : room;
-        pending.append(text, take);
+        std::memcpy(space, text, take);
         text += take;
         length -= take;
-        if (!EmitReady(false)) {
+        if (!Commit(take)) {
             return false;
         }
     }
@@ -147,7 +161,7 @@ bool TextChunker::Append(const char* text, size_t length) {
 
 bool TextChunker::Finish() {
     bool ok = EmitReady(true);
-    pending.clear();
     pendingStart = 0;
+    pendingEnd = 0;
     return ok;
 }

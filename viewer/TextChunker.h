@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 
 enum class TextEncoding { Utf8, Windows1252 };
 
@@ -35,9 +35,17 @@ class TextChunker {
     static constexpr size_t kDefaultChunkSize = 4096;
     static constexpr size_t kLongestWord = 32767;
 
+    // At least this much room is free at the end of the text whenever Space is asked.
+    static constexpr size_t kReadRoom = 256 * 1024;
+
     TextChunker(size_t chunkSize, ChunkReceiver& receiver);
 
     bool Append(const char* text, size_t length);
+    // Where the next text may be written in place, so that a reader fills the buffer the
+    // chunks are cut from: *room (at least kReadRoom) bytes from the answer, up to the next
+    // call to Space, Append, Commit or Finish. Commit then takes what was written.
+    char* Space(size_t* room);
+    bool Commit(size_t length);
     bool Finish();
 
     int64_t Emitted() const { return emitted; } // bytes handed over so far
@@ -53,10 +61,14 @@ class TextChunker {
 
     size_t chunkSize;
     size_t longestChunk; // a chunk grows to this to keep a long word whole
-    size_t bufferLimit;
     ChunkReceiver& receiver;
-    std::string pending;
+    // The text not yet handed over is buffer[pendingStart, pendingEnd). What is left after
+    // the ready chunks, less than a chunk or one long word, moves to the front only when the
+    // room behind it runs short: once per kReadRoom bytes at most, not after every piece.
+    std::unique_ptr<char[]> buffer;
+    size_t capacity;
     size_t pendingStart = 0;
+    size_t pendingEnd = 0;
     int64_t emitted = 0;
     long chunkCount = 0;
 };

@@ -10,8 +10,14 @@ ThreadState& Thread() {
 
 Window* LookupWindow(HWND window) {
     ThreadState& state = Thread();
+    if (window && window == state.lastFound)
+        return state.lastFoundWindow;
     auto found = state.windows.find(reinterpret_cast<uintptr_t>(window));
-    return found == state.windows.end() ? nullptr : found->second.get();
+    if (found == state.windows.end())
+        return nullptr;
+    state.lastFound = window;
+    state.lastFoundWindow = found->second.get();
+    return state.lastFoundWindow;
 }
 
 Window* LiveWindow(HWND window) {

@@ -67,6 +67,10 @@ struct ThreadState {
     std::vector<std::string> atomNames; // lower case; atom = 0xC000 + index
     // Keyed by handle value; handles only grow, so the map's order is the creation order.
     std::map<uintptr_t, std::unique_ptr<Window>> windows;
+    // The window found last: a chunk's hits are sent to the same viewer again and again, and
+    // each send and each slot read starts with a lookup. Forgotten when that window goes.
+    HWND lastFound = nullptr;
+    Window* lastFoundWindow = nullptr;
     std::deque<MSG> posted;
     bool quitPending = false;
     int quitCode = 0;

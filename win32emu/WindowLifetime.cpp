@@ -30,6 +30,8 @@ void Release(HWND window) {
             entry.second->owner = nullptr;
     }
     --w->windowClass->liveWindows;
+    if (state.lastFound == window)
+        state.lastFound = nullptr;
     state.windows.erase(reinterpret_cast<uintptr_t>(window));
 }
 

@@ -1,12 +1,14 @@
-// A host window of the host kit, an engine window of the native build and a viewer that only
-// counts hits.
+// A host window of the host kit, an engine window (of the native build, or of tqxmlview.dll
+// on Windows) and a viewer that only counts hits.
 #include "BenchWindows.h"
 
 #include "kit/EngineWindows.h"
 #include "kit/HostWindow.h"
 #include "kit/MessagePump.h"
+#ifndef _WIN32
 #include "kit/linked/LinkedEngine.h"
 #include "support/EngineInspector.h"
+#endif
 
 int64_t viewerHitCount = 0;
 
@@ -30,7 +32,11 @@ const hostkit::EngineClass& RegisteredEngine() {
         windowClass.hInstance = self;
         windowClass.lpszClassName = TQ_VIEWER_CLASS;
         RegisterClassA(&windowClass);
+#ifdef _WIN32
+        return hostkit::LoadEngineLibrary();
+#else
         return hostkit::LinkedEngine();
+#endif
     }();
     return engine;
 }
@@ -67,6 +73,8 @@ LRESULT BenchEngine::SendChunk(LONG baseOffset, const char* text, DWORD length, 
                         reinterpret_cast<LPARAM>(&chunk));
 }
 
+#ifndef _WIN32
 size_t BenchEngine::TermCount() const {
     return ::TermCount(engine);
 }
+#endif

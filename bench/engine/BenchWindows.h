@@ -1,5 +1,5 @@
-// A host window of the host kit, an engine window of the native build and a viewer that only
-// counts hits.
+// A host window of the host kit, an engine window (of the native build, or of tqxmlview.dll
+// on Windows) and a viewer that only counts hits.
 #pragma once
 
 #include <windows.h>
@@ -25,8 +25,10 @@ class BenchEngine {
     LRESULT Open(const char* highlightPath);
     // VWN_TEXT, or with a code page VWN_TEXT_ENCODED.
     LRESULT SendChunk(LONG baseOffset, const char* text, DWORD length, WPARAM codePage = 0);
+#ifndef _WIN32
     // Distinct terms the engine's dictionary holds, as the engine inspector of the tests sees it.
     size_t TermCount() const;
+#endif
 
   private:
     HWND host = nullptr;

@@ -5,68 +5,22 @@
 #include "BenchWindows.h"
 #include "Corpus.h"
 #include "Inputs.h"
+#include "ScanCases.h"
 
 #include "highlight/TermDictionary.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
 
-struct Slice {
-    size_t offset;
-    size_t length;
-};
-
-// Chunks of about size bytes, each ending before a blank or a line end, as the viewer cuts
-// them so that no word is split.
-const std::vector<Slice>& Slices(size_t size, corpus::TextForm form = corpus::TextForm::Benchmark) {
-    static std::map<std::pair<size_t, corpus::TextForm>, std::vector<Slice>> cut;
-    std::vector<Slice>& slices = cut[{size, form}];
-    if (!slices.empty())
-        return slices;
-    const std::string& text = corpus::TextOf(form);
-    for (size_t offset = 0; offset < text.size();) {
-        size_t end = std::min(offset + size, text.size());
-        while (end < text.size() && text[end] != ' ' && text[end] != '\n')
-            ++end;
-        slices.push_back({offset, end - offset});
-        offset = end;
-    }
-    return slices;
-}
-
-// The term sets of corpus.h; with numbered, every other term keeps its occurrence numbers,
-// otherwise every term marks every occurrence.
-bench_inputs::Highlight TermLocations(int set, uint32_t terms, bool numbered,
-                                      corpus::TextForm form = corpus::TextForm::Benchmark) {
-    bench_inputs::Highlight locations;
-    for (const corpus::Term& term : corpus::TermsOf(set, terms, form))
-        for (int32_t instance : numbered ? term.instances : std::vector<int32_t>{-1})
-            locations.push_back({term.text, instance});
-    return locations;
-}
-
-const std::string& HighlightFile(int set, uint32_t terms, bool numbered,
-                                 corpus::TextForm form = corpus::TextForm::Benchmark) {
-    static std::map<std::tuple<int, uint32_t, bool, corpus::TextForm>, std::string> written;
-    std::string& path = written[{set, terms, numbered, form}];
-    if (!path.empty())
-        return path;
-    bench_inputs::Highlight locations = TermLocations(set, terms, numbered, form);
-    std::string file = bench_inputs::InputsFolder() + "/scan-set" + std::to_string(set) + "-" +
-                       std::to_string(terms) + (numbered ? "-numbered" : "-every") +
-                       (form == corpus::TextForm::Benchmark ? "" : "-plain") + ".hl";
-    // No link: the open command then fills the dictionary and starts no display.
-    if (bench_inputs::WriteTextFile(file, bench_inputs::HighlightFileText("", {locations})))
-        path = file;
-    return path;
-}
+using scan_cases::HighlightFile;
+using scan_cases::Slice;
+using scan_cases::Slices;
+using scan_cases::TermLocations;
 
 void EngineScan(benchmark::State& state) {
     const int set = static_cast<int>(state.range(0));
@@ -85,18 +39,23 @@ void EngineScan(benchmark::State& state) {
     }
     viewerHitCount = 0;
     int64_t bytes = 0;
+    int64_t chunks = 0;
+    int64_t checkedHits = -1;
     size_t next = 0;
     for (auto _ : state) {
         const Slice& slice = slices[next];
         engine.SendChunk(static_cast<LONG>(slice.offset), text.data() + slice.offset,
                          static_cast<DWORD>(slice.length));
         bytes += static_cast<int64_t>(slice.length);
+        if (++chunks == scan_cases::kCheckedChunks)
+            checkedHits = viewerHitCount;
         if (++next == slices.size())
             next = 0;
     }
     state.SetBytesProcessed(bytes);
     state.counters["hitsPerMB"] =
         benchmark::Counter(static_cast<double>(viewerHitCount) * 1e6 / static_cast<double>(bytes));
+    state.counters["checkedHits"] = benchmark::Counter(static_cast<double>(checkedHits));
 }
 
 // The same chunks and terms straight into a dictionary: what the engine window, its fault
@@ -112,6 +71,8 @@ void DictionaryScan(benchmark::State& state) {
 
     int64_t bytes = 0;
     int64_t hits = 0;
+    int64_t chunks = 0;
+    int64_t checkedHits = -1;
     size_t next = 0;
     for (auto _ : state) {
         const Slice& slice = slices[next];
@@ -120,12 +81,15 @@ void DictionaryScan(benchmark::State& state) {
         hits += found.count;
         benchmark::DoNotOptimize(found.starts);
         bytes += static_cast<int64_t>(slice.length);
+        if (++chunks == scan_cases::kCheckedChunks)
+            checkedHits = hits;
         if (++next == slices.size())
             next = 0;
     }
     state.SetBytesProcessed(bytes);
     state.counters["hitsPerMB"] =
         benchmark::Counter(static_cast<double>(hits) * 1e6 / static_cast<double>(bytes));
+    state.counters["checkedHits"] = benchmark::Counter(static_cast<double>(checkedHits));
 }
 
 // Chunks of ASCII text (form 1) and of UTF-8 text with a tenth of its words holding a letter
@@ -163,10 +127,10 @@ void EngineScanByCharacter(benchmark::State& state) {
 }
 
 void ScanArguments(benchmark::internal::Benchmark* benchmark) {
-    benchmark->ArgNames({"set", "terms", "chunk", "numbered"})
-        ->ArgsProduct({{corpus::kEqualHits}, {10, corpus::kManyTerms}, {4 << 10, 64 << 10}, {0, 1}})
-        ->ArgsProduct({{corpus::kFromText}, {10, 1000, 10000}, {4 << 10, 64 << 10}, {0, 1}})
-        ->ArgsProduct({{corpus::kAbsent}, {10, 10000}, {64 << 10}, {0, 1}});
+    benchmark->ArgNames({"set", "terms", "chunk", "numbered"});
+    for (const scan_cases::Case& scanCase : scan_cases::AllCases())
+        benchmark->Args({scanCase.set, scanCase.terms, static_cast<int64_t>(scanCase.chunk),
+                         scanCase.numbered ? 1 : 0});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Generated benchmark inputs: plain letter-word text, term lists and highlight files.
+// Generated benchmark inputs: plain letter-word text, mixed UTF-8 text, term lists and
+// highlight files.
 #include "Inputs.h"
 
 #include "Corpus.h"
@@ -64,6 +65,36 @@ struct PlainSeparator {
 constexpr PlainSeparator kPlainSeparators[] = {
     {" ", 800, false}, {", ", 80, false}, {". ", 70, true}, {"\n", 50, false}};
 
+// Hyphens, brackets and quotes, ASCII and typographic (U+201C, U+201D), besides the plain
+// text's separators.
+constexpr PlainSeparator kMixedSeparators[] = {
+    {" ", 700, false},
+    {", ", 70, false},
+    {". ", 60, true},
+    {"\n", 40, false},
+    {"-", 30, false},
+    {" (", 10, false},
+    {") ", 10, false},
+    {" \"", 8, false},
+    {"\" ", 8, false},
+    {"'", 5, false},
+    {" \xE2\x80\x9C", 6, false},
+    {"\xE2\x80\x9D ", 6, false},
+};
+
+// Letters beyond ASCII in UTF-8, of two bytes (Latin, Greek, Cyrillic) and three (Latin
+// Extended Additional): letters to the engine's word rule and to a UTF-8 locale's alike.
+constexpr const char* kMixedLetters[] = {
+    "\xC3\xA9", "\xC3\xBC", "\xC3\xB1",     "\xC3\xB8",     "\xC3\xA5", "\xC3\x9F",
+    "\xC4\x8D", "\xC5\x82", "\xC5\x91",     "\xC5\xBE",     "\xCE\xB1", "\xCE\xBB",
+    "\xD0\xB6", "\xD1\x8F", "\xE1\xBB\x85", "\xE1\xB8\x81",
+};
+
+// Zipf-distributed words separated by separators drawn by weight; a sentence starts with an
+// upper-case ASCII letter when its word starts with a lower-case one.
+bool WriteZipfText(const std::string& path, uint64_t bytes, const std::vector<std::string>& words,
+                   const PlainSeparator* separators, size_t separatorCount, uint64_t seed);
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -93,17 +124,57 @@ const std::vector<std::string>& PlainVocabulary() {
     return words;
 }
 
+const std::vector<std::string>& MixedVocabulary() {
+    static const std::vector<std::string> words = [] {
+        corpus::Random random(0x5EED0401);
+        std::set<std::string> seen;
+        std::vector<std::string> kept;
+        for (const std::string& plain : PlainVocabulary()) {
+            std::string word = plain;
+            if (random.Below(10) == 0) {
+                // One letter replaced, or two in a word long enough, each by one character.
+                const uint32_t replaced = word.size() > 4 && random.Below(3) == 0 ? 2 : 1;
+                for (uint32_t r = 0; r < replaced; ++r) {
+                    std::string letter =
+                        kMixedLetters[random.Below(sizeof kMixedLetters / sizeof *kMixedLetters)];
+                    // Only ASCII letters are replaced, so no character is cut.
+                    size_t at = random.Below(static_cast<uint32_t>(word.size()));
+                    while (static_cast<unsigned char>(word[at]) >= 0x80)
+                        at = (at + 1) % word.size();
+                    word.replace(at, 1, letter);
+                }
+            }
+            if (seen.insert(word).second)
+                kept.push_back(word);
+        }
+        return kept;
+    }();
+    return words;
+}
+
 bool WritePlainText(const std::string& path, uint64_t bytes) {
+    return WriteZipfText(path, bytes, PlainVocabulary(), kPlainSeparators,
+                         sizeof kPlainSeparators / sizeof *kPlainSeparators, 0x5EED0102);
+}
+
+bool WriteMixedText(const std::string& path, uint64_t bytes) {
+    return WriteZipfText(path, bytes, MixedVocabulary(), kMixedSeparators,
+                         sizeof kMixedSeparators / sizeof *kMixedSeparators, 0x5EED0402);
+}
+
+namespace {
+
+bool WriteZipfText(const std::string& path, uint64_t bytes, const std::vector<std::string>& words,
+                   const PlainSeparator* separators, size_t separatorCount, uint64_t seed) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file)
         return false;
-    const std::vector<std::string>& words = PlainVocabulary();
     const ZipfRanks ranks(words.size());
     uint32_t separatorTotal = 0;
-    for (const PlainSeparator& separator : kPlainSeparators)
-        separatorTotal += separator.weight;
+    for (size_t i = 0; i < separatorCount; ++i)
+        separatorTotal += separators[i].weight;
 
-    corpus::Random random(0x5EED0102);
+    corpus::Random random(seed);
     std::string buffer;
     const size_t kFlush = 1u << 20;
     buffer.reserve(kFlush + 64);
@@ -116,7 +187,8 @@ bool WritePlainText(const std::string& path, uint64_t bytes) {
         if (capitalize && buffer[first] >= 'a' && buffer[first] <= 'z')
             buffer[first] = static_cast<char>(buffer[first] - 'a' + 'A');
         uint32_t choice = random.Below(separatorTotal);
-        for (const PlainSeparator& separator : kPlainSeparators) {
+        for (size_t i = 0; i < separatorCount; ++i) {
+            const PlainSeparator& separator = separators[i];
             if (choice < separator.weight) {
                 buffer += separator.text;
                 capitalize = separator.capitalizeNext;
@@ -126,17 +198,33 @@ bool WritePlainText(const std::string& path, uint64_t bytes) {
         }
         if (buffer.size() >= kFlush || written + buffer.size() >= bytes) {
             size_t take = static_cast<size_t>(std::min<uint64_t>(buffer.size(), bytes - written));
+            // The file ends between characters: a few bytes short rather than inside one.
+            const bool last = take < buffer.size();
+            while (last && take > 0 && (static_cast<unsigned char>(buffer[take]) & 0xC0) == 0x80)
+                --take;
             if (std::fwrite(buffer.data(), 1, take, file.get()) != take)
                 return false;
             written += take;
             buffer.clear();
+            if (last)
+                break;
         }
     }
     return std::fflush(file.get()) == 0;
 }
 
+} // namespace
+
 std::vector<std::string> PlainTerms(uint32_t count, uint64_t seed) {
-    const std::vector<std::string>& words = PlainVocabulary();
+    return TermsOf(PlainVocabulary(), count, seed);
+}
+
+std::vector<std::string> MixedTerms(uint32_t count, uint64_t seed) {
+    return TermsOf(MixedVocabulary(), count, seed);
+}
+
+std::vector<std::string> TermsOf(const std::vector<std::string>& words, uint32_t count,
+                                 uint64_t seed) {
     corpus::Random random(seed);
     std::set<uint32_t> ranks;
     while (ranks.size() < std::min<size_t>(count, words.size()))

@@ -19,8 +19,21 @@ const std::vector<std::string>& PlainVocabulary();
 // Any size is a prefix of any larger one. False when the file cannot be written.
 bool WritePlainText(const std::string& path, uint64_t bytes);
 
-// count distinct words of PlainVocabulary, ranks drawn uniformly.
+// The words of PlainVocabulary, a tenth of them with one letter, or two, replaced by a
+// letter from beyond ASCII in UTF-8 (Latin, Greek, Cyrillic; of two or three bytes).
+const std::vector<std::string>& MixedVocabulary();
+
+// Zipf-distributed words of MixedVocabulary separated by blanks, commas, full stops, newlines,
+// hyphens, brackets and quotes, ASCII and typographic: UTF-8 text, on which the engine's word
+// rule for UTF-8 and a whole-word grep in a UTF-8 locale agree. At most bytes long, it ends
+// between two characters.
+bool WriteMixedText(const std::string& path, uint64_t bytes);
+
+// count distinct words of the vocabulary, ranks drawn uniformly.
+std::vector<std::string> TermsOf(const std::vector<std::string>& words, uint32_t count,
+                                 uint64_t seed);
 std::vector<std::string> PlainTerms(uint32_t count, uint64_t seed);
+std::vector<std::string> MixedTerms(uint32_t count, uint64_t seed);
 
 struct Location {
     std::string term;

@@ -237,7 +237,7 @@ void TermDictionary::IndexEntry(TermEntry* entry) {
     uint64_t* words = reinterpret_cast<uint64_t*>(buckets + bucketMask + 1);
     uint64_t mix = HeadMixOf(reinterpret_cast<const unsigned char*>(entry->text), entry->length);
     Filter bits{words, filterMask, filterTwoBits};
-    words[bits.WordOf(mix)] |= bits.BitsOf(mix);
+    bits.Add(words, mix);
 }
 
 bool TermDictionary::RebuildIndex(uint32_t bucketCount) {

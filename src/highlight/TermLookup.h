@@ -3,6 +3,7 @@
 
 #include "highlight/TermDictionary.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
@@ -101,28 +102,71 @@ inline uint32_t BucketOf(uint64_t key) {
 }
 
 // One bit for each term, or for a dictionary large enough that one bit lets too many words
-// pass, two bits in the same 64-bit word: a word of text still costs one load. Bits 32 and up
-// of the head mix pick the word, bits 58 to 63 and 52 to 57 the bits; fixed shifts.
+// pass, two bits in the same lane: a word of text still costs one load. Bits 32 and up of the
+// head mix pick the lane (the low ones) and the bits (the top ones); fixed shifts.
 struct Filter {
     const uint64_t* words;
-    uint32_t wordMask; // number of words - 1; below 2^20
+    uint32_t wordMask; // number of 64-bit words - 1; below 2^20
     bool twoBits;
 
-    uint32_t WordOf(uint64_t headMix) const {
-        return static_cast<uint32_t>(headMix >> 32) & wordMask;
+#if UINTPTR_MAX == UINT32_MAX
+    // A 32-bit build reads the words as 32-bit lanes, twice as many, both bits of a term in
+    // one: a word of text costs one load into one register, and no 64-bit shift, which there
+    // is a branch on whether the count reaches 32, taken at random by every word.
+    using Lane = uint32_t;
+    static constexpr unsigned kBitShift = 27;
+    static constexpr unsigned kSecondBitShift = 22;
+    uint32_t LaneMask() const {
+        return wordMask * 2 + 1;
     }
-    static uint32_t BitOf(uint64_t headMix) { return static_cast<uint32_t>(headMix >> 58); }
-    static uint32_t SecondBitOf(uint64_t headMix) {
-        return static_cast<uint32_t>(headMix >> 52) & 63;
+#else
+    using Lane = uint64_t;
+    static constexpr unsigned kBitShift = 26;
+    static constexpr unsigned kSecondBitShift = 20;
+    uint32_t LaneMask() const {
+        return wordMask;
     }
-    uint64_t BitsOf(uint64_t headMix) const {
-        uint64_t second = twoBits ? uint64_t{1} << SecondBitOf(headMix) : 0;
-        return uint64_t{1} << BitOf(headMix) | second;
+#endif
+    static constexpr uint32_t kBitMask = sizeof(Lane) * 8 - 1;
+
+    static uint32_t High(uint64_t headMix) {
+        return static_cast<uint32_t>(headMix >> 32);
     }
+    uint32_t LaneOf(uint32_t high) const {
+        return high & LaneMask();
+    }
+    static uint32_t BitOf(uint32_t high) {
+        return high >> kBitShift;
+    }
+    static uint32_t SecondBitOf(uint32_t high) {
+        return (high >> kSecondBitShift) & kBitMask;
+    }
+    Lane LaneAt(uint32_t index) const {
+        Lane lane;
+        std::memcpy(&lane, reinterpret_cast<const unsigned char*>(words) + sizeof lane * index,
+                    sizeof lane);
+        return lane;
+    }
+
+    // Sets the term's bits into filter words of this one's size (words may still be null).
+    void Add(uint64_t* into, uint64_t headMix) const {
+        const uint32_t high = High(headMix);
+        const Lane bits = Lane{1} << BitOf(high) | (twoBits ? Lane{1} << SecondBitOf(high) : 0);
+        unsigned char* at = reinterpret_cast<unsigned char*>(into) + sizeof(Lane) * LaneOf(high);
+        Lane lane;
+        std::memcpy(&lane, at, sizeof lane);
+        lane |= bits;
+        std::memcpy(at, &lane, sizeof lane);
+    }
+
     template <bool TwoBits> uint32_t MayHold(uint64_t headMix) const {
-        uint64_t word = words[WordOf(headMix)];
-        uint64_t first = word >> BitOf(headMix);
-        return static_cast<uint32_t>(TwoBits ? first & (word >> SecondBitOf(headMix)) : first) & 1;
+        return MayHoldHigh<TwoBits>(High(headMix));
+    }
+    // MayHold of the head mix whose bits 32 to 63 are high, all it looks at.
+    template <bool TwoBits> uint32_t MayHoldHigh(uint32_t high) const {
+        const Lane lane = LaneAt(LaneOf(high));
+        const Lane first = lane >> BitOf(high);
+        return static_cast<uint32_t>(TwoBits ? first & (lane >> SecondBitOf(high)) : first) & 1;
     }
 };
 

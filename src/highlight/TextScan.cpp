@@ -52,8 +52,8 @@ constexpr BitPositions kBitPositions = MakeBitPositions();
 // Appends base + the position of every set bit, in ascending order, and returns the slot
 // after the last. A byte of bits at a time, always writing eight slots: no branch and no
 // chain of dependent steps from one bit to the next.
-inline uint32_t* WritePositions(uint64_t bits, uint32_t base, uint32_t* out) {
-#ifdef __SSE2__
+#ifdef TQ_SSE2_TARGET
+TQ_SSE2_TARGET inline uint32_t* WritePositionsSse2(uint64_t bits, uint32_t base, uint32_t* out) {
     const __m128i zero = _mm_setzero_si128();
     __m128i byteBase = _mm_set1_epi32(static_cast<int>(base));
     for (unsigned byte = 0; byte < 8; ++byte, bits >>= 8) {
@@ -67,6 +67,13 @@ inline uint32_t* WritePositions(uint64_t bits, uint32_t base, uint32_t* out) {
         out += kBitPositions.count[value];
         byteBase = _mm_add_epi32(byteBase, _mm_set1_epi32(8));
     }
+    return out;
+}
+#endif
+
+inline uint32_t* WritePositions(uint64_t bits, uint32_t base, uint32_t* out) {
+#ifdef __SSE2__
+    return WritePositionsSse2(bits, base, out);
 #else
     for (unsigned byte = 0; byte < 8; ++byte, bits >>= 8, base += 8) {
         unsigned value = bits & 0xFF;
@@ -74,8 +81,8 @@ inline uint32_t* WritePositions(uint64_t bits, uint32_t base, uint32_t* out) {
             out[i] = base + kBitPositions.of[value][i];
         out += kBitPositions.count[value];
     }
-#endif
     return out;
+#endif
 }
 
 // Appends the positions of the word edges (first byte of a word, first byte after it) of
@@ -147,6 +154,44 @@ inline uint32_t* CollectCharacterEdges(const unsigned char* text, uint32_t base,
     return out;
 }
 
+#ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
+// CollectEdges and CollectCharacterEdges of a 32-bit build on a processor that has SSE2,
+// which the build does not assume.
+TQ_SSE2_TARGET uint32_t* CollectEdgesSse2(const unsigned char* text, uint32_t base, uint32_t end,
+                                          uint32_t length, uint64_t& inWord, uint32_t* out) {
+    for (; base < end; base += kBlock) {
+        uint64_t words = word_mask::WordMaskSse2(text + base);
+        if (length - base < kBlock)
+            words &= (uint64_t{1} << (length - base)) - 1;
+        uint64_t changes = words ^ ((words << 1) | inWord);
+        inWord = words >> 63;
+        out = WritePositionsSse2(changes, base, out);
+    }
+    return out;
+}
+
+TQ_SSE2_TARGET uint32_t* CollectCharacterEdgesSse2(const unsigned char* text, uint32_t base,
+                                                   uint32_t end, uint32_t length, WordRules rules,
+                                                   uint64_t& inWord, CharacterCarry& carry,
+                                                   uint32_t* out) {
+    for (; base < end; base += kBlock) {
+        uint64_t high;
+        uint64_t words = word_mask::WordMaskSse2<true>(text + base, &high);
+        if (length - base < kBlock) {
+            const uint64_t inside = (uint64_t{1} << (length - base)) - 1;
+            words &= inside;
+            high &= inside;
+        }
+        if (high | carry.bytes)
+            words = MaskCharacters(text, base, length, rules, words, high, carry);
+        uint64_t changes = words ^ ((words << 1) | inWord);
+        inWord = words >> 63;
+        out = WritePositionsSse2(changes, base, out);
+    }
+    return out;
+}
+#endif
+
 #ifdef TQ_WORD_MASK_AVX2
 __attribute__((target("avx2"))) inline uint32_t* WritePositionsAvx2(uint64_t bits, uint32_t base,
                                                                     uint32_t* out) {
@@ -162,6 +207,44 @@ __attribute__((target("avx2"))) inline uint32_t* WritePositionsAvx2(uint64_t bit
     return out;
 }
 
+#if UINTPTR_MAX == UINT32_MAX
+// WritePositionsAvx2 of 32 bits, kept in one register.
+__attribute__((target("avx2"))) inline uint32_t* WritePositions32Avx2(uint32_t bits, uint32_t base,
+                                                                      uint32_t* out) {
+    __m256i byteBase = _mm256_set1_epi32(static_cast<int>(base));
+    for (unsigned byte = 0; byte < 4; ++byte, bits >>= 8) {
+        unsigned value = bits & 0xFF;
+        __m256i positions = _mm256_cvtepu8_epi32(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.of[value])));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_add_epi32(positions, byteBase));
+        out += kBitPositions.count[value];
+        byteBase = _mm256_add_epi32(byteBase, _mm256_set1_epi32(8));
+    }
+    return out;
+}
+
+// CollectEdgesAvx2 for 32-bit builds: the block's mask in its two halves, each in one register.
+__attribute__((target("avx2"))) uint32_t* CollectEdgesAvx2(const unsigned char* text, uint32_t base,
+                                                           uint32_t end, uint32_t length,
+                                                           uint64_t& inWord, uint32_t* out) {
+    uint32_t carried = static_cast<uint32_t>(inWord);
+    for (; base < end; base += kBlock) {
+        word_mask::MaskHalves words = word_mask::WordMaskAvx2Halves(text + base);
+        const uint32_t left = length - base;
+        if (left < kBlock) {
+            words.low &= left >= 32 ? ~0u : (1u << left) - 1;
+            words.high &= left > 32 ? (1u << (left - 32)) - 1 : 0u;
+        }
+        const uint32_t lowChanges = words.low ^ ((words.low << 1) | carried);
+        const uint32_t highChanges = words.high ^ ((words.high << 1) | (words.low >> 31));
+        carried = words.high >> 31;
+        out = WritePositions32Avx2(lowChanges, base, out);
+        out = WritePositions32Avx2(highChanges, base + 32, out);
+    }
+    inWord = carried;
+    return out;
+}
+#else
 __attribute__((target("avx2"))) uint32_t* CollectEdgesAvx2(const unsigned char* text, uint32_t base,
                                                            uint32_t end, uint32_t length,
                                                            uint64_t& inWord, uint32_t* out) {
@@ -175,6 +258,7 @@ __attribute__((target("avx2"))) uint32_t* CollectEdgesAvx2(const unsigned char* 
     }
     return out;
 }
+#endif
 
 __attribute__((target("avx2"))) uint32_t*
 CollectCharacterEdgesAvx2(const unsigned char* text, uint32_t base, uint32_t end, uint32_t length,
@@ -197,6 +281,40 @@ CollectCharacterEdgesAvx2(const unsigned char* text, uint32_t base, uint32_t end
 }
 #endif
 
+// CollectEdges by the widest vectors the build or the processor has.
+inline uint32_t* CollectEdgesChosen(bool avx2, bool sse2, const unsigned char* text, uint32_t base,
+                                    uint32_t end, uint32_t length, uint64_t& inWord,
+                                    uint32_t* out) {
+#ifdef TQ_WORD_MASK_AVX2
+    if (avx2)
+        return CollectEdgesAvx2(text, base, end, length, inWord, out);
+#endif
+#ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
+    if (sse2)
+        return CollectEdgesSse2(text, base, end, length, inWord, out);
+#endif
+    (void)avx2;
+    (void)sse2;
+    return CollectEdges(text, base, end, length, inWord, out);
+}
+
+inline uint32_t* CollectCharacterEdgesChosen(bool avx2, bool sse2, const unsigned char* text,
+                                             uint32_t base, uint32_t end, uint32_t length,
+                                             WordRules rules, uint64_t& inWord,
+                                             CharacterCarry& carry, uint32_t* out) {
+#ifdef TQ_WORD_MASK_AVX2
+    if (avx2)
+        return CollectCharacterEdgesAvx2(text, base, end, length, rules, inWord, carry, out);
+#endif
+#ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
+    if (sse2)
+        return CollectCharacterEdgesSse2(text, base, end, length, rules, inWord, carry, out);
+#endif
+    (void)avx2;
+    (void)sse2;
+    return CollectCharacterEdges(text, base, end, length, rules, inWord, carry, out);
+}
+
 } // namespace
 
 struct WordCandidate {
@@ -210,7 +328,7 @@ struct WordCandidate {
 struct ScanWindow {
     uint32_t edges[kEdgeSlots];
     // The words that passed the filter: their numbers, then their places and keys.
-    uint32_t candidates[kWindowWords];
+    uint32_t candidates[kWindowWords + 8]; // the vector writer writes 8 slots at a time
     WordCandidate words[kWindowWords];
 };
 
@@ -238,17 +356,97 @@ TermEntry* FindMovingToFront(TermEntry** bucket, const unsigned char* word, uint
 // Every word is held against the filter, without a branch on the answer; the numbers of those
 // that pass go to candidates.
 template <bool TwoBits>
-uint32_t SelectCandidates(const term_lookup::Filter& filter, const unsigned char* text,
-                          const uint32_t* edges, uint32_t wordCount, uint32_t* candidates) {
-    uint32_t candidateCount = 0;
+__attribute__((noinline)) uint32_t
+SelectCandidates(const term_lookup::Filter& filter, const unsigned char* text,
+                 const uint32_t* edges, uint32_t wordCount, uint32_t* candidates) {
+    // The filter is copied and the slot written is a pointer, so that on a processor with few
+    // registers the count stays in one instead of going through memory at every word.
+    const term_lookup::Filter bits = filter;
+    uint32_t* next = candidates;
     for (uint32_t k = 0; k < wordCount; ++k) {
         uint32_t start = edges[2 * k];
-        candidates[candidateCount] = k;
-        candidateCount += filter.MayHold<TwoBits>(
+        *next = k;
+        next += bits.MayHold<TwoBits>(
             term_lookup::PaddedHeadMix(text + start, edges[2 * k + 1] - start));
     }
-    return candidateCount;
+    return static_cast<uint32_t>(next - candidates);
 }
+
+// A 32-bit build holds a word's 64-bit head mix in two registers of its eight, spills what
+// else the loop needs, and takes a third of the 64-bit build's speed (measured); eight words
+// at a time in vector lanes it keeps over two thirds. A 64-bit build's own loop is faster.
+#if defined(TQ_WORD_MASK_AVX2) && UINTPTR_MAX == UINT32_MAX
+#define TQ_SELECT_CANDIDATES_AVX2 1
+// SelectCandidates eight words at a step: their first 8 bytes and the filter's bits are
+// gathered, and the head mix's bits 32 to 63, all the filter looks at, are computed from
+// 32-bit halves.
+template <bool TwoBits>
+__attribute__((target("avx2"), noinline)) uint32_t
+SelectCandidatesAvx2(const term_lookup::Filter& filter, const unsigned char* text,
+                     const uint32_t* edges, uint32_t wordCount, uint32_t* candidates) {
+    using term_lookup::Filter;
+    using term_lookup::kFirstMultiplier;
+    const int* lanes = reinterpret_cast<const int*>(filter.words);
+    const int* bytes = reinterpret_cast<const int*>(text);
+    const __m256i ones = _mm256_set1_epi32(-1);
+    const __m256i eight = _mm256_set1_epi32(8);
+    const __m256i multiplierLow = _mm256_set1_epi32(static_cast<int>(kFirstMultiplier));
+    const __m256i multiplierHigh = _mm256_set1_epi32(static_cast<int>(kFirstMultiplier >> 32));
+    const __m256i laneMask = _mm256_set1_epi32(static_cast<int>(filter.LaneMask()));
+    const __m256i apart = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    uint32_t* next = candidates;
+    uint32_t k = 0;
+    for (; k + 8 <= wordCount; k += 8) {
+        // Starts and ends are interleaved: (s0 e0 s1 e1 ...).
+        __m256i first = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edges + 2 * k)), apart);
+        __m256i second = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edges + 2 * k + 8)), apart);
+        __m256i starts = _mm256_permute2x128_si256(first, second, 0x20);
+        __m256i lengths = _mm256_sub_epi32(_mm256_permute2x128_si256(first, second, 0x31), starts);
+        __m256i low = _mm256_i32gather_epi32(bytes, starts, 1);
+        __m256i high = _mm256_i32gather_epi32(bytes + 1, starts, 1);
+        // The bytes past the word are cleared, as PaddedHeadMix's mask does.
+        __m256i kept = _mm256_slli_epi32(_mm256_min_epu32(lengths, eight), 3);
+        low = _mm256_andnot_si256(_mm256_sllv_epi32(ones, kept), low);
+        high = _mm256_andnot_si256(
+            _mm256_sllv_epi32(ones, _mm256_max_epi32(_mm256_sub_epi32(kept, _mm256_set1_epi32(32)),
+                                                     _mm256_setzero_si256())),
+            high);
+        low = _mm256_xor_si256(low, lengths);
+        // The high half of (high:low) * multiplier, modulo 2^64.
+        __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(low, multiplierLow), 32);
+        __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(low, 32), multiplierLow);
+        __m256i mix = _mm256_blend_epi32(even, odd, 0xAA);
+        mix = _mm256_add_epi32(mix, _mm256_mullo_epi32(low, multiplierHigh));
+        mix = _mm256_add_epi32(mix, _mm256_mullo_epi32(high, multiplierLow));
+        // Filter::MayHoldHigh, in every lane: one 32-bit filter lane holds both bits.
+        __m256i lane = _mm256_i32gather_epi32(lanes, _mm256_and_si256(mix, laneMask), 4);
+        __m256i pass = _mm256_srlv_epi32(lane, _mm256_srli_epi32(mix, Filter::kBitShift));
+        if (TwoBits)
+            pass = _mm256_and_si256(
+                pass, _mm256_srlv_epi32(
+                          lane, _mm256_and_si256(_mm256_srli_epi32(mix, Filter::kSecondBitShift),
+                                                 _mm256_set1_epi32(Filter::kBitMask))));
+        unsigned passed = static_cast<unsigned>(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(pass, 31))));
+        __m256i numbers =
+            _mm256_add_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(
+                                 reinterpret_cast<const __m128i*>(kBitPositions.of[passed]))),
+                             _mm256_set1_epi32(static_cast<int>(k)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(next), numbers);
+        next += kBitPositions.count[passed];
+    }
+    const term_lookup::Filter bits = filter;
+    for (; k < wordCount; ++k) {
+        uint32_t start = edges[2 * k];
+        *next = k;
+        next += bits.MayHold<TwoBits>(
+            term_lookup::PaddedHeadMix(text + start, edges[2 * k + 1] - start));
+    }
+    return static_cast<uint32_t>(next - candidates);
+}
+#endif
 
 } // namespace
 
@@ -305,9 +503,8 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
     TermEntry** const index = buckets;
     const uint32_t indexMask = bucketMask;
     uint32_t* const edges = work.edges;
-#ifdef TQ_WORD_MASK_AVX2
     const bool avx2 = word_mask::UseAvx2();
-#endif
+    const bool sse2 = word_mask::UseSse2AtRunTime();
     // Stands in for the entry of a candidate that is no term: never counted, never a hit.
     TermEntry none{};
     none.occurrenceCount = INT32_MAX;
@@ -318,33 +515,31 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
     CharacterCarry carry{0, false};
     for (uint32_t window = 0; window <= length; window += kWindowBytes) {
         uint32_t windowEnd = length - window < kWindowBytes ? length + 1 : window + kWindowBytes;
-        uint32_t* edgeEnd;
-        if (rules == WordRules::Bytes) {
-#ifdef TQ_WORD_MASK_AVX2
-            edgeEnd =
-                avx2 ? CollectEdgesAvx2(text, window, windowEnd, length, inWord, edges + inWord)
-                     : CollectEdges(text, window, windowEnd, length, inWord, edges + inWord);
-#else
-            edgeEnd = CollectEdges(text, window, windowEnd, length, inWord, edges + inWord);
-#endif
-        } else {
-#ifdef TQ_WORD_MASK_AVX2
-            edgeEnd = avx2 ? CollectCharacterEdgesAvx2(text, window, windowEnd, length, rules,
-                                                       inWord, carry, edges + inWord)
-                           : CollectCharacterEdges(text, window, windowEnd, length, rules, inWord,
-                                                   carry, edges + inWord);
-#else
-            edgeEnd = CollectCharacterEdges(text, window, windowEnd, length, rules, inWord, carry,
-                                            edges + inWord);
-#endif
-        }
+        uint32_t* edgeEnd =
+            rules == WordRules::Bytes
+                ? CollectEdgesChosen(avx2, sse2, text, window, windowEnd, length, inWord,
+                                     edges + inWord)
+                : CollectCharacterEdgesChosen(avx2, sse2, text, window, windowEnd, length, rules,
+                                              inWord, carry, edges + inWord);
         uint32_t edgeCount = static_cast<uint32_t>(edgeEnd - edges);
         uint32_t wordCount = edgeCount / 2;
 
+#ifdef TQ_SELECT_CANDIDATES_AVX2
+        uint32_t candidateCount =
+            avx2
+                ? (filter.twoBits
+                       ? SelectCandidatesAvx2<true>(filter, text, edges, wordCount, work.candidates)
+                       : SelectCandidatesAvx2<false>(filter, text, edges, wordCount,
+                                                     work.candidates))
+            : filter.twoBits
+                ? SelectCandidates<true>(filter, text, edges, wordCount, work.candidates)
+                : SelectCandidates<false>(filter, text, edges, wordCount, work.candidates);
+#else
         uint32_t candidateCount =
             filter.twoBits
                 ? SelectCandidates<true>(filter, text, edges, wordCount, work.candidates)
                 : SelectCandidates<false>(filter, text, edges, wordCount, work.candidates);
+#endif
 
         // The candidates' buckets, then their entries, are fetched ahead of their use, so
         // that the cache misses of different words overlap.

@@ -8,10 +8,17 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#define TQ_SSE2_TARGET
 #endif
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define TQ_WORD_MASK_AVX2 1
+#endif
+// A 32-bit x86 build may not assume SSE2, which every processor since 2004 has: its vector
+// mask is compiled for SSE2 alone and chosen when the processor has it.
+#if !defined(__SSE2__) && defined(__GNUC__) && defined(__i386__)
+#define TQ_SSE2_TARGET __attribute__((target("sse2")))
+#define TQ_WORD_MASK_SSE2_AT_RUN_TIME 1
 #endif
 
 namespace word_mask {
@@ -41,8 +48,8 @@ inline uint64_t WordMaskPortable(const unsigned char* block) {
     return words | (stops & alnumFollows);
 }
 
-#ifdef __SSE2__
-inline __m128i InRange(__m128i bytes, char low, char span) {
+#ifdef TQ_SSE2_TARGET
+TQ_SSE2_TARGET inline __m128i InRange(__m128i bytes, char low, char span) {
     __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8(low));
     return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(span)), offset);
 }
@@ -50,7 +57,7 @@ inline __m128i InRange(__m128i bytes, char low, char span) {
 // With WithHigh, also the bytes from 0x80 on into *high: those that the character rules
 // look at again.
 template <bool WithHigh = false>
-inline uint64_t WordMaskSse2(const unsigned char* block, uint64_t* high = nullptr) {
+TQ_SSE2_TARGET inline uint64_t WordMaskSse2(const unsigned char* block, uint64_t* high = nullptr) {
     uint64_t words = 0;
     uint64_t stops = 0;
     uint64_t alnums = 0;
@@ -120,16 +127,71 @@ __attribute__((target("avx2"))) inline uint64_t WordMaskAvx2(const unsigned char
     return words | (stops & alnumFollows);
 }
 
+// WordMaskAvx2 as its two 32-bit halves, bytes 0 to 31 and 32 to 63: for 32-bit builds, on
+// which a 64-bit mask takes two registers and each of its shifts several instructions.
+struct MaskHalves {
+    uint32_t low;
+    uint32_t high;
+};
+
+__attribute__((target("avx2"))) inline uint32_t WordMaskAvx2Half(__m256i bytes, uint32_t* stops,
+                                                                 uint32_t* alnums) {
+    __m256i letters = InRangeAvx2(_mm256_or_si256(bytes, _mm256_set1_epi8(0x20)), 'a', 25);
+    __m256i alnum = _mm256_or_si256(letters, InRangeAvx2(bytes, '0', 9));
+    __m256i quotes = InRangeAvx2(bytes, static_cast<char>(0x91), 1);
+    __m256i upper = _mm256_andnot_si256(quotes, bytes);
+    __m256i word = _mm256_or_si256(_mm256_or_si256(alnum, upper),
+                                   _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x7F)));
+    *stops = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('.'))));
+    *alnums = static_cast<uint32_t>(_mm256_movemask_epi8(alnum));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(word));
+}
+
+__attribute__((target("avx2"))) inline MaskHalves WordMaskAvx2Halves(const unsigned char* block) {
+    uint32_t lowStops, lowAlnums, highStops, highAlnums;
+    const uint32_t low = WordMaskAvx2Half(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block)), &lowStops, &lowAlnums);
+    const uint32_t high = WordMaskAvx2Half(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32)), &highStops, &highAlnums);
+    const uint32_t lowFollows = (lowAlnums >> 1) | (highAlnums << 31);
+    const uint32_t highFollows =
+        (highAlnums >> 1) | (static_cast<uint32_t>(StartsWithAlnum(block + 64)) << 31);
+    return {low | (lowStops & lowFollows), high | (highStops & highFollows)};
+}
+
 inline bool HaveAvx2() {
     static const bool have = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
     return have;
 }
 #endif
 
-// Test seam: cleared, the scanner keeps to the code that every processor runs.
+#ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
+inline bool HaveSse2() {
+    static const bool have = (__builtin_cpu_init(), __builtin_cpu_supports("sse2") != 0);
+    return have;
+}
+#endif
+
+// Test seams: cleared, the scanner keeps to the code that every processor runs (AVX2), or on
+// a 32-bit build to the code that needs no vector instructions at all (SSE2).
 inline bool& Avx2Allowed() {
     static bool allowed = true;
     return allowed;
+}
+
+inline bool& Sse2Allowed() {
+    static bool allowed = true;
+    return allowed;
+}
+
+// Whether SSE2, which the build does not assume, is there to be used.
+inline bool UseSse2AtRunTime() {
+#ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
+    return Sse2Allowed() && HaveSse2();
+#else
+    return false;
+#endif
 }
 
 inline bool UseAvx2() {

@@ -6,6 +6,8 @@
 #include "PrintableText.h"
 #include "TextEncoding.h"
 
+#include <cstring>
+
 namespace {
 
 void WriteEscape(OutputWriter& out, unsigned code) {
@@ -23,6 +25,32 @@ bool IsPlainAscii(const char* text, size_t length) {
             return false;
         }
     }
+    return true;
+}
+
+// Words up to this long are written by the short road, which most hits take.
+constexpr uint32_t kShortWord = 256;
+
+// The line of a hit whose word is plain ASCII, written into the buffer at once, digits
+// included: false, with nothing written, for any other word.
+bool WriteShortTextLine(OutputWriter& out, int64_t offset, uint32_t length, const char* word) {
+    if (offset < 0 || length > kShortWord) {
+        return false;
+    }
+    char* line = out.Room(2 * kMaxDecimalDigits + 3 + kShortWord);
+    if (!line) {
+        return false;
+    }
+    char* at = WriteDecimal(line, uint64_t(offset));
+    *at++ = ' ';
+    at = WriteDecimal(at, length);
+    *at++ = ' ';
+    std::memcpy(at, word, length);
+    if (!IsPlainAscii(at, length)) {
+        return false;
+    }
+    at[length] = '\n';
+    out.Advance(at + length + 1);
     return true;
 }
 
@@ -60,6 +88,9 @@ void WriteJsonString(OutputWriter& out, const char* text, size_t length) {
 
 void WriteHitLine(OutputWriter& out, HitFormat format, int64_t offset, uint32_t length,
                   const char* word, bool windows1252) {
+    if (format == HitFormat::Text && word && WriteShortTextLine(out, offset, length, word)) {
+        return;
+    }
     std::string utf8;
     const char* text = word;
     size_t size = length;

@@ -7,6 +7,12 @@
 #include <cstdio>
 #include <string>
 
+// The longest decimal number WriteDecimal writes: UINT64_MAX.
+constexpr size_t kMaxDecimalDigits = 20;
+
+// Writes value in decimal at out and answers the byte after its last digit.
+char* WriteDecimal(char* out, uint64_t value);
+
 class OutputWriter {
   public:
     explicit OutputWriter(std::FILE* target, size_t capacity = 1 << 16);
@@ -24,6 +30,18 @@ class OutputWriter {
         buffer[used++] = c;
     }
     void WriteNumber(int64_t value);
+    // Room for at least length bytes at the end of the buffer, which the caller fills and
+    // then hands back with Advance; null when length is more than the buffer holds.
+    char* Room(size_t length) {
+        if (capacity - used < length) {
+            if (length > capacity) {
+                return nullptr;
+            }
+            Drain();
+        }
+        return buffer + used;
+    }
+    void Advance(const char* end) { used = size_t(end - buffer); }
     // false once any write to the target has failed.
     bool Flush();
     bool Failed() const { return failed; }

@@ -36,7 +36,15 @@ std::set<HWND>& LiveViewers() {
     return viewers;
 }
 
+// The viewer whose display runs on this thread: while it lays out its document, the engine
+// answers each chunk with one hit request per hit, and each would read the window's slot
+// again to find the viewer it already knows.
+thread_local ViewerWindow* displaying = nullptr;
+
 ViewerWindow* FromWindow(HWND window) {
+    if (displaying && displaying->window == window && !displaying->destroyed) {
+        return displaying;
+    }
     return reinterpret_cast<ViewerWindow*>(GetWindowLongPtrA(window, 0));
 }
 
@@ -105,10 +113,18 @@ class ChunkSender : public ChunkReceiver {
     Splits engineSplits;
 };
 
+// A display in progress; a display of another viewer begun from inside it ends before it.
 struct BusyScope {
-    explicit BusyScope(ViewerWindow& viewer) : viewer(viewer) { ++viewer.busy; }
-    ~BusyScope() { --viewer.busy; }
+    explicit BusyScope(ViewerWindow& viewer) : viewer(viewer), outer(displaying) {
+        ++viewer.busy;
+        displaying = &viewer;
+    }
+    ~BusyScope() {
+        --viewer.busy;
+        displaying = outer;
+    }
     ViewerWindow& viewer;
+    ViewerWindow* outer;
 };
 
 LRESULT OnCreate(HWND window, const CREATESTRUCTA* create) {
