@@ -49,13 +49,16 @@ inline std::vector<std::string> MakeVocabulary() {
         } else {
             uint32_t spread = 3 + static_cast<uint32_t>(std::log2(rank + 2.0)) / 2;
             uint32_t length = 1 + random.Below(spread) + (random.Below(40) == 0 ? 6 : 0);
-            for (uint32_t i = 0; i < length; ++i)
+            for (uint32_t i = 0; i < length; ++i) {
                 word += static_cast<char>('a' + random.Below(26));
-            if (kind == 1)
+            }
+            if (kind == 1) {
                 word[random.Below(length)] = static_cast<char>(0xE9);
+            }
         }
-        if (seen.insert(word).second)
+        if (seen.insert(word).second) {
             words.push_back(word);
+        }
     }
     return words;
 }
@@ -91,8 +94,9 @@ inline std::string WithLetterOutsideAscii(std::string word, size_t rank) {
     static const char* const letters[] = {"\xC3\xA9", "\xC3\xBC", "\xC3\xB1", "\xC3\xA7",
                                           "\xCE\xB1", "\xD0\xB4", "\xC5\x9F", "\xC3\xB8"};
     const size_t at = rank % word.size();
-    if (word[at] < 'a' || word[at] > 'z')
+    if (word[at] < 'a' || word[at] > 'z') {
         return word; // a number keeps its digits
+    }
     return word.substr(0, at) + letters[rank % 8] + word.substr(at + 1);
 }
 
@@ -100,11 +104,13 @@ inline std::string BuildText(size_t bytes, TextForm form) {
     const std::vector<std::string>& words = Vocabulary();
     std::vector<double> cumulative(words.size());
     double total = 0;
-    for (size_t rank = 0; rank < words.size(); ++rank)
+    for (size_t rank = 0; rank < words.size(); ++rank) {
         cumulative[rank] = total += 1.0 / static_cast<double>(rank + 1);
+    }
     uint32_t separatorTotal = 0;
-    for (const Separator& separator : kSeparators)
+    for (const Separator& separator : kSeparators) {
         separatorTotal += separator.weight;
+    }
 
     Random random(0x5EED0002);
     Random marks(0x5EED0004); // its own stream, so that every form has the same words
@@ -125,8 +131,9 @@ inline std::string BuildText(size_t bytes, TextForm form) {
                        ? WithLetterOutsideAscii(word, rank)
                        : word;
         }
-        if (capitalize && out[first] >= 'a' && out[first] <= 'z')
+        if (capitalize && out[first] >= 'a' && out[first] <= 'z') {
             out[first] = static_cast<char>(out[first] - 'a' + 'A');
+        }
         uint32_t choice = random.Below(separatorTotal);
         for (const Separator& separator : kSeparators) {
             if (choice < separator.weight) {
@@ -139,8 +146,9 @@ inline std::string BuildText(size_t bytes, TextForm form) {
     }
     // Cut where no character of several bytes is cut.
     size_t end = bytes;
-    while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80)
+    while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80) {
         --end;
+    }
     out.resize(end);
     return out;
 }
@@ -169,10 +177,11 @@ inline std::vector<Term> TermsOfRanks(const std::set<uint32_t>& ranks) {
     std::vector<Term> terms;
     for (uint32_t rank : ranks) {
         Term term{words[rank], {}};
-        if (terms.size() % 2 == 0)
+        if (terms.size() % 2 == 0) {
             term.instances = {-1};
-        else
+        } else {
             term.instances = {0, 1, 4};
+        }
         terms.push_back(term);
     }
     return terms;
@@ -184,8 +193,9 @@ inline std::vector<Term> Terms(uint32_t count) {
     const std::vector<std::string>& words = Vocabulary();
     Random random(0x5EED0003 + count);
     std::set<uint32_t> ranks;
-    while (ranks.size() < std::min<size_t>(count, words.size()))
+    while (ranks.size() < std::min<size_t>(count, words.size())) {
         ranks.insert(random.Below(static_cast<uint32_t>(words.size())));
+    }
     return TermsOfRanks(ranks);
 }
 
@@ -193,8 +203,9 @@ inline std::vector<Term> Terms(uint32_t count) {
 // alone costs.
 inline std::vector<Term> AbsentTerms(uint32_t count) {
     std::vector<Term> terms = Terms(count);
-    for (Term& term : terms)
+    for (Term& term : terms) {
         term.text += '9';
+    }
     return terms;
 }
 
@@ -204,8 +215,9 @@ inline const std::vector<uint64_t>& Occurrences() {
     static const std::vector<uint64_t> counts = [] {
         const std::vector<std::string>& words = Vocabulary();
         std::unordered_map<std::string_view, uint32_t> rankOf;
-        for (uint32_t rank = 0; rank < words.size(); ++rank)
+        for (uint32_t rank = 0; rank < words.size(); ++rank) {
             rankOf.emplace(words[rank], rank);
+        }
         std::vector<uint64_t> found(words.size());
         const std::string_view text = Text();
         auto inWord = [&text](size_t i) {
@@ -219,11 +231,13 @@ inline const std::vector<uint64_t>& Occurrences() {
                 continue;
             }
             size_t start = i;
-            while (i < text.size() && inWord(i))
+            while (i < text.size() && inWord(i)) {
                 ++i;
+            }
             auto word = rankOf.find(text.substr(start, i - start));
-            if (word != rankOf.end())
+            if (word != rankOf.end()) {
                 ++found[word->second];
+            }
         }
         return found;
     }();
@@ -239,23 +253,27 @@ constexpr uint32_t kManyTerms = 10000;
 
 inline std::set<uint32_t> ManyTermRanks() {
     std::set<uint32_t> ranks;
-    for (uint32_t rank = 10000; ranks.size() < kManyTerms && rank < kVocabularySize; rank += 4)
+    for (uint32_t rank = 10000; ranks.size() < kManyTerms && rank < kVocabularySize; rank += 4) {
         ranks.insert(rank);
+    }
     return ranks;
 }
 
 inline std::vector<Term> EqualHitTerms(uint32_t count) {
     std::set<uint32_t> many = ManyTermRanks();
-    if (count == kManyTerms)
+    if (count == kManyTerms) {
         return TermsOfRanks(many);
+    }
     const std::vector<uint64_t>& occurrences = Occurrences();
     double total = 0;
-    for (uint32_t rank : many)
+    for (uint32_t rank : many) {
         total += static_cast<double>(occurrences[rank]);
+    }
     double share = total / count;
     std::vector<uint32_t> byDistance(occurrences.size());
-    for (uint32_t rank = 0; rank < byDistance.size(); ++rank)
+    for (uint32_t rank = 0; rank < byDistance.size(); ++rank) {
         byDistance[rank] = rank;
+    }
     auto distance = [&](uint32_t rank) {
         return std::abs(static_cast<double>(occurrences[rank]) - share);
     };
@@ -273,8 +291,9 @@ enum TermSet : int {
 };
 
 inline std::vector<Term> TermsOf(int set, uint32_t count) {
-    if (set == kEqualHits)
+    if (set == kEqualHits) {
         return EqualHitTerms(count);
+    }
     return set == kAbsent ? AbsentTerms(count) : Terms(count);
 }
 
@@ -282,11 +301,12 @@ inline std::vector<Term> TermsOf(int set, uint32_t count) {
 // with an accented letter: made plain, a short one would be a frequent word of the text.
 inline std::vector<Term> TermsOf(int set, uint32_t count, TextForm form) {
     std::vector<Term> terms = TermsOf(set, count);
-    if (form != TextForm::Benchmark)
+    if (form != TextForm::Benchmark) {
         terms.erase(
             std::remove_if(terms.begin(), terms.end(),
                            [](const Term& term) { return PlainWord(term.text) != term.text; }),
             terms.end());
+    }
     return terms;
 }
 

@@ -25,14 +25,16 @@ const GeneratedFile& HighlightFile(int64_t locations, int64_t perHighlight) {
     static std::map<std::pair<int64_t, int64_t>, GeneratedFile> files;
     auto key = std::make_pair(locations, perHighlight);
     auto found = files.find(key);
-    if (found != files.end())
+    if (found != files.end()) {
         return found->second;
+    }
     std::string text =
         "<XML>\n<HEAD>\n<LINK HREF=\"file:///c:/docs/report.txt\" TITLE=\"Report\">\n"
         "<META NAME=\"CONTENT-TYPE\" CONTENT=\"text/plain\">\n</HEAD>\n<BODY>\n";
     for (int64_t i = 0; i < locations; ++i) {
-        if (i == 0 || (perHighlight && i % perHighlight == 0))
+        if (i == 0 || (perHighlight && i % perHighlight == 0)) {
             text += (i ? "</HIGHLIGHT>\n" : "") + std::string("<HIGHLIGHT WEIGHT=\"50\">\n");
+        }
         text += "<LOCATION CONTENT=\"term" + std::to_string(i % 5000) + "\" INSTANCE=\"" +
                 std::to_string(i % 7) + "\">\n";
     }
@@ -73,16 +75,19 @@ void ParseAndQuery(benchmark::State& state, bool withIndex) {
         stream.open(&stream);
         doc.ParseHighlightFile(file.path.c_str());
         if (!withIndex) {
-            if (doc.head)
+            if (doc.head) {
                 doc.head->DropIndexes();
-            if (doc.body)
+            }
+            if (doc.body) {
                 doc.body->DropIndexes();
+            }
         }
         benchmark::DoNotOptimize(QueryPass(doc));
         stream.close(&stream);
         kept = 0;
-        for (int16_t h = 0; h < doc.GetHighlightCount(); ++h)
+        for (int16_t h = 0; h < doc.GetHighlightCount(); ++h) {
             kept += doc.GetLocationCount(h);
+        }
     }
     state.SetBytesProcessed(state.iterations() * file.bytes);
     state.counters["fileMB"] = static_cast<double>(file.bytes) / 1e6;
@@ -109,8 +114,9 @@ void StreamByteReads(benchmark::State& state) {
         stream.open(&stream);
         unsigned char c;
         int64_t sum = 0;
-        while (stream.read(&stream, &c, 1) == 1)
+        while (stream.read(&stream, &c, 1) == 1) {
             sum += c;
+        }
         benchmark::DoNotOptimize(sum);
         stream.close(&stream);
     }

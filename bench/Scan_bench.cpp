@@ -16,9 +16,11 @@ constexpr size_t kChunk = 64u << 10;
 void ScanWith(benchmark::State& state, const std::vector<corpus::Term>& terms) {
     const std::string& text = corpus::Text();
     auto dictionary = std::make_unique<TermDictionary>();
-    for (const corpus::Term& term : terms)
-        for (int32_t instance : term.instances)
+    for (const corpus::Term& term : terms) {
+        for (int32_t instance : term.instances) {
             dictionary->AddTerm(term.text.c_str(), instance);
+        }
+    }
 
     size_t offset = 0;
     int64_t hits = 0;
@@ -27,8 +29,9 @@ void ScanWith(benchmark::State& state, const std::vector<corpus::Term>& terms) {
         hits += found.count;
         benchmark::DoNotOptimize(found.starts);
         offset += kChunk;
-        if (offset + kChunk > text.size())
+        if (offset + kChunk > text.size()) {
             offset = 0;
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kChunk));
     state.counters["hitsPerChunk"] =

@@ -19,8 +19,9 @@ void AppendUtf8(std::string& text, uint32_t cp) {
     size_t length = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
     static const unsigned char kLeadMark[5] = {0, 0, 0xC0, 0xE0, 0xF0};
     char bytes[4];
-    for (size_t i = length - 1; i > 0; --i, cp >>= 6)
+    for (size_t i = length - 1; i > 0; --i, cp >>= 6) {
         bytes[i] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
     bytes[0] = static_cast<char>(kLeadMark[length] | cp);
     text.append(bytes, length);
 }
@@ -38,12 +39,14 @@ const std::string& MixedScriptText() {
         std::string out;
         while (out.size() < (1u << 20)) {
             const Range& script = scripts[random.Below(sizeof scripts / sizeof scripts[0])];
-            for (uint32_t n = 1 + random.Below(8); n > 0; --n)
+            for (uint32_t n = 1 + random.Below(8); n > 0; --n) {
                 AppendUtf8(out, script.first + random.Below(script.count));
+            }
             const Range& gap = separators[random.Below(sizeof separators / sizeof separators[0])];
             AppendUtf8(out, gap.first + random.Below(gap.count));
-            if (random.Below(64) == 0)
+            if (random.Below(64) == 0) {
                 out.push_back(static_cast<char>(0x80));
+            }
         }
         return out;
     }();
@@ -77,12 +80,14 @@ void DecodeUtf8AndClassify(benchmark::State& state) {
 void ClassifyWindows1252(benchmark::State& state) {
     std::vector<unsigned char> bytes(1u << 20);
     corpus::Random random(0x5EED0043);
-    for (unsigned char& b : bytes)
+    for (unsigned char& b : bytes) {
         b = static_cast<unsigned char>(0x80 | random.Below(0x80));
+    }
     int64_t wordBytes = 0;
     for (auto _ : state) {
-        for (unsigned char b : bytes)
+        for (unsigned char b : bytes) {
             wordBytes += IsWindows1252WordByte(b);
+        }
         benchmark::DoNotOptimize(wordBytes);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));

@@ -31,8 +31,9 @@ namespace peers {
 }
 
 inline void Check(bool holds, const char* what) {
-    if (!holds)
+    if (!holds) {
         Fail(what);
+    }
 }
 
 struct Hit {
@@ -89,8 +90,9 @@ inline void HandOverDocument(HWND window) {
     handingOver = true;
     do {
         uint32_t size = viewer.chunkSizes[turn++ % viewer.chunkSizes.size()];
-        if (size > text.size() - done)
+        if (size > text.size() - done) {
             size = static_cast<uint32_t>(text.size() - done);
+        }
         // A block of exactly the chunk's size: a read past its end is caught.
         std::unique_ptr<char[]> bytes(new char[size ? size : 1]);
         std::memcpy(bytes.get(), text.data() + done, size);
@@ -103,13 +105,15 @@ inline void HandOverDocument(HWND window) {
                               viewer.codePage == TQ_CODE_PAGE_1252),
                   "VWN_TEXT_ENCODED answers 1 for the code pages it splits");
         }
-        if (!encoded)
+        if (!encoded) {
             Check(SendMessageA(GetParent(window), VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk)) ==
                       0,
                   "VWN_TEXT answers 0");
+        }
         done += size;
-        if (size == 0 && turn > viewer.chunkSizes.size())
+        if (size == 0 && turn > viewer.chunkSizes.size()) {
             break; // only empty chunks were chosen
+        }
     } while (done < text.size());
     handingOver = false;
 }
@@ -118,8 +122,9 @@ inline LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPA
     switch (message) {
     case VWM_QUERY:
         if (wParam == VWQ_FOCUS_WINDOW) {
-            if (viewer.nameFocusWindow)
+            if (viewer.nameFocusWindow) {
                 *reinterpret_cast<HWND*>(lParam) = window;
+            }
             return viewer.focusAnswer;
         }
         if (wParam == VWQ_DISPLAY) {
@@ -131,8 +136,9 @@ inline LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPA
             volatile BYTE last = request->viewerBlock[TQ_VIEWER_BLOCK_SIZE - 1];
             (void)last;
             ++viewer.displayQueries;
-            if (viewer.displayAnswer != 1)
+            if (viewer.displayAnswer != 1) {
                 ++viewer.failedDisplays;
+            }
             HandOverDocument(window);
             return viewer.displayAnswer;
         }
@@ -142,8 +148,9 @@ inline LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPA
             const LONG* array = reinterpret_cast<const LONG*>(lParam);
             Check(array && array[0] >= 0 && array[0] <= 64, "a replayed array");
             volatile ULONG sum = 0;
-            for (LONG i = 0; i <= array[0]; ++i)
+            for (LONG i = 0; i <= array[0]; ++i) {
                 sum = sum + static_cast<ULONG>(array[i]);
+            }
         }
         return viewer.optionAnswer;
     case VWM_SET_HIGHLIGHT_STYLE: {
@@ -162,12 +169,14 @@ inline LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPA
         return 0;
     case VWM_GOTO:
         // The engine posts its own record; a host command may send anything.
-        if (hostkit::IsBeingDispatched(window, message, wParam, lParam))
+        if (hostkit::IsBeingDispatched(window, message, wParam, lParam)) {
             viewer.gotoOffsets.push_back(reinterpret_cast<const GotoRecord*>(lParam)->offset);
+        }
         return 0;
     default:
-        if (message >= WM_USER)
+        if (message >= WM_USER) {
             return viewer.commandAnswer;
+        }
         return DefWindowProcA(window, message, wParam, lParam);
     }
 }
@@ -179,11 +188,13 @@ inline LRESULT HostAnswer(const hostkit::HostMessage& m) {
         (void)code;
         return 0;
     }
-    if (m.message != HM_NOTIFY)
+    if (m.message != HM_NOTIFY) {
         return 5;
+    }
     if (m.posted) {
-        if (m.wParam == HN_STATUS && m.lParam == HN_STATUS_FAILED)
+        if (m.wParam == HN_STATUS && m.lParam == HN_STATUS_FAILED) {
             ++host.postedFailures;
+        }
         return 0;
     }
     switch (m.wParam) {
@@ -210,8 +221,9 @@ inline void OnDisplay(HostCreateRecord* record, DisplayCallbackRecord* display) 
     ++host.callbacks;
     Check(std::strlen(display->documentPath) < TQ_DOCUMENT_PATH_SIZE, "callback documentPath");
     display->status = host.callbackStatus;
-    if (host.onCallback)
+    if (host.onCallback) {
         host.onCallback(reinterpret_cast<HWND>(record->hostReserved1[0]));
+    }
 }
 
 // The engine linked into the target, with the viewer class registered beside it.
@@ -239,8 +251,9 @@ struct Host {
         hostkit::HostBehaviour behaviour;
         behaviour.viewName = "fuzz view";
         behaviour.answer = [](const hostkit::HostMessage& m, LRESULT* result) {
-            if (m.message != WM_NOTIFY && m.message < WM_USER)
+            if (m.message != WM_NOTIFY && m.message < WM_USER) {
                 return false;
+            }
             *result = HostAnswer(m);
             return true;
         };
@@ -257,8 +270,9 @@ struct Host {
     }
 
     ~Host() {
-        if (window)
+        if (window) {
             DestroyWindow(window);
+        }
     }
 };
 

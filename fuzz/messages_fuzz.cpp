@@ -73,8 +73,9 @@ struct Records {
 
     uint8_t* Block(FuzzedDataProvider& input, size_t size) {
         blocks.emplace_back(size);
-        for (uint8_t& byte : blocks.back())
+        for (uint8_t& byte : blocks.back()) {
             byte = input.ConsumeIntegral<uint8_t>();
+        }
         return blocks.back().data();
     }
 
@@ -102,8 +103,9 @@ Session* session = nullptr;
 
 void OnCallback(HWND engine) {
     EngineInstance* instance = InstanceOf(engine);
-    if (instance && !instance->viewerWindow)
+    if (instance && !instance->viewerWindow) {
         ++session->expectedFailures; // the display query reaches no viewer
+    }
 }
 
 // An open command of one of the paths; counts the report that a missing file brings.
@@ -155,13 +157,15 @@ LPARAM PickLParam(FuzzedDataProvider& input, Session& s, UINT message, WPARAM wP
     const bool null = input.ConsumeIntegralInRange<int>(0, 9) == 0;
     switch (message) {
     case VEM_CONTROL:
-        if (wParam == VEC_OPEN)
+        if (wParam == VEC_OPEN) {
             return OpenRecord(input, s, reports);
+        }
         break;
     case VWN_TEXT:
     case VWN_TEXT_ENCODED: {
-        if (null)
+        if (null) {
             return 0;
+        }
         size_t size = input.ConsumeIntegralInRange<size_t>(0, 300);
         std::string text = input.ConsumeBytesAsString(size);
         r.blocks.emplace_back(text.begin(), text.end());
@@ -250,8 +254,9 @@ void Exchange(FuzzedDataProvider& input, Session& s) {
     Check(opened == 1 && InstanceOf(s.engine)->viewerWindow, "the first open gives a viewer");
 
     // From here on, allocations may be refused: once, or from a chosen one on.
-    if (input.ConsumeIntegralInRange<int>(0, 3) == 0)
+    if (input.ConsumeIntegralInRange<int>(0, 3) == 0) {
         MemFaultSet({input.ConsumeIntegralInRange<long>(1, 200), input.ConsumeBool()});
+    }
 
     for (int steps = 0; input.remaining_bytes() > 0 && steps < 200; ++steps) {
         UINT message = PickMessage(input);
@@ -260,34 +265,41 @@ void Exchange(FuzzedDataProvider& input, Session& s) {
         LPARAM lParam = PickLParam(input, s, message, wParam, &reports);
         const bool alive = IsWindow(s.engine) && InstanceOf(s.engine);
         const bool post = input.ConsumeIntegralInRange<int>(0, 4) == 0;
-        if (alive && reports)
+        if (alive && reports) {
             ++s.expectedFailures;
+        }
         const long refused = MemFaultInjected();
         if (post) {
             PostMessageA(s.engine, message, wParam, lParam);
         } else {
             LRESULT answer = SendMessageA(s.engine, message, wParam, lParam);
             if (alive) {
-                if (message == VEM_ACCEPT)
+                if (message == VEM_ACCEPT) {
                     Check(answer == 1, "VEM_ACCEPT answers 1");
-                if (message == VEM_CMD_4509 || message == VWN_TEXT)
+                }
+                if (message == VEM_CMD_4509 || message == VWN_TEXT) {
                     Check(answer == 0, "answered 0");
-                if (message == VWN_TEXT_ENCODED)
+                }
+                if (message == VWN_TEXT_ENCODED) {
                     Check(answer == (wParam == TQ_CODE_PAGE_UTF8 || wParam == TQ_CODE_PAGE_1252),
                           "VWN_TEXT_ENCODED answers 1 for the code pages it splits");
-                if (message == VEM_CONTROL && wParam == VEC_SHOW_FIRST_HIT)
+                }
+                if (message == VEM_CONTROL && wParam == VEC_SHOW_FIRST_HIT) {
                     Check(answer == 1, "VEC_SHOW_FIRST_HIT answers 1");
+                }
                 if (message == VWM_OPTION &&
-                    (wParam == 1 || wParam == 3 || wParam == 8 || wParam == 10))
+                    (wParam == 1 || wParam == 3 || wParam == 8 || wParam == 10)) {
                     Check(answer == 1, "a cached option answers 1");
+                }
             }
         }
         peers::Drain();
         if (message == VEM_CONTROL && wParam == VEC_OPEN && MemFaultInjected() > refused) {
             // Short of memory the open may end before it reads the file, or report its
             // copy of the path: either way one report or none.
-            if (alive && reports)
+            if (alive && reports) {
                 --s.expectedFailures;
+            }
             ++s.refusedOpens;
         }
         s.records.Clear();
@@ -323,8 +335,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzedDataProvider input(data, size);
         Exchange(input, s);
 
-        if (IsWindow(s.engine))
+        if (IsWindow(s.engine)) {
             Check(DestroyWindow(s.engine) != FALSE, "the engine window can be destroyed");
+        }
         peers::Drain();
         MemFaultReset();
         CheckFailures(s, "the teardown");

@@ -12,15 +12,17 @@
 namespace {
 
 void Check(bool holds) {
-    if (!holds)
+    if (!holds) {
         __builtin_trap();
+    }
 }
 
 volatile size_t sink;
 
 void Touch(const char* text) {
-    if (text)
+    if (text) {
         sink += std::strlen(text);
+    }
 }
 
 void CheckNode(const TagNode& node) {
@@ -58,9 +60,11 @@ void CheckElement(const TagElement& element) {
         const TagNode* item = element.ItemAt(position);
         const char* name;
         const char* value;
-        for (int32_t a = -1; item && a <= item->attributeCount; ++a)
-            if (item->GetAttributeAt(static_cast<int16_t>(a), &name, &value))
+        for (int32_t a = -1; item && a <= item->attributeCount; ++a) {
+            if (item->GetAttributeAt(static_cast<int16_t>(a), &name, &value)) {
                 Touch(name), Touch(value);
+            }
+        }
     }
 }
 
@@ -68,8 +72,9 @@ void AskEverything(const HighlightDocument& doc) {
     Touch(doc.GetLinkHref());
     Touch(doc.GetLinkTitle());
     Touch(doc.GetContentType());
-    for (const char* name : {"BYTES", "offset", "", "CONTENT-TYPE", "x"})
+    for (const char* name : {"BYTES", "offset", "", "CONTENT-TYPE", "x"}) {
         Touch(doc.GetMetaContent(name));
+    }
     sink += static_cast<size_t>(doc.GetByteCount()) + static_cast<size_t>(doc.GetStartOffset());
     int16_t highlights = doc.GetHighlightCount();
     Check(highlights >= 0);
@@ -89,8 +94,9 @@ void AskEverything(const HighlightDocument& doc) {
             Check(doc.GetLocationContent(static_cast<int16_t>(h), l) == nullptr);
         }
     }
-    for (int16_t h : {INT16_MIN, INT16_MAX})
+    for (int16_t h : {INT16_MIN, INT16_MAX}) {
         Check(doc.GetLocationCount(h) == 0 && doc.GetLocationContent(h, 0) == nullptr);
+    }
 }
 
 const std::string& ScratchPath() {
@@ -114,10 +120,12 @@ void ParseAndAsk(const uint8_t* data, size_t size) {
         int32_t answer = doc.ParseHighlightFile(path.c_str());
         Check(answer == 1 || answer == 0);
         Check(doc.isHighlightFile == 0 || doc.isHighlightFile == 1);
-        if (doc.head)
+        if (doc.head) {
             CheckElement(*doc.head);
-        if (doc.body)
+        }
+        if (doc.body) {
             CheckElement(*doc.body);
+        }
         AskEverything(doc);
     }
     stream.close(&stream);
@@ -126,8 +134,9 @@ void ParseAndAsk(const uint8_t* data, size_t size) {
 
 uint32_t Hash(const uint8_t* data, size_t size) {
     uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < size; ++i)
+    for (size_t i = 0; i < size; ++i) {
         hash = (hash ^ data[i]) * 16777619u;
+    }
     return hash;
 }
 

@@ -58,12 +58,14 @@ std::vector<peers::Hit> ExpectedHits(reference::Terms& model, const std::vector<
                                 size, static_cast<int64_t>(done), rules);
         for (const reference::Hit& hit : found) {
             hits.push_back({static_cast<WPARAM>(hit.length), static_cast<LPARAM>(hit.offset)});
-            if (peers::viewer.chunkFromInsideHit)
+            if (peers::viewer.chunkFromInsideHit) {
                 model.Scan(nested);
+            }
         }
         done += size;
-        if (size == 0 && turn > sizes.size())
+        if (size == 0 && turn > sizes.size()) {
             break;
+        }
     } while (done < document.size());
     return hits;
 }
@@ -72,11 +74,13 @@ std::vector<peers::Hit> ExpectedHits(reference::Terms& model, const std::vector<
 void CheckWellFormed(const std::vector<peers::Hit>& hits, reference::Terms every,
                      const std::vector<uint32_t>& sizes, const std::string& document) {
     std::set<std::pair<LPARAM, WPARAM>> possible;
-    for (const peers::Hit& hit : ExpectedHits(every, sizes, document))
+    for (const peers::Hit& hit : ExpectedHits(every, sizes, document)) {
         possible.insert({hit.offset, hit.length});
-    for (const peers::Hit& hit : hits)
+    }
+    for (const peers::Hit& hit : hits) {
         Check(possible.count({hit.offset, hit.length}) == 1,
               "a hit that is no occurrence of a term");
+    }
 }
 
 // Short of memory only the dictionary knows which terms it kept.
@@ -124,18 +128,22 @@ void OpenAndDisplay(HWND engine, const std::string& path, const reference::Highl
     if (!refusedInOpen) {
         Check(answer == (file.Opens(sizeof instance->documentPath) ? 1 : 0),
               "the open answers as the file reads");
-        if (file.isHighlightFile)
-            for (const reference::TermAddition& addition : file.additions)
+        if (file.isHighlightFile) {
+            for (const reference::TermAddition& addition : file.additions) {
                 model.Add(addition.text, addition.instance);
+            }
+        }
         CompareTerms(instance->dictionary, model);
     } else {
-        for (const TermEntry* entry = instance->dictionary.entries; entry; entry = entry->next)
+        for (const TermEntry* entry = instance->dictionary.entries; entry; entry = entry->next) {
             Check(model.Has(entry->text) || file.contents.count(entry->text) == 1,
                   "a term no location of the file holds");
+        }
         model = TermsOf(instance->dictionary);
     }
-    if (!timer)
+    if (!timer) {
         return;
+    }
 
     model.RestartCounts(); // every display numbers its document afresh
     const reference::Terms every = model.EveryOccurrence();
@@ -145,9 +153,11 @@ void OpenAndDisplay(HWND engine, const std::string& path, const reference::Highl
     const long refusedBeforeDisplay = MemFaultInjected();
     if (choices.realTimer) {
         DWORD start = GetTickCount();
-        while (peers::viewer.displayQueries == queries && GetTickCount() - start < 2000)
-            if (!peers::PumpOnce())
+        while (peers::viewer.displayQueries == queries && GetTickCount() - start < 2000) {
+            if (!peers::PumpOnce()) {
                 Sleep(1);
+            }
+        }
     } else {
         // The message the platform would dispatch for the tick.
         PostMessageA(engine, WM_TIMER, TQ_DISPLAY_TIMER_ID, reinterpret_cast<LPARAM>(VEWndProc));
@@ -160,21 +170,24 @@ void OpenAndDisplay(HWND engine, const std::string& path, const reference::Highl
 
     // Every word of the document is counted, even where its hits could not be kept.
     std::vector<peers::Hit> hits(peers::viewer.hits.begin() + hitsBefore, peers::viewer.hits.end());
-    if (!hits.empty())
+    if (!hits.empty()) {
         firstHits.push_back(static_cast<LONG>(hits[0].offset));
+    }
     std::vector<peers::Hit> expected =
         ExpectedHits(model, peers::viewer.chunkSizes, peers::viewer.document);
     if (MemFaultInjected() == refusedBeforeDisplay) {
         Check(hits.size() == expected.size(), "number of hits");
-        for (size_t k = 0; k < hits.size(); ++k)
+        for (size_t k = 0; k < hits.size(); ++k) {
             Check(hits[k].length == expected[k].length && hits[k].offset == expected[k].offset,
                   "a hit's length or offset");
+        }
     } else {
         CheckWellFormed(hits, every, peers::viewer.chunkSizes, peers::viewer.document);
         // The chunks handed back follow the hit requests that were sent, which only the
         // engine knows short of memory.
-        if (peers::viewer.chunkFromInsideHit)
+        if (peers::viewer.chunkFromInsideHit) {
             model = TermsOf(instance->dictionary);
+        }
     }
 }
 
@@ -196,14 +209,16 @@ void Road(FuzzedDataProvider& input) {
         {0, 0, TQ_CODE_PAGE_UTF8, TQ_CODE_PAGE_UTF8, TQ_CODE_PAGE_1252, 437});
     peers::host.callbackStatus = input.PickValueInArray<LONG>({0, 200, 1, 404});
     peers::viewer.chunkSizes.clear();
-    for (int n = input.ConsumeIntegralInRange<int>(1, 4); n > 0; --n)
+    for (int n = input.ConsumeIntegralInRange<int>(1, 4); n > 0; --n) {
         peers::viewer.chunkSizes.push_back(ChunkSize(input));
+    }
     const int repeat = input.ConsumeIntegralInRange<int>(1, 40);
 
     std::string highlight = input.ConsumeRandomLengthString(1 << 16);
     std::string base = input.ConsumeRemainingBytesAsString();
-    for (int r = 0; r < repeat; ++r)
+    for (int r = 0; r < repeat; ++r) {
         peers::viewer.document += base;
+    }
 
     const std::string path = peers::ScratchPath("road") + ".xml";
     peers::WriteFile(path, reinterpret_cast<const uint8_t*>(highlight.data()), highlight.size());
@@ -219,25 +234,29 @@ void Road(FuzzedDataProvider& input) {
     }
     if (choices.options) {
         LONG array[] = {3, 1, 2, 3};
-        for (WPARAM option : {1, 2, 3, 8, 10})
+        for (WPARAM option : {1, 2, 3, 8, 10}) {
             Check(SendMessageA(engine, VWM_OPTION, option,
                                option == 2 ? reinterpret_cast<LPARAM>(array) : 7) == 1,
                   "a cached option answers 1");
+        }
     }
-    if (choices.showFirstHit)
+    if (choices.showFirstHit) {
         Check(SendMessageA(engine, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0) == 1, "show first hit");
+    }
 
     const reference::HighlightReading file = reference::ReadHighlightFile(highlight);
     reference::Terms model;
     std::vector<LONG> firstHits;
     OpenAndDisplay(engine, path, file, model, choices, firstHits);
-    if (choices.openTwice)
+    if (choices.openTwice) {
         OpenAndDisplay(engine, path, file, model, choices, firstHits);
+    }
 
-    if (choices.showFirstHit)
+    if (choices.showFirstHit) {
         Check(peers::viewer.gotoOffsets == firstHits, "one go-to request per display with hits");
-    else
+    } else {
         Check(peers::viewer.gotoOffsets.empty(), "no go-to request without the flag");
+    }
 
     Check(DestroyWindow(engine) != FALSE, "the engine window can be destroyed");
     peers::Drain();

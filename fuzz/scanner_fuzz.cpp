@@ -25,8 +25,9 @@ namespace {
 }
 
 void Check(bool holds, const char* what) {
-    if (!holds)
+    if (!holds) {
         Mismatch(what);
+    }
 }
 
 // The hash walks two 8-bit lanes over the text through a fixed permutation of the byte
@@ -43,9 +44,11 @@ class LaneHash {
             Check(!seen[permutation[x]], "the hash's lanes step through a permutation");
             seen[permutation[x]] = true;
         }
-        for (unsigned value = 0; value < 256; ++value)
-            if (!seen[value])
+        for (unsigned value = 0; value < 256; ++value) {
+            if (!seen[value]) {
                 permutation[0] = static_cast<unsigned char>(value);
+            }
+        }
         for (unsigned x = 1; x < 256; ++x) {
             const char text[2] = {static_cast<char>(x), 0};
             Check(TermDictionary::TermHash(text) == Of(text), "the hash of a one-byte text");
@@ -85,8 +88,9 @@ std::string MakeTerm(FuzzedDataProvider& input, bool raw) {
     std::string term;
     for (size_t i = 0; i < length; ++i) {
         unsigned char c = PickByte(input, raw);
-        if (c) // terms are zero-terminated
+        if (c) { // terms are zero-terminated
             term += static_cast<char>(c);
+        }
     }
     return term;
 }
@@ -123,8 +127,9 @@ void CompareDictionary(const TermDictionary& dictionary, const reference::Terms&
 void Run(FuzzedDataProvider& input) {
     static const bool characters = [] {
         const std::string error = reference::CharacterRulesError();
-        if (!error.empty())
+        if (!error.empty()) {
             Mismatch(error.c_str());
+        }
         return true;
     }();
     (void)characters;
@@ -135,8 +140,9 @@ void Run(FuzzedDataProvider& input) {
     const bool persistent = input.ConsumeBool();
 
     std::vector<std::string> terms(input.ConsumeIntegralInRange<size_t>(0, 80));
-    for (std::string& term : terms)
+    for (std::string& term : terms) {
         term = MakeTerm(input, rawTerms);
+    }
 
     TermDictionary dictionary;
     reference::Terms model;
@@ -151,8 +157,9 @@ void Run(FuzzedDataProvider& input) {
         long refusedBefore = MemFaultInjected();
         int16_t answer = dictionary.AddTerm(term.c_str(), instance);
         bool refused = MemFaultInjected() > refusedBefore;
-        if (answer == 0 && refused)
+        if (answer == 0 && refused) {
             continue; // short of memory: nothing was changed
+        }
         Check(answer == model.Add(term, instance), "AddTerm answer");
     }
     MemFaultReset();
@@ -162,11 +169,13 @@ void Run(FuzzedDataProvider& input) {
     // so a read past its end is caught.
     std::string base;
     size_t textLength = input.ConsumeIntegralInRange<size_t>(0, 600);
-    for (size_t i = 0; i < textLength && input.remaining_bytes(); ++i)
+    for (size_t i = 0; i < textLength && input.remaining_bytes(); ++i) {
         base += static_cast<char>(PickByte(input, rawText));
+    }
     std::string text;
-    for (int r = input.ConsumeIntegralInRange<int>(1, 24); r > 0; --r)
+    for (int r = input.ConsumeIntegralInRange<int>(1, 24); r > 0; --r) {
         text += base;
+    }
     size_t done = 0;
     do {
         size_t rest = text.size() - done;
@@ -175,11 +184,12 @@ void Run(FuzzedDataProvider& input) {
                           : rest;
         std::unique_ptr<unsigned char[]> chunk(new unsigned char[size ? size : 1]);
         std::memcpy(chunk.get(), text.data() + done, size);
-        for (size_t p = 0; p <= size; ++p)
+        for (size_t p = 0; p <= size; ++p) {
             Check(IsWordDelimiter(static_cast<uint32_t>(p), chunk.get(),
                                   static_cast<uint32_t>(size)) ==
                       (p == size || reference::IsDelimiter(chunk.get(), size, p)),
                   "IsWordDelimiter");
+        }
         // Chunks as plain text or with a code page, in any mix: counts run on across them.
         const int rules = input.remaining_bytes() ? input.ConsumeIntegralInRange<int>(0, 2) : 0;
         const HitList& hits = dictionary.ScanChunk(reinterpret_cast<const char*>(chunk.get()),
@@ -193,14 +203,16 @@ void Run(FuzzedDataProvider& input) {
                        : rules == 2 ? reference::Rules::Windows1252
                                     : reference::Rules::Bytes);
         Check(hits.count == static_cast<int32_t>(expected.size()), "number of hits");
-        for (size_t k = 0; k < expected.size(); ++k)
+        for (size_t k = 0; k < expected.size(); ++k) {
             Check(hits.starts[k] == expected[k].offset && hits.lengths[k] == expected[k].length,
                   "a hit's start or length");
+        }
         done += size;
     } while (done < text.size());
     CompareDictionary(dictionary, model);
-    for (const std::string& term : terms)
+    for (const std::string& term : terms) {
         Check((dictionary.FindTerm(term.c_str()) != nullptr) == model.Has(term), "FindTerm");
+    }
     Check(dictionary.ScanChunk(nullptr, 5).count == 0, "a null chunk");
 }
 

@@ -19,6 +19,9 @@
 #ifndef TQXMLVIEW_H
 #define TQXMLVIEW_H
 
+/* Laid out by hand for its readers: a name, its number and what it carries to a line. */
+/* clang-format off */
+
 #include <windows.h>
 
 #ifdef __cplusplus
@@ -277,5 +280,7 @@ TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, reserved3) == 88, "DisplayRequest");
 TQ_LAYOUT_ASSERT(sizeof(TextChunk) == 16, "TextChunk");
 TQ_LAYOUT_ASSERT(offsetof(TextChunk, length) == 4 && offsetof(TextChunk, text) == 8, "TextChunk");
 #endif
+
+/* clang-format on */
 
 #endif /* TQXMLVIEW_H */

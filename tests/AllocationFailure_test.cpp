@@ -28,8 +28,9 @@ struct Addition {
 const Addition kWorkedExampleTerms[] = {{"budget", 1}, {"budget", 3}, {"forecast", -1}};
 
 reference::Terms AddAll(reference::Terms model) {
-    for (const Addition& add : kWorkedExampleTerms)
+    for (const Addition& add : kWorkedExampleTerms) {
         model.Add(add.text, add.instance);
+    }
     return model;
 }
 
@@ -42,38 +43,44 @@ bool SameInstances(const reference::Terms& a, const reference::Terms& b);
                                        const reference::Terms& after) {
     const size_t n = sizeof kWorkedExampleTerms / sizeof kWorkedExampleTerms[0];
     size_t combinations = 1;
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
         combinations *= 3;
+    }
     for (size_t c = 0; c < combinations; ++c) {
         reference::Terms model = before;
         size_t choice = c;
         for (size_t i = 0; i < n; ++i, choice /= 3) {
             const Addition& add = kWorkedExampleTerms[i];
-            if (choice % 3 == 1)
+            if (choice % 3 == 1) {
                 model.Add(add.text, add.instance);
-            else if (choice % 3 == 2)
+            } else if (choice % 3 == 2) {
                 model.Add(add.text, -1);
+            }
         }
-        if (SameInstances(model, after))
+        if (SameInstances(model, after)) {
             return ::testing::AssertionSuccess();
+        }
     }
     auto failure = ::testing::AssertionFailure() << "no way to this dictionary:";
     for (const auto& [text, term] : after.terms) {
         failure << " " << text << " [";
-        for (int32_t stored : term.stored)
+        for (int32_t stored : term.stored) {
             failure << " " << stored;
+        }
         failure << " ]";
     }
     return failure;
 }
 
 bool SameInstances(const reference::Terms& a, const reference::Terms& b) {
-    if (a.terms.size() != b.terms.size())
+    if (a.terms.size() != b.terms.size()) {
         return false;
+    }
     for (const auto& [text, term] : a.terms) {
         auto other = b.terms.find(text);
-        if (other == b.terms.end() || other->second.stored != term.stored)
+        if (other == b.terms.end() || other->second.stored != term.stored) {
             return false;
+        }
     }
     return true;
 }
@@ -92,8 +99,9 @@ struct AllocationFailure : Inspecting<OpenFixture> {
         engine = nullptr;
         documentFile = WriteTempFile("road-report.txt", kDocument);
         std::string href = "file:///" + HrefFor(documentFile);
-        while (href.compare(0, 9, "file:////") == 0)
+        while (href.compare(0, 9, "file:////") == 0) {
             href.erase(8, 1);
+        }
         highlightFile = WriteTempFile("road-worked.xml", WorkedExample(href));
         std::vector<char> converted(href.begin(), href.end());
         converted.push_back('\0');
@@ -103,8 +111,9 @@ struct AllocationFailure : Inspecting<OpenFixture> {
 
     // The index-th allocation since the plan was set (from 1) was refused, and had been asked.
     bool Refused(long index) const {
-        if (plan.failAt <= 0 || index > MemAllocCount())
+        if (plan.failAt <= 0 || index > MemAllocCount()) {
             return false;
+        }
         return plan.persistent ? index >= plan.failAt : index == plan.failAt;
     }
 
@@ -133,9 +142,11 @@ struct AllocationFailure : Inspecting<OpenFixture> {
 
     static std::vector<Received> ViewerSince(const Step& step, UINT message) {
         std::vector<Received> picked;
-        for (size_t i = step.viewerEntries; i < viewerLog.entries.size(); ++i)
-            if (viewerLog.entries[i].message == message)
+        for (size_t i = step.viewerEntries; i < viewerLog.entries.size(); ++i) {
+            if (viewerLog.entries[i].message == message) {
                 picked.push_back(viewerLog.entries[i]);
+            }
+        }
         return picked;
     }
 
@@ -233,34 +244,40 @@ struct AllocationFailure : Inspecting<OpenFixture> {
         EXPECT_EQ(displayCallbackCalls, callbacks + 1);
         EXPECT_EQ(ReportsSince(step), 0u) << "the viewer answered the display with 1";
         size_t queries = 0;
-        for (const Received& entry : ViewerSince(step, VWM_QUERY))
+        for (const Received& entry : ViewerSince(step, VWM_QUERY)) {
             queries += entry.wParam == VWQ_DISPLAY;
+        }
         EXPECT_EQ(queries, 1u);
 
         std::vector<std::pair<WPARAM, LPARAM>> replayed,
             expected = {{VWO_CACHED_1, 2}, {VWO_CACHED_8, 2}};
-        for (const Received& entry : ViewerSince(step, VWM_OPTION))
+        for (const Received& entry : ViewerSince(step, VWM_OPTION)) {
             replayed.push_back({entry.wParam, entry.lParam});
-        if (array)
+        }
+        if (array) {
             expected.push_back({VWO_CACHED_2, reinterpret_cast<LPARAM>(array)});
+        }
         expected.push_back({VWO_CACHED_10, 1});
         expected.push_back({VWO_CACHED_3, 0});
         EXPECT_EQ(replayed, expected);
 
         std::vector<Hit> hits;
-        for (const Received& entry : ViewerSince(step, VWM_ADD_HIT))
+        for (const Received& entry : ViewerSince(step, VWM_ADD_HIT)) {
             hits.push_back({entry.wParam, entry.lParam});
+        }
         if (!step.Failed()) {
             EXPECT_EQ(hits, AsViewerHits(model.ScanInChunks(kDocument, kChunkSize)));
         } else {
             // Short of memory a chunk may go unmarked, but whatever is marked is a term.
             std::vector<Hit> possible =
                 AsViewerHits(everyOccurrence.ScanInChunks(kDocument, kChunkSize));
-            for (const Hit& hit : hits)
+            for (const Hit& hit : hits) {
                 EXPECT_NE(std::find(possible.begin(), possible.end(), hit), possible.end())
                     << "a hit of " << hit.length << " bytes at " << hit.offset;
-            for (size_t k = 1; k < hits.size(); ++k)
+            }
+            for (size_t k = 1; k < hits.size(); ++k) {
                 EXPECT_LT(hits[k - 1].offset, hits[k].offset);
+            }
         }
         if (!hits.empty()) {
             ++hitDisplays;
@@ -297,23 +314,26 @@ struct AllocationFailure : Inspecting<OpenFixture> {
 
             // The timer of the first open is stopped by its display; the second open
             // starts a new one.
-            if (Open(window))
+            if (Open(window)) {
                 Display(window, documentFile);
+            }
             Step again = Begin();
             EXPECT_EQ(SendMessageA(window, VWM_OPTION, VWO_CACHED_2,
                                    reinterpret_cast<LPARAM>(secondArray)),
                       1);
             EXPECT_EQ(InstanceOf(window)->options.optionArray == nullptr,
                       again.RefusedAt(*this, 1));
-            if (Open(window))
+            if (Open(window)) {
                 Display(window, documentFile);
+            }
 
             std::vector<Received> gotos = viewerLog.Only(VWM_GOTO);
             // Each display with hits brings its own first hit into view.
             EXPECT_EQ(gotos.size(), firstHitOffsets.size());
             for (size_t k = 0; k < gotos.size() && k < firstHitOffsets.size(); ++k) {
-                if (gotos[k].record.size() != sizeof(GotoRecord))
+                if (gotos[k].record.size() != sizeof(GotoRecord)) {
                     continue;
+                }
                 GotoRecord posted;
                 memcpy(&posted, gotos[k].record.data(), sizeof posted);
                 EXPECT_EQ(posted.offset, firstHitOffsets[k]) << "display " << k;
@@ -342,8 +362,9 @@ struct AllocationFailure : Inspecting<OpenFixture> {
             SCOPED_TRACE(::testing::Message()
                          << (persistent ? "every allocation from " : "only allocation ") << failAt
                          << " refused");
-            if (RunRoad() == 0 || HasFailure())
+            if (RunRoad() == 0 || HasFailure()) {
                 break;
+            }
             if (failAt > 100000) {
                 ADD_FAILURE() << "the road never ends";
                 break;

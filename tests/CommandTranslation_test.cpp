@@ -14,8 +14,9 @@ const LRESULT kViewer = 7; // what the scripted viewer answers to a translated c
 
 TEST_F(CommandTranslationInside, WithoutViewerTheLocalEffectsHappen) {
     BYTE block[TQ_VIEWER_BLOCK_SIZE];
-    for (size_t i = 0; i < sizeof block; ++i)
+    for (size_t i = 0; i < sizeof block; ++i) {
         block[i] = static_cast<BYTE>(i);
+    }
     EXPECT_EQ(Send(VEM_CMD_4507, 2, reinterpret_cast<LPARAM>(block)), 0);
     EXPECT_EQ(memcmp(Instance()->viewerBlock, block, sizeof block), 0);
 

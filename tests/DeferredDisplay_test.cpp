@@ -77,13 +77,15 @@ TEST_F(DeferredDisplayInside, ReplayedValuesFollowTheCache) {
 TEST_F(DeferredDisplayInside, OptionArraysStayBoundedAndRefuseBadCounts) {
     LONG array[] = {2, 10, 20};
     long before = MemLiveBlocks();
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(Send(VWM_OPTION, VWO_CACHED_2, reinterpret_cast<LPARAM>(array)), 1);
+    }
     EXPECT_EQ(MemLiveBlocks(), before + 1);
     OpenAndDisplay();
     const LONG* handed = Instance()->options.optionArray;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(Send(VWM_OPTION, VWO_CACHED_2, reinterpret_cast<LPARAM>(array)), 1);
+    }
     EXPECT_EQ(Instance()->options.handedArray, handed); // the viewer may still hold it
     long live = MemLiveBlocks();
 

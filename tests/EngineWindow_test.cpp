@@ -134,8 +134,9 @@ TEST_F(EngineWindowInside, MessagesAfterDestroyGoToDefWindowProc) {
 }
 
 TEST_F(EngineWindowInside, AThousandFaultsAreReportedAndTheWindowKeepsWorking) {
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 1000; ++i) {
         ASSERT_EQ(Send(VEM_SET_HIGHLIGHT_STYLE, 0, 1), 0) << "fault " << i;
+    }
     EXPECT_EQ(DrainAndCountFailures(), 1000u);
     ExpectFailureReports(1000);
     HighlightStyle style = {RGB(1, 2, 3), RGB(4, 5, 6), {}};

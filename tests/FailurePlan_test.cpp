@@ -28,8 +28,9 @@ TEST(FailurePlan, FailsTheCallsItNames) {
         FailureSeam seam;
         seam.Set(c.plan);
         std::string seen;
-        for (size_t i = 0; c.pattern[i]; ++i)
+        for (size_t i = 0; c.pattern[i]; ++i) {
             seen += seam.Fails() ? 'x' : '.';
+        }
         EXPECT_EQ(seen, c.pattern);
         EXPECT_EQ(seam.Calls(), static_cast<long>(seen.size()));
         EXPECT_EQ(seam.Injected(), static_cast<long>(std::count(seen.begin(), seen.end(), 'x')));

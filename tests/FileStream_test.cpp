@@ -12,8 +12,9 @@ namespace {
 std::string ReadByBytes(OpenedStream& s) {
     std::string bytes;
     unsigned char c;
-    while (s.stream.read(&s.stream, &c, 1) == 1)
+    while (s.stream.read(&s.stream, &c, 1) == 1) {
         bytes += static_cast<char>(c);
+    }
     return bytes;
 }
 
@@ -133,8 +134,9 @@ TEST(FileStreamSeek, TellReportsTheFileOffset) {
     OpenedStream s(file.Path());
     ASSERT_EQ(s.opened, 1);
     unsigned char c;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(s.stream.read(&s.stream, &c, 1), 1);
+    }
     EXPECT_EQ(s.stream.tell(&s.stream), 3);
 }
 

@@ -250,21 +250,24 @@ using Location = std::pair<std::string, int32_t>;
 
 std::vector<Location> Locations(const HighlightDocument& doc) {
     std::vector<Location> locations;
-    for (int16_t h = 0; h < doc.GetHighlightCount(); ++h)
+    for (int16_t h = 0; h < doc.GetHighlightCount(); ++h) {
         for (int16_t l = 0; l < doc.GetLocationCount(h); ++l) {
             const char* content = doc.GetLocationContent(h, l);
             locations.emplace_back(content ? content : "(none)", doc.GetLocationInstance(h, l));
         }
+    }
     return locations;
 }
 
 // A lost CONTENT attribute shows as "(none)", a lost INSTANCE as -1.
 bool IsSubsequence(const std::vector<Location>& part, const std::vector<Location>& whole) {
     size_t k = 0;
-    for (const Location& location : whole)
+    for (const Location& location : whole) {
         if (k < part.size() && (part[k].first == location.first || part[k].first == "(none)") &&
-            (part[k].second == location.second || part[k].second == -1))
+            (part[k].second == location.second || part[k].second == -1)) {
             ++k;
+        }
+    }
     return k == part.size();
 }
 
@@ -293,7 +296,7 @@ TEST(HighlightDocumentMemory, EveryFailureKeepsTheReadingInStep) {
 
         std::vector<std::vector<Location>> seen;
         bool bodyLostHeadKept = false;
-        for (bool persistent : {false, true})
+        for (bool persistent : {false, true}) {
             for (long failAt = 1; failAt <= allocations + 1; ++failAt) {
                 SCOPED_TRACE(testing::Message()
                              << "fail at " << failAt << (persistent ? " on" : ""));
@@ -312,18 +315,23 @@ TEST(HighlightDocumentMemory, EveryFailureKeepsTheReadingInStep) {
                     EXPECT_TRUE(doc.GetByteCount() == 0 || doc.GetByteCount() == 7);
                     if (!persistent) {
                         seen.push_back(kept);
-                        if (!doc.body && href && doc.GetByteCount() == 7)
+                        if (!doc.body && href && doc.GetByteCount() == 7) {
                             bodyLostHeadKept = true;
+                        }
                     }
                 }
                 EXPECT_EQ(MemLiveBlocks(), live);
             }
-        if (shared)
+        }
+        if (shared) {
             continue;
+        }
         auto wasSeen = [&](const std::vector<Location>& locations) {
-            for (const auto& s : seen)
-                if (s == locations)
+            for (const auto& s : seen) {
+                if (s == locations) {
                     return true;
+                }
+            }
             return false;
         };
         EXPECT_TRUE(wasSeen({{"a", 1}, {"c", 3}, {"d", 4}})) << "one location node lost";
@@ -337,8 +345,9 @@ TEST(HighlightDocumentMemory, EveryFailureKeepsTheReadingInStep) {
 std::string Repeat(const std::string& text, int times) {
     std::string out;
     out.reserve(text.size() * times);
-    for (int i = 0; i < times; ++i)
+    for (int i = 0; i < times; ++i) {
         out += text;
+    }
     return out;
 }
 

@@ -49,8 +49,9 @@ std::string DescribeTerms(const TermDictionary& dictionary) {
     std::string terms;
     for (const TermEntry* entry = dictionary.entries; entry; entry = entry->next) {
         terms += entry->text;
-        for (int16_t i = 0; i < entry->instanceCount; ++i)
+        for (int16_t i = 0; i < entry->instanceCount; ++i) {
             terms += " " + std::to_string(entry->instances[i]);
+        }
         terms += " #" + std::to_string(entry->occurrenceCount) + "; ";
     }
     return terms;
@@ -76,8 +77,9 @@ std::ostream& operator<<(std::ostream& out, const OpenOutcome& o) {
     out << "answer " << o.answer << ", " << o.reports << " reports, viewer " << o.viewer
         << ", timer " << o.timer << ", path \"" << o.documentPath << "\", terms [" << o.terms
         << "], hits";
-    for (const Hit& hit : o.hits)
+    for (const Hit& hit : o.hits) {
         out << " " << hit.offset << "+" << hit.length;
+    }
     return out;
 }
 
@@ -122,10 +124,12 @@ struct IoFailure : Inspecting<OpenFixture> {
             const size_t logged = viewerLog.entries.size();
             SendMessageA(window, WM_TIMER, TQ_DISPLAY_TIMER_ID, 0);
             Drain();
-            for (size_t i = logged; i < viewerLog.entries.size(); ++i)
-                if (viewerLog.entries[i].message == VWM_ADD_HIT)
+            for (size_t i = logged; i < viewerLog.entries.size(); ++i) {
+                if (viewerLog.entries[i].message == VWM_ADD_HIT) {
                     outcome.hits.push_back(
                         {viewerLog.entries[i].wParam, viewerLog.entries[i].lParam});
+                }
+            }
         }
         return outcome;
     }
@@ -146,13 +150,15 @@ struct IoFailure : Inspecting<OpenFixture> {
         ResetScripts();
         viewerScript.chunkSize = kChunkSize;
         FailureSeam* failing = SeamOf(seam);
-        if (failing)
+        if (failing) {
             failing->Set(plan);
+        }
         Road road;
         HWND window = CreateEngineWindow(host, &record);
         EXPECT_NE(window, nullptr);
-        if (!window)
+        if (!window) {
             return road;
+        }
         for (int k = 0; k < kOpens; ++k) {
             const long before = failing ? failing->Injected() : 0;
             road.opens.push_back(Open(window, highlightFile));
@@ -202,8 +208,9 @@ struct IoFailure : Inspecting<OpenFixture> {
             SCOPED_TRACE(::testing::Message() << (persistent ? "every call from " : "only call ")
                                               << failAt << " failed");
             Road road = RunRoad(seam, {failAt, persistent});
-            if (road.injected == 0 || HasFailure())
+            if (road.injected == 0 || HasFailure()) {
                 break;
+            }
             // A failing stream reports as a missing file does, in the road and in its
             // counterpart; a refused timer reports nothing.
             const size_t reporting =
@@ -279,8 +286,9 @@ TEST_F(IoFailure, FailureRowsGiveTheirAnswers) {
         ResetScripts();
         ASSERT_EQ(Open(window, earlierFile, false).answer, 1);
         const std::string termsBefore = DescribeTerms(InstanceOf(window)->dictionary);
-        if (FailureSeam* seam = SeamOf(row.seam))
+        if (FailureSeam* seam = SeamOf(row.seam)) {
             seam->Set(row.plan);
+        }
         const OpenOutcome outcome = Open(window, highlightFile, false);
         if (FailureSeam* seam = SeamOf(row.seam)) {
             EXPECT_GE(seam->Injected(), 1) << "the plan reached its call";

@@ -21,8 +21,9 @@ const size_t kValueKept = TagReader::ValueCapacity - 1;
 std::string Repeat(const std::string& text, size_t times) {
     std::string out;
     out.reserve(text.size() * times);
-    for (size_t i = 0; i < times; ++i)
+    for (size_t i = 0; i < times; ++i) {
         out += text;
+    }
     return out;
 }
 
@@ -131,8 +132,9 @@ TEST_F(Limits, ValuesOf16383And16384AndAMillionCharacters) {
         EXPECT_EQ(strlen(Instance()->dictionary.FindTerm(kept.c_str())->text), kValueKept);
 
         std::vector<Hit> expected = {{kValueKept, 2}};
-        if (length == kValueKept)
+        if (length == kValueKept) {
             expected.push_back({kValueKept, static_cast<LPARAM>(3 + kValueKept)});
+        }
         expected.push_back({4, static_cast<LPARAM>(document.size() - 4)});
         EXPECT_EQ(Hits(), expected);
         DestroyWindow(engine);
@@ -190,8 +192,9 @@ TEST_F(Limits, ThirtyTwoThousandSevenHundredAndSixtyEightInstancesOfOneTerm) {
     std::string body;
     for (int half = 0; half < 2; ++half) { // a highlight holds at most 32,767 locations
         body += "<HIGHLIGHT>\n";
-        for (int k = half * 16384; k < (half + 1) * 16384; ++k)
+        for (int k = half * 16384; k < (half + 1) * 16384; ++k) {
             body += "<LOCATION CONTENT=w INSTANCE=" + std::to_string(k) + " >\n";
+        }
         body += "</HIGHLIGHT>\n";
     }
     const std::string document = Repeat("w ", 32769);
@@ -283,8 +286,9 @@ TEST_F(Limits, AHighlightFileOf100Megabytes) {
         fwrite(head.data(), 1, head.size(), file);
         const std::string block(1u << 20, 'x');
         size_t left = total - head.size() - tail.size();
-        for (; left >= block.size(); left -= block.size())
+        for (; left >= block.size(); left -= block.size()) {
             fwrite(block.data(), 1, block.size(), file);
+        }
         fwrite(block.data(), 1, left, file);
         fwrite(tail.data(), 1, tail.size(), file);
         ASSERT_EQ(ftell(file), static_cast<long>(total));

@@ -618,10 +618,12 @@ LRESULT CALLBACK ScriptedEngineProc(HWND window, UINT message, WPARAM wParam, LP
         ++engine->currentHitNotices;
         return 0;
     }
-    if ((message == VWN_TEXT || message == VWN_TEXT_ENCODED) && engine)
+    if ((message == VWN_TEXT || message == VWN_TEXT_ENCODED) && engine) {
         engine->textMessages.push_back({message, wParam});
-    if (message == VWN_TEXT_ENCODED && engine && engine->encodedAnswer != 1)
+    }
+    if (message == VWN_TEXT_ENCODED && engine && engine->encodedAnswer != 1) {
         return engine->encodedAnswer;
+    }
     if ((message == VWN_TEXT || message == VWN_TEXT_ENCODED) && engine) {
         const TextChunk* chunk = reinterpret_cast<const TextChunk*>(lParam);
         engine->chunks.push_back({chunk->baseOffset, std::string(chunk->text, chunk->length)});

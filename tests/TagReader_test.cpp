@@ -25,16 +25,18 @@ struct ReaderOn {
 
     std::string Rest() {
         std::string rest;
-        for (int32_t c; (c = reader.GetChar()) != 0;)
+        for (int32_t c; (c = reader.GetChar()) != 0;) {
             rest += static_cast<char>(c);
+        }
         return rest;
     }
     std::vector<std::string> Tokens() {
         std::vector<std::string> tokens;
         while (const char* token = reader.NextToken()) {
             tokens.push_back(token);
-            if (!*token)
+            if (!*token) {
                 reader.GetChar(); // the double quote that stays unread
+            }
         }
         return tokens;
     }
@@ -147,13 +149,15 @@ TEST(TagReaderNextToken, LettersAreThoseOfTheCLocale) {
     std::string file;
     std::vector<std::string> letters;
     for (int c = 1; c < 256; ++c) {
-        if (c == '<' || c == '/' || c == '>' || c == '"' || c == '=' || c == '\\' || c == 0x1A)
+        if (c == '<' || c == '/' || c == '>' || c == '"' || c == '=' || c == '\\' || c == 0x1A) {
             continue;
+        }
         file += '(';
         file += static_cast<char>(c);
         file += ')';
-        if (std::isalpha(c))
+        if (std::isalpha(c)) {
             letters.push_back(std::string(1, static_cast<char>(c)));
+        }
     }
     ReaderOn on(file);
     EXPECT_EQ(on.Tokens(), letters);

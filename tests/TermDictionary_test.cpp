@@ -22,8 +22,9 @@ std::vector<int32_t> StoredInstances(const TermEntry* entry) {
 
 std::vector<std::string> ListTexts(const TermDictionary& dictionary) {
     std::vector<std::string> texts;
-    for (const TermEntry* entry = dictionary.entries; entry; entry = entry->next)
+    for (const TermEntry* entry = dictionary.entries; entry; entry = entry->next) {
         texts.push_back(entry->text);
+    }
     return texts;
 }
 
@@ -124,15 +125,17 @@ struct InstanceCase {
 
 std::vector<Step> Adds(std::initializer_list<int32_t> instances) {
     std::vector<Step> steps;
-    for (int32_t instance : instances)
+    for (int32_t instance : instances) {
         steps.push_back({Step::Add, instance});
+    }
     return steps;
 }
 
 std::vector<Step> Occurrences(const char* pattern) {
     std::vector<Step> steps;
-    for (const char* p = pattern; *p; ++p)
+    for (const char* p = pattern; *p; ++p) {
         steps.push_back({*p == 'H' ? Step::Hit : Step::Miss, 0});
+    }
     return steps;
 }
 
@@ -224,12 +227,14 @@ TEST_F(TermDictionaryTest, NumbersAddedWhileCountingAnswerAsTheModel) {
         reference::Terms model;
         int occurrence = 0;
         for (const auto& step : c.steps) {
-            for (int32_t instance : step.first)
+            for (int32_t instance : step.first) {
                 ASSERT_EQ(dictionary.AddTerm("word", instance),
                           model.Add("word", instance) ? 1 : 0);
-            for (int i = 0; i < step.second; ++i, ++occurrence)
+            }
+            for (int i = 0; i < step.second; ++i, ++occurrence) {
                 EXPECT_EQ(dictionary.TestOccurrence("word") != nullptr, model.Test("word"))
                     << "occurrence " << occurrence;
+            }
         }
     }
 }
@@ -244,19 +249,23 @@ TEST_F(TermDictionaryTest, RestartedCountsGiveTheSameHitsAgain) {
             SCOPED_TRACE(::testing::Message() << "list of " << list.size() << " starting "
                                               << list[0] << ", restarted after " << stopAt);
             TermDictionary dictionary;
-            for (int32_t instance : list)
+            for (int32_t instance : list) {
                 ASSERT_EQ(dictionary.AddTerm("word", instance), 1);
+            }
             std::string fresh;
-            for (int i = 0; i < 12; ++i)
+            for (int i = 0; i < 12; ++i) {
                 fresh += dictionary.TestOccurrence("word") ? 'H' : '-';
+            }
             dictionary.RestartCounts();
-            for (int i = 0; i < stopAt; ++i)
+            for (int i = 0; i < stopAt; ++i) {
                 dictionary.TestOccurrence("word");
+            }
             dictionary.RestartCounts();
             EXPECT_EQ(dictionary.FindTerm("word")->occurrenceCount, 0);
             std::string again;
-            for (int i = 0; i < 12; ++i)
+            for (int i = 0; i < 12; ++i) {
                 again += dictionary.TestOccurrence("word") ? 'H' : '-';
+            }
             EXPECT_EQ(again, fresh);
         }
     }
@@ -265,15 +274,17 @@ TEST_F(TermDictionaryTest, RestartedCountsGiveTheSameHitsAgain) {
 // The longest list a term can carry, in ascending order, counted through to its end.
 TEST_F(TermDictionaryTest, TheLongestListIsFollowedToItsEnd) {
     TermDictionary dictionary;
-    for (int32_t i = 0; i < kMaxInstances; ++i)
+    for (int32_t i = 0; i < kMaxInstances; ++i) {
         ASSERT_EQ(dictionary.AddTerm("x", 2 * i), 1) << i;
+    }
     int32_t hits = 0;
     for (int32_t occurrence = 0; occurrence < 2 * kMaxInstances + 10; ++occurrence) {
         bool expected = occurrence % 2 == 0 && occurrence < 2 * kMaxInstances;
         bool hit = dictionary.TestOccurrence("x") != nullptr;
         hits += hit;
-        if (hit != expected)
+        if (hit != expected) {
             FAIL() << "occurrence " << occurrence;
+        }
     }
     EXPECT_EQ(hits, kMaxInstances);
 }
@@ -303,8 +314,9 @@ TEST_F(TermDictionaryTest, OddInputsGetClearAnswers) {
 
 TEST_F(TermDictionaryTest, ClearTermsEmptiesTheDictionaryForReuse) {
     TermDictionary dictionary;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 300; ++i) {
         ASSERT_EQ(dictionary.AddTerm(("t" + std::to_string(i)).c_str(), i), 1);
+    }
     dictionary.ClearTerms();
     EXPECT_EQ(dictionary.entries, nullptr);
     EXPECT_EQ(dictionary.FindTerm("t7"), nullptr);
@@ -317,21 +329,26 @@ TEST_F(TermDictionaryTest, ClearTermsEmptiesTheDictionaryForReuse) {
 TEST_F(TermDictionaryTest, TextsSharingTheirHashStayDistinct) {
     std::map<uint16_t, std::vector<std::string>> byHash;
     std::string text = "aaa";
-    for (char a = 'a'; a <= 'z'; ++a)
-        for (char b = 'a'; b <= 'z'; ++b)
+    for (char a = 'a'; a <= 'z'; ++a) {
+        for (char b = 'a'; b <= 'z'; ++b) {
             for (char c = 'a'; c <= 'z'; ++c) {
                 text = {a, b, c};
                 byHash[TermDictionary::TermHash(text.c_str())].push_back(text);
             }
+        }
+    }
     std::vector<std::string> colliding;
-    for (const auto& [hash, texts] : byHash)
-        if (texts.size() >= 2)
+    for (const auto& [hash, texts] : byHash) {
+        if (texts.size() >= 2) {
             colliding.insert(colliding.end(), texts.begin(), texts.end());
+        }
+    }
     ASSERT_GT(colliding.size(), 1000u);
 
     TermDictionary dictionary;
-    for (size_t i = 0; i < colliding.size(); ++i)
+    for (size_t i = 0; i < colliding.size(); ++i) {
         ASSERT_EQ(dictionary.AddTerm(colliding[i].c_str(), static_cast<int32_t>(i)), 1);
+    }
     for (size_t i = 0; i < colliding.size(); ++i) {
         const TermEntry* entry = dictionary.FindTerm(colliding[i].c_str());
         ASSERT_NE(entry, nullptr) << colliding[i];
@@ -343,8 +360,9 @@ TEST_F(TermDictionaryTest, TextsSharingTheirHashStayDistinct) {
 
 TEST_F(TermDictionaryTest, InstanceListStopsGrowingAt32767) {
     TermDictionary dictionary;
-    for (int32_t i = 0; i < kMaxInstances; ++i)
+    for (int32_t i = 0; i < kMaxInstances; ++i) {
         ASSERT_EQ(dictionary.AddTerm("x", i), 1) << i;
+    }
     const TermEntry* entry = dictionary.FindTerm("x");
     EXPECT_EQ(entry->instanceCount, kMaxInstances);
     EXPECT_EQ(dictionary.AddTerm("x", 99999), 0);
@@ -430,9 +448,10 @@ void ExpectSameAs(TermDictionary& dictionary, reference::Terms& model) {
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->hash, TermDictionary::TermHash(text.c_str()));
         EXPECT_EQ(StoredInstances(entry), model.terms[text].stored);
-        for (int occurrence = 0; occurrence < 6; ++occurrence)
+        for (int occurrence = 0; occurrence < 6; ++occurrence) {
             ASSERT_EQ(dictionary.TestOccurrence(text.c_str()) != nullptr, model.Test(text))
                 << "occurrence " << occurrence;
+        }
         EXPECT_EQ(entry->occurrenceCount, model.terms[text].occurrenceCount);
     }
     for (const char* absent : {"t", "t-1", "x", "T1", ""}) {
@@ -454,20 +473,23 @@ TEST_F(TermDictionaryTest, EveryAllocationFailureLeavesAConsistentDictionary) {
             for (const Operation& operation : script) {
                 long refusedBefore = MemFaultInjected();
                 int16_t answer = dictionary->AddTerm(operation.text.c_str(), operation.instance);
-                if (answer == 1)
+                if (answer == 1) {
                     model.Add(operation.text, operation.instance);
-                else
+                } else {
                     ASSERT_GT(MemFaultInjected(), refusedBefore) << "refused without cause";
+                }
             }
             bool injected = MemFaultInjected() > 0;
             MemFaultReset();
             ExpectSameAs(*dictionary, model);
-            if (HasFatalFailure())
+            if (HasFatalFailure()) {
                 return;
+            }
             dictionary.reset();
             EXPECT_EQ(MemLiveBlocks(), liveBefore);
-            if (!injected)
+            if (!injected) {
                 break;
+            }
         }
     }
 }
@@ -481,8 +503,9 @@ TEST_F(TermDictionaryTest, ManyTermsAnswerAsFew) {
     for (int i = 0; i < 20000; ++i) {
         std::string text;
         size_t length = 1 + random() % 20;
-        for (size_t k = 0; k < length; ++k)
+        for (size_t k = 0; k < length; ++k) {
             text += static_cast<char>('a' + random() % 26);
+        }
         int32_t instance = static_cast<int32_t>(random() % 5) - 1;
         ASSERT_EQ(dictionary.AddTerm(text.c_str(), instance), 1);
         model.Add(text, instance);

@@ -39,15 +39,17 @@ Hits Scan(TermDictionary& dictionary, const std::string& chunk,
         dictionary.ScanChunk(chunk.data(), static_cast<uint32_t>(chunk.size()), rules);
     EXPECT_EQ(&found, &dictionary.hits);
     Hits hits;
-    for (int32_t k = 0; k < found.count; ++k)
+    for (int32_t k = 0; k < found.count; ++k) {
         hits.emplace_back(found.starts[k], found.lengths[k]);
+    }
     return hits;
 }
 
 Hits Expected(const std::vector<reference::Hit>& model) {
     Hits hits;
-    for (const reference::Hit& hit : model)
+    for (const reference::Hit& hit : model) {
         hits.emplace_back(static_cast<int32_t>(hit.offset), static_cast<int32_t>(hit.length));
+    }
     return hits;
 }
 
@@ -155,8 +157,9 @@ TEST_F(TextScanTest, SplitsWordsAsTheRulesSay) {
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.name);
         TermDictionary dictionary;
-        for (const std::string& term : c.terms)
+        for (const std::string& term : c.terms) {
             ASSERT_EQ(dictionary.AddTerm(term.c_str(), -1), 1);
+        }
         EXPECT_EQ(Scan(dictionary, c.text), c.hits);
     }
 }
@@ -169,8 +172,9 @@ TEST_F(TextScanTest, EveryDelimiterByteSplitsTwoWords) {
         SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << byte);
         std::string chunk = {'x', static_cast<char>(byte), 'y'};
         Hits expected;
-        if (reference::IsDelimiter(chunk, 1))
+        if (reference::IsDelimiter(chunk, 1)) {
             expected = {{0, 1}, {2, 1}};
+        }
         EXPECT_EQ(Scan(dictionary, chunk), expected);
     }
 }
@@ -217,11 +221,13 @@ TEST_F(TextScanTest, EmptyNullAndOversizedChunksYieldNothing) {
 // chunks: every listed occurrence is a hit, and none after the list.
 TEST_F(TextScanTest, TheLongestInstanceListIsScannedToItsEnd) {
     TermDictionary dictionary;
-    for (int32_t i = 0; i < kMaxInstances; ++i)
+    for (int32_t i = 0; i < kMaxInstances; ++i) {
         ASSERT_EQ(dictionary.AddTerm("ab", 3 * i + 1), 1) << i;
+    }
     std::string chunk;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 1000; ++i) {
         chunk += i % 7 ? "ab " : "ab cd ";
+    }
     const int32_t total = 3 * kMaxInstances + 2000;
     int32_t occurrence = 0;
     int32_t hits = 0;
@@ -229,12 +235,14 @@ TEST_F(TextScanTest, TheLongestInstanceListIsScannedToItsEnd) {
         Hits found = Scan(dictionary, chunk);
         size_t next = 0;
         for (size_t position = 0; position < chunk.size(); position += 3) {
-            if (chunk.compare(position, 3, "cd ") == 0)
+            if (chunk.compare(position, 3, "cd ") == 0) {
                 continue;
+            }
             bool expected = occurrence % 3 == 1 && occurrence < 3 * kMaxInstances;
             bool hit = next < found.size() && found[next].first == static_cast<int32_t>(position);
-            if (hit != expected)
+            if (hit != expected) {
                 FAIL() << "occurrence " << occurrence;
+            }
             next += hit;
             ++occurrence;
         }
@@ -284,8 +292,9 @@ TEST_F(TextScanTest, NoMemoryForMoreHitsYieldsNoHitsButKeepsCounting) {
     ASSERT_EQ(dictionary.AddTerm("a", -1), 1);
     ASSERT_EQ(dictionary.AddTerm("last", 2), 1); // its third occurrence
     std::string chunk = "last last";
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 500; ++i) {
         chunk += " a";
+    }
     // A first scan of a chunk that is all one word leaves a scratch block large enough.
     ASSERT_EQ(Scan(dictionary, std::string(chunk.size(), 'z')), Hits{});
     MemFaultSet({1, true});
@@ -307,8 +316,9 @@ TEST_F(TextScanTest, ADictionaryBuiltWithoutHitArraysGrowsThem) {
 
 TEST_F(TextScanTest, EveryAllocationFailureLeavesTheScanConsistent) {
     std::string chunk;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 300; ++i) {
         chunk += "one two three ";
+    }
     for (bool persistent : {false, true}) {
         for (long failAt = 1;; ++failAt) {
             SCOPED_TRACE(testing::Message()
@@ -330,8 +340,9 @@ TEST_F(TextScanTest, EveryAllocationFailureLeavesTheScanConsistent) {
                 EXPECT_TRUE(counted == 0 || counted == 300) << counted;
             }
             EXPECT_EQ(Scan(dictionary, chunk).size(), counted == 0 ? 301u : 300u);
-            if (!injected)
+            if (!injected) {
                 break;
+            }
         }
     }
 }
@@ -437,8 +448,9 @@ TEST_F(TextScanTest, CharacterRulesSplitUtf8AndWindows1252Text) {
     for (const CharacterCase& c : cases) {
         SCOPED_TRACE(c.name);
         TermDictionary dictionary;
-        for (const std::string& term : c.terms)
+        for (const std::string& term : c.terms) {
             ASSERT_EQ(dictionary.AddTerm(term.c_str(), -1), 1);
+        }
         EXPECT_EQ(Scan(dictionary, c.text, c.rules), c.hits);
     }
 }
@@ -452,8 +464,9 @@ reference::Rules ModelRules(WordRules rules) {
 // The hits of a chunk as the model finds them, for terms matching every occurrence.
 Hits ModelHits(const TermDictionary& dictionary, const std::string& chunk, WordRules rules) {
     reference::Terms model;
-    for (const TermEntry* entry = dictionary.entries; entry; entry = entry->next)
+    for (const TermEntry* entry = dictionary.entries; entry; entry = entry->next) {
         model.Add(entry->text, -1);
+    }
     return Expected(model.Scan(chunk, 0, ModelRules(rules)));
 }
 
@@ -486,14 +499,16 @@ TEST_F(TextScanTest, CharacterMasksHoldAcrossBlocksAndWindows) {
                 std::vector<std::string> words;
                 while (chunk.size() < 2200 + lead) {
                     std::string word;
-                    for (int k = random() % 4; k >= 0; --k)
+                    for (int k = random() % 4; k >= 0; --k) {
                         word += pieces[random() % pieces.size()];
+                    }
                     chunk += word;
                     words.push_back(word);
                 }
                 TermDictionary dictionary;
-                for (size_t i = 0; i < words.size(); i += 3)
+                for (size_t i = 0; i < words.size(); i += 3) {
                     dictionary.AddTerm(words[i].c_str(), -1);
+                }
                 dictionary.AddTerm(std::string(lead, 'q').c_str(), -1);
                 ASSERT_EQ(Scan(dictionary, chunk, rules), ModelHits(dictionary, chunk, rules));
                 const std::string shorter = chunk.substr(0, 100 + lead);
@@ -512,12 +527,14 @@ TEST_F(TextScanTest, BlockMasksAgreeWithTheDelimiterTest) {
     unsigned char block[65];
     for (int round = 0; round < 20000; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
-        for (unsigned char& byte : block)
+        for (unsigned char& byte : block) {
             byte = round % 2 ? static_cast<unsigned char>(random())
                              : interesting[random() % sizeof interesting];
+        }
         uint64_t plain = word_mask::WordMaskPortable(block);
-        for (uint32_t i = 0; i < 64; ++i)
+        for (uint32_t i = 0; i < 64; ++i) {
             ASSERT_EQ((plain >> i) & 1, IsWordDelimiter(i, block, 65) ? 0u : 1u) << "byte " << i;
+        }
 #ifdef __SSE2__
         ASSERT_EQ(word_mask::WordMaskSse2(block), plain);
 #elif defined(TQ_WORD_MASK_SSE2_AT_RUN_TIME)
@@ -552,8 +569,9 @@ std::vector<std::string> RandomWords(std::mt19937& random, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         std::string word;
         size_t length = 1 + random() % (i % 7 == 0 ? 40 : 9);
-        for (size_t k = 0; k < length; ++k)
+        for (size_t k = 0; k < length; ++k) {
             word += alphabet[random() % (sizeof alphabet - 1)];
+        }
         words.push_back(word);
     }
     return words;
@@ -640,8 +658,9 @@ std::string RandomCharacter(std::mt19937& random, WordRules rules) {
                                          "\xC2\xB6",
                                          "\xE2\x80",
                                          "\xFF"};
-    if (rules == WordRules::Windows1252)
+    if (rules == WordRules::Windows1252) {
         return std::string(1, char(random() % 3 ? 'a' + random() % 26 : random() % 256));
+    }
     switch (random() % 8) {
     case 0:
         return Encode(random() % 0x110000);
@@ -662,8 +681,9 @@ TEST_F(TextScanTest, ScansByCharacterAsTheReferenceDoes) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         AllowVectors allow(round / 2 % 3);
         std::string text;
-        while (text.size() < 30000)
+        while (text.size() < 30000) {
             text += RandomCharacter(random, rules);
+        }
         // Terms among the words the model finds, so that they recur.
         const std::vector<std::string> words = reference::WordsOf(text, ModelRules(rules));
         TermDictionary dictionary;

@@ -32,9 +32,11 @@ TEST(TreeArena, ARefusedBlockCostsOnlyTheRequestThatAskedForIt) {
             std::memset(bytes, static_cast<int>(i & 0xFF), size);
             answers.emplace_back(bytes, size);
         }
-        for (size_t i = 0; i < answers.size(); ++i)
-            for (size_t k = 0; k < answers[i].second; ++k)
+        for (size_t i = 0; i < answers.size(); ++i) {
+            for (size_t k = 0; k < answers[i].second; ++k) {
                 ASSERT_EQ(answers[i].first[k], i & 0xFF) << "request " << i << " overwritten";
+            }
+        }
         EXPECT_GT(MemLiveBlocks(), live);
     }
     EXPECT_EQ(MemLiveBlocks(), live) << "the arena released every block";
@@ -56,13 +58,15 @@ TEST(TreeArena, WithoutSharingEachRequestTakesABlock) {
     TreeArena::ShareBlocks(false);
     TreeArena arena;
     MemFaultReset();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         ASSERT_NE(arena.Allocate(8), nullptr);
+    }
     EXPECT_EQ(MemAllocCount(), 5);
     TreeArena::ShareBlocks(true);
     MemFaultReset();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         ASSERT_NE(arena.Allocate(8), nullptr);
+    }
     EXPECT_EQ(MemAllocCount(), 1);
 }
 

@@ -212,9 +212,10 @@ TEST(TreeQueriesIndex, WalksAnswerTheSameWithoutTheIndex) {
     std::string file = "<XML><HEAD><LINK HREF=h ><META NAME=BYTES CONTENT=3 ></HEAD><BODY>";
     for (int h = 0; h < 40; ++h) {
         file += "<HIGHLIGHT>";
-        for (int l = 0; l < h % 11; ++l)
+        for (int l = 0; l < h % 11; ++l) {
             file += "<LOCATION CONTENT=t" + std::to_string(h) + "_" + std::to_string(l) +
                     " INSTANCE=" + std::to_string(l) + " ><FIELD >";
+        }
         file += "</HIGHLIGHT>";
     }
     file += "<LOCATION CONTENT=x ></BODY>";
@@ -222,10 +223,12 @@ TEST(TreeQueriesIndex, WalksAnswerTheSameWithoutTheIndex) {
 
     auto answers = [](const HighlightDocument& doc) {
         std::string all = Text(doc.GetLinkHref()) + std::to_string(doc.GetByteCount());
-        for (int16_t h = -1; h <= doc.GetHighlightCount(); ++h)
-            for (int16_t l = -1; l <= doc.GetLocationCount(h); ++l)
+        for (int16_t h = -1; h <= doc.GetHighlightCount(); ++h) {
+            for (int16_t l = -1; l <= doc.GetLocationCount(h); ++l) {
                 all += "|" + Text(doc.GetLocationContent(h, l)) +
                        std::to_string(doc.GetLocationInstance(h, l));
+            }
+        }
         return all;
     };
     auto indexed = ParsedFile::FromPath(scratch.Path());
@@ -244,8 +247,9 @@ TEST(TreeQueriesIndex, ARefusedIndexArrayLeavesTheWalks) {
     std::string file = "<XML><BODY>";
     for (int h = 0; h < 20; ++h) {
         file += "<HIGHLIGHT>";
-        for (int l = 0; l < 20; ++l)
+        for (int l = 0; l < 20; ++l) {
             file += "<LOCATION CONTENT=t" + std::to_string(h) + "_" + std::to_string(l) + " >";
+        }
         file += "</HIGHLIGHT>";
     }
     file += "</BODY>";
@@ -261,15 +265,17 @@ TEST(TreeQueriesIndex, ARefusedIndexArrayLeavesTheWalks) {
         auto parsed = ParsedFile::FromPath(scratch.Path());
         MemFaultReset();
         const HighlightDocument& doc = parsed->Doc();
-        if (!doc.body)
+        if (!doc.body) {
             continue;
+        }
         const TagElement& body = *doc.body;
         int16_t position = 0;
         for (const TagElement* child = body.children; child; child = child->nextChild) {
             ASSERT_EQ(body.ChildAt(position++), child);
             int16_t itemPosition = 0;
-            for (const TagNode* item = child->items; item; item = item->nextItem)
+            for (const TagNode* item = child->items; item; item = item->nextItem) {
                 ASSERT_EQ(child->ItemAt(itemPosition++), item);
+            }
             EXPECT_EQ(child->ItemAt(itemPosition), nullptr);
         }
         EXPECT_EQ(body.ChildAt(position), nullptr);

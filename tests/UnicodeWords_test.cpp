@@ -34,12 +34,14 @@ TEST(UnicodeWordTable, EveryCodePointFollowsItsGeneralCategory) {
     ASSERT_TRUE(database.error.empty()) << database.error;
     std::vector<std::string> wrong;
     for (uint32_t cp = 0; cp < kCodeSpace; ++cp) {
-        if (IsWordCodePoint(cp) != IsWordCategory(database.of[cp]) && wrong.size() < 10)
+        if (IsWordCodePoint(cp) != IsWordCategory(database.of[cp]) && wrong.size() < 10) {
             wrong.push_back(Hex(cp) + " (" + database.of[cp] + ")");
+        }
     }
     std::string list;
-    for (const std::string& each : wrong)
+    for (const std::string& each : wrong) {
         list += " " + each;
+    }
     EXPECT_TRUE(wrong.empty()) << "word class differs from the general category at" << list;
 }
 
@@ -84,8 +86,9 @@ TEST(UnicodeWordTable, KnownCodePoints) {
         {0x110000, false, "past the code space"},
         {0xFFFFFFFF, false, "largest 32-bit value"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(IsWordCodePoint(c.cp), c.word) << Hex(c.cp) << " " << c.what;
+    }
 }
 
 static_assert(IsWordCodePoint(0x3B1) && !IsWordCodePoint(0x2014), "usable in constant expressions");
@@ -101,8 +104,9 @@ TEST(UnicodeWindows1252, EveryByteDecodesAsTheCharmapHasIt) {
     for (unsigned byte = 0; byte < 256; ++byte) {
         auto b = static_cast<unsigned char>(byte);
         uint32_t expected = charmap[byte] < 0 ? byte : static_cast<uint32_t>(charmap[byte]);
-        if (charmap[byte] < 0)
+        if (charmap[byte] < 0) {
             undefined.push_back(byte);
+        }
         EXPECT_EQ(Windows1252ToCodePoint(b), expected) << "byte " << byte;
         EXPECT_EQ(IsWindows1252WordByte(b), IsWordCategory(database.of[expected]))
             << "byte " << byte << " decodes to " << Hex(expected) << " (" << database.of[expected]
@@ -205,10 +209,12 @@ TEST(UnicodeDecodeUtf8, Cases) {
 
 TEST(UnicodeDecodeUtf8, LeadBytesThatBeginNothing) {
     std::vector<unsigned> leads = {0xC0, 0xC1};
-    for (unsigned lead = 0xF5; lead <= 0xFF; ++lead)
+    for (unsigned lead = 0xF5; lead <= 0xFF; ++lead) {
         leads.push_back(lead);
-    for (unsigned lead = 0x80; lead <= 0xBF; ++lead)
+    }
+    for (unsigned lead = 0x80; lead <= 0xBF; ++lead) {
         leads.push_back(lead);
+    }
     for (unsigned lead : leads) {
         for (unsigned next : {0x80u, 0x8Fu, 0xBFu}) {
             uint32_t cp = 0;
@@ -227,8 +233,9 @@ size_t Encode(uint32_t cp, unsigned char* out) {
     }
     size_t length = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
     static const unsigned char kLeadMark[5] = {0, 0, 0xC0, 0xE0, 0xF0};
-    for (size_t i = length - 1; i > 0; --i, cp >>= 6)
+    for (size_t i = length - 1; i > 0; --i, cp >>= 6) {
         out[i] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    }
     out[0] = static_cast<unsigned char>(kLeadMark[length] | cp);
     return length;
 }
@@ -241,16 +248,18 @@ bool IsScalarValue(uint32_t cp) {
 TEST(UnicodeDecodeUtf8, EveryScalarValueRoundTrips) {
     int wrong = 0;
     for (uint32_t cp = 0; cp < kCodeSpace && wrong < 10; ++cp) {
-        if (!IsScalarValue(cp))
+        if (!IsScalarValue(cp)) {
             continue;
+        }
         unsigned char bytes[5];
         size_t length = Encode(cp, bytes);
         bytes[length] = 0x80;
         uint32_t decoded = 0;
         int got = Decode(bytes, length + 1, &decoded);
         bool ok = got == static_cast<int>(length) && decoded == cp;
-        for (size_t cut = 0; cut < length; ++cut)
+        for (size_t cut = 0; cut < length; ++cut) {
             ok = ok && Decode(bytes, cut, &decoded) == 0;
+        }
         if (!ok) {
             ++wrong;
             ADD_FAILURE() << Hex(cp) << " decoded to length " << got << ", " << Hex(decoded);
@@ -272,8 +281,9 @@ TEST(UnicodeDecodeUtf8, AcceptsOnlyTheEncodingOfAScalarValue) {
                                                 tail[1]};
                 uint32_t cp = 0;
                 int length = Decode(bytes, sizeof bytes, &cp);
-                if (length == 0)
+                if (length == 0) {
                     continue;
+                }
                 unsigned char encoded[4] = {};
                 bool canonical = IsScalarValue(cp) &&
                                  Encode(cp, encoded) == static_cast<size_t>(length) &&

@@ -54,10 +54,12 @@ void DrainQueue() {
 bool WaitForMessage(MSG* msg, HWND window, UINT message, WPARAM wParam) {
     DWORD start = GetTickCount();
     while (GetTickCount() - start < 1500) {
-        if (GetMessageA(msg, nullptr, 0, 0) <= 0)
+        if (GetMessageA(msg, nullptr, 0, 0) <= 0) {
             return false;
-        if (msg->hwnd == window && msg->message == message && msg->wParam == wParam)
+        }
+        if (msg->hwnd == window && msg->message == message && msg->wParam == wParam) {
             return true;
+        }
         DispatchMessageA(msg);
     }
     return false;
@@ -180,8 +182,9 @@ TEST_F(Win32Layer, RefusedCreationSendsNcDestroyWithoutDestroy) {
         EXPECT_EQ(recorder.Take(), c.expected);
         EXPECT_EQ(window != nullptr, c.created);
         EXPECT_EQ(IsWindow(attempted) != FALSE, c.created);
-        if (window)
+        if (window) {
             DestroyWindow(window);
+        }
     }
 }
 
@@ -238,8 +241,9 @@ TEST_F(Win32Layer, DestroyingAParentDestroysOwnedWindowsFirstThenTheTreeTopDown)
     EXPECT_EQ(GetParent(o1), top);
     std::vector<std::pair<HWND, BOOL>> aliveDuringNcDestroy;
     recorder.react = [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT*) {
-        if (message == WM_NCDESTROY)
+        if (message == WM_NCDESTROY) {
             aliveDuringNcDestroy.emplace_back(window, IsWindow(window));
+        }
         return false;
     };
     recorder.Clear();
@@ -249,10 +253,12 @@ TEST_F(Win32Layer, DestroyingAParentDestroysOwnedWindowsFirstThenTheTreeTopDown)
                      "o1 WM_NCDESTROY 0 0", "top WM_DESTROY 0 0", "c1 WM_DESTROY 0 0",
                      "g1 WM_DESTROY 0 0", "c2 WM_DESTROY 0 0", "g1 WM_NCDESTROY 0 0",
                      "c1 WM_NCDESTROY 0 0", "c2 WM_NCDESTROY 0 0", "top WM_NCDESTROY 0 0"}));
-    for (HWND window : {top, c1, g1, c2, o1, o2})
+    for (HWND window : {top, c1, g1, c2, o1, o2}) {
         EXPECT_FALSE(IsWindow(window));
-    for (const auto& entry : aliveDuringNcDestroy)
+    }
+    for (const auto& entry : aliveDuringNcDestroy) {
         EXPECT_TRUE(entry.second) << recorder.RoleOf(entry.first);
+    }
 }
 
 // The engine destroys its viewer child while it handles its own WM_DESTROY.
@@ -261,8 +267,9 @@ TEST_F(Win32Layer, ChildDestroyedDuringItsParentsDestroyGoesAtOnceAndOnlyOnce) {
     HWND viewer = recorder.Create("viewer", top, WS_CHILD, {0, 0, 10, 10});
     BOOL nested = FALSE;
     recorder.react = [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT*) {
-        if (window == top && message == WM_DESTROY)
+        if (window == top && message == WM_DESTROY) {
             nested = DestroyWindow(viewer);
+        }
         return false;
     };
     recorder.Clear();
@@ -341,8 +348,9 @@ TEST_F(Win32Layer, HandlesOfDestroyedWindowsStayStale) {
         EXPECT_TRUE(stale.insert(window).second) << "handle reused at window " << i;
         DestroyWindow(window);
     }
-    for (HWND window : stale)
+    for (HWND window : stale) {
         EXPECT_FALSE(IsWindow(window));
+    }
 }
 
 TEST_F(Win32Layer, MoveWindowSendsMoveThenSizeForWhatChanged) {
@@ -381,8 +389,9 @@ TEST_F(Win32Layer, SetFocusSendsKillFocusThenSetFocus) {
     HWND dead = DeadWindow(recorder);
     HWND focusSeenByLoser = nullptr;
     recorder.react = [&](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
-        if (message == WM_KILLFOCUS)
+        if (message == WM_KILLFOCUS) {
             focusSeenByLoser = GetFocus();
+        }
         return false;
     };
     struct Step {
@@ -649,8 +658,9 @@ TEST_F(Win32Layer, DueTimerWaitsBehindPostedMessagesAndFollowsItsOwnWindowOnly) 
 TEST_F(Win32Layer, SentMessagesRunAtOncePostedOnesInTheirOrder) {
     HWND window = recorder.Create("w", nullptr, WS_POPUP, {0, 0, 10, 10});
     recorder.react = [&](HWND, UINT message, WPARAM, LPARAM, LRESULT* answer) {
-        if (message == WM_USER + 1)
+        if (message == WM_USER + 1) {
             PostMessageA(window, WM_USER + 4, 4, 0);
+        }
         *answer = 42;
         return message >= WM_USER;
     };
@@ -706,8 +716,9 @@ TEST_F(Win32Layer, PeekMessageFilters) {
         SCOPED_TRACE(step.name);
         MSG msg = {};
         std::string got = "none";
-        if (PeekMessageA(&msg, step.filter, step.first, step.last, step.remove))
+        if (PeekMessageA(&msg, step.filter, step.first, step.last, step.remove)) {
             got = recorder.RoleOf(msg.hwnd) + " WM_USER+" + std::to_string(msg.message - WM_USER);
+        }
         EXPECT_EQ(got, step.expected);
     }
 }
@@ -722,8 +733,9 @@ TEST_F(Win32Layer, QuitComesAfterPostedMessagesAndPassesEveryFilter) {
     ASSERT_TRUE(PeekMessageA(&msg, other, WM_USER + 100, WM_USER + 200, PM_NOREMOVE));
     EXPECT_EQ(msg.message, UINT(WM_QUIT));
     std::vector<std::pair<UINT, WPARAM>> order;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         order.emplace_back(msg.message, msg.message == WM_QUIT ? msg.wParam : 0);
+    }
     EXPECT_EQ(order, (std::vector<std::pair<UINT, WPARAM>>{
                          {WM_USER + 1, 0}, {WM_USER + 2, 0}, {WM_QUIT, 3}}));
     PostQuitMessage(4);
@@ -1041,8 +1053,9 @@ TEST_F(Win32Layer, DestroyWindowInsideItsOwnDestroyIsHarmless) {
     HWND window = recorder.Create("w", nullptr, WS_POPUP, {0, 0, 10, 10});
     BOOL nested = FALSE;
     recorder.react = [&](HWND target, UINT message, WPARAM, LPARAM, LRESULT*) {
-        if (message == WM_DESTROY || message == WM_NCDESTROY)
+        if (message == WM_DESTROY || message == WM_NCDESTROY) {
             nested = DestroyWindow(target);
+        }
         return false;
     };
     recorder.Clear();
@@ -1089,8 +1102,9 @@ TEST_F(Win32Layer, BadArgumentsGetAClearAnswer) {
     EXPECT_EQ(DispatchMessageA(nullptr), 0) << "Win32 faults here";
 
     int posted = 0;
-    while (posted < 20000 && PostMessageA(window, WM_USER, 0, 0))
+    while (posted < 20000 && PostMessageA(window, WM_USER, 0, 0)) {
         ++posted;
+    }
     EXPECT_EQ(posted, 10000) << "the queue has Win32's quota";
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_QUOTA));
 }

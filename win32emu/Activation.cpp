@@ -23,15 +23,19 @@ bool CanActivate(const Window& w) {
 HWND SetFocusWindow(HWND window) {
     ThreadState& state = Thread();
     HWND previous = state.focus;
-    if (previous == window)
+    if (previous == window) {
         return previous;
+    }
     state.focus = window;
-    if (previous && LookupWindow(previous))
+    if (previous && LookupWindow(previous)) {
         SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
-    if (state.focus != window)
+    }
+    if (state.focus != window) {
         return previous;
-    if (window && LookupWindow(window))
+    }
+    if (window && LookupWindow(window)) {
         SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    }
     return previous;
 }
 
@@ -39,21 +43,26 @@ HWND SetFocusWindow(HWND window) {
 void Activate(HWND window) {
     ThreadState& state = Thread();
     HWND previous = state.active;
-    if (previous == window)
+    if (previous == window) {
         return;
+    }
     state.active = window;
-    if (Window* w = LookupWindow(window))
+    if (Window* w = LookupWindow(window)) {
         w->activationStamp = ++state.activationClock;
-    if (previous && LookupWindow(previous))
+    }
+    if (previous && LookupWindow(previous)) {
         SendMessageA(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
-    if (state.active != window)
+    }
+    if (state.active != window) {
         return;
+    }
     if (!window) {
         SetFocusWindow(nullptr);
         return;
     }
-    if (LookupWindow(window))
+    if (LookupWindow(window)) {
         SendMessageA(window, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
+    }
 }
 
 } // namespace
@@ -84,20 +93,23 @@ void ActivateOther(HWND leaving) {
 
 void ShowWindowAs(HWND window, int command) {
     Window* w = LookupWindow(window);
-    if (!w)
+    if (!w) {
         return;
+    }
     bool child = w->style & WS_CHILD;
     if (command == SW_HIDE) {
         w->style &= ~DWORD(WS_VISIBLE);
-        if (child && Thread().focus == window)
+        if (child && Thread().focus == window) {
             SetFocus(w->parent);
-        else if (!child && Thread().active == window)
+        } else if (!child && Thread().active == window) {
             ActivateOther(window);
+        }
         return;
     }
     w->style |= WS_VISIBLE;
-    if (!child && Activates(command))
+    if (!child && Activates(command)) {
         Activate(window);
+    }
     w = LookupWindow(window);
     if (w && w->needsFirstSize) {
         w->needsFirstSize = false;
@@ -109,12 +121,14 @@ void ShowWindowAs(HWND window, int command) {
 
 BOOL WINAPI ShowWindow(HWND window, int command) {
     Window* w = LiveWindow(window);
-    if (!w)
+    if (!w) {
         return FALSE;
+    }
     BOOL wasVisible = (w->style & WS_VISIBLE) != 0;
     // Showing a visible window again neither activates it nor sends anything, as in Wine.
-    if (command == SW_HIDE ? wasVisible : !wasVisible && IsShowCommand(command))
+    if (command == SW_HIDE ? wasVisible : !wasVisible && IsShowCommand(command)) {
         ShowWindowAs(window, command);
+    }
     return wasVisible;
 }
 
@@ -123,19 +137,23 @@ HWND WINAPI SetFocus(HWND window) {
     ThreadState& state = Thread();
     if (window) {
         Window* w = LiveWindow(window);
-        if (!w)
+        if (!w) {
             return nullptr;
-        if (window == state.focus)
+        }
+        if (window == state.focus) {
             return window;
+        }
         for (Window* up = w; up; up = (up->style & WS_CHILD) ? LookupWindow(up->parent) : nullptr) {
-            if (up->style & (WS_DISABLED | WS_MINIMIZE))
+            if (up->style & (WS_DISABLED | WS_MINIMIZE)) {
                 return nullptr;
+            }
         }
         HWND root = RootOf(window);
         if (root != state.active) {
             Activate(root);
-            if (!LookupWindow(window) || state.active != root)
+            if (!LookupWindow(window) || state.active != root) {
                 return nullptr;
+            }
         }
     } else if (!state.focus) {
         return nullptr;

@@ -14,17 +14,20 @@ const size_t postedLimit = 10000;
 
 // A window filter also lets through the posted messages of the window's descendants.
 bool WindowMatches(HWND filter, HWND target) {
-    if (!filter)
+    if (!filter) {
         return true;
-    if (filter == threadMessagesOnly)
+    }
+    if (filter == threadMessagesOnly) {
         return target == nullptr;
+    }
     return target == filter || IsDescendant(target, filter);
 }
 
 // An inverted range lets nothing through, as in Wine.
 bool RangeMatches(UINT message, UINT first, UINT last) {
-    if (first == 0 && last == 0)
+    if (first == 0 && last == 0) {
         return true;
+    }
     return message >= first && message <= last;
 }
 
@@ -38,27 +41,32 @@ bool Peek(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     for (auto it = state.posted.begin(); it != state.posted.end(); ++it) {
         if (WindowMatches(filter, it->hwnd) && RangeMatches(it->message, first, last)) {
             *msg = *it;
-            if (remove)
+            if (remove) {
                 state.posted.erase(it);
+            }
             return true;
         }
     }
     if (state.quitPending) {
         *msg = MSG{nullptr, WM_QUIT, WPARAM(state.quitCode), 0, GetTickCount(), {0, 0}};
-        if (remove)
+        if (remove) {
             state.quitPending = false;
+        }
         return true;
     }
-    if (!RangeMatches(WM_TIMER, first, last))
+    if (!RangeMatches(WM_TIMER, first, last)) {
         return false;
+    }
     uint64_t now = NowMs();
     Timer* timer = DueTimer(filter, now);
-    if (!timer)
+    if (!timer) {
         return false;
+    }
     *msg = MSG{timer->window, WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->procedure),
                DWORD(now),    {0, 0}};
-    if (remove)
+    if (remove) {
         timer->due = now + timer->elapse;
+    }
     return true;
 }
 
@@ -77,15 +85,17 @@ void DiscardMessagesOf(HWND window) {
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = LiveWindow(window);
-    if (!w)
+    if (!w) {
         return 0;
+    }
     return w->procedure(window, message, wParam, lParam);
 }
 
 // A null window posts a thread message.
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window && !LiveWindow(window))
+    if (window && !LiveWindow(window)) {
         return FALSE;
+    }
     if (Thread().posted.size() >= postedLimit) {
         Fail(ERROR_NOT_ENOUGH_QUOTA);
         return FALSE;
@@ -99,8 +109,9 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
         Fail(ERROR_NOACCESS);
         return FALSE;
     }
-    if (!FilterIsValid(window))
+    if (!FilterIsValid(window)) {
         return FALSE;
+    }
     return Peek(msg, window, filterMin, filterMax, remove & PM_REMOVE) ? TRUE : FALSE;
 }
 
@@ -110,19 +121,22 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
         Fail(ERROR_NOACCESS);
         return -1;
     }
-    if (!FilterIsValid(window))
+    if (!FilterIsValid(window)) {
         return -1;
+    }
     for (;;) {
-        if (Peek(msg, window, filterMin, filterMax, true))
+        if (Peek(msg, window, filterMin, filterMax, true)) {
             return msg->message == WM_QUIT ? FALSE : TRUE;
+        }
         uint64_t due = 0;
         if (!RangeMatches(WM_TIMER, filterMin, filterMax) || !NextTimerDue(window, &due)) {
             Fail(ERROR_POSSIBLE_DEADLOCK);
             return -1;
         }
         uint64_t now = NowMs();
-        if (due > now)
+        if (due > now) {
             Sleep(DWORD(std::min<uint64_t>(due - now, USER_TIMER_MAXIMUM)));
+        }
     }
 }
 
@@ -133,7 +147,8 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
 #if defined(__clang__)
 __attribute__((no_sanitize("function")))
 #endif
-static void CallTimerProcedure(TIMERPROC procedure, const MSG* msg) {
+static void
+CallTimerProcedure(TIMERPROC procedure, const MSG* msg) {
     procedure(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
 }
 
@@ -151,11 +166,13 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
         CallTimerProcedure(procedure, msg);
         return 0;
     }
-    if (!msg->hwnd)
+    if (!msg->hwnd) {
         return 0;
+    }
     Window* w = LiveWindow(msg->hwnd);
-    if (!w)
+    if (!w) {
         return 0;
+    }
     return w->procedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
@@ -172,8 +189,9 @@ VOID WINAPI PostQuitMessage(int exitCode) {
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     (void)lParam;
     Window* w = LiveWindow(window);
-    if (!w)
+    if (!w) {
         return 0;
+    }
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
@@ -181,8 +199,9 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         DestroyWindow(window);
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE))
+        if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) {
             SetFocus(window);
+        }
         return 0;
     }
     return 0;

@@ -82,7 +82,8 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
 }
 
 DWORD WINAPI GetSysColor(int index) {
-    if (index < 0 || index >= int(sizeof systemColors / sizeof systemColors[0]))
+    if (index < 0 || index >= int(sizeof systemColors / sizeof systemColors[0])) {
         return 0;
+    }
     return systemColors[index];
 }

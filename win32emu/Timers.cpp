@@ -9,15 +9,17 @@ using namespace win32emu;
 namespace {
 
 UINT ClampElapse(UINT elapse) {
-    if (elapse < USER_TIMER_MINIMUM)
+    if (elapse < USER_TIMER_MINIMUM) {
         return USER_TIMER_MINIMUM;
+    }
     return elapse > USER_TIMER_MAXIMUM ? USER_TIMER_MAXIMUM : elapse;
 }
 
 Timer* FindTimer(HWND window, UINT_PTR id) {
     for (Timer& timer : Thread().timers) {
-        if (timer.window == window && timer.id == id)
+        if (timer.window == window && timer.id == id) {
             return &timer;
+        }
     }
     return nullptr;
 }
@@ -28,18 +30,21 @@ UINT_PTR FreshThreadTimerId() {
     for (;;) {
         UINT_PTR id = state.nextThreadTimerId;
         state.nextThreadTimerId = id > 1 ? id - 1 : 0x7fff;
-        if (!FindTimer(nullptr, id))
+        if (!FindTimer(nullptr, id)) {
             return id;
+        }
     }
 }
 
 // A window filter sees only that window's own timers, not its children's (unlike posted
 // messages); -1 selects the thread timers.
 bool TimerMatches(const Timer& timer, HWND filter) {
-    if (!filter)
+    if (!filter) {
         return true;
-    if (filter == reinterpret_cast<HWND>(-1))
+    }
+    if (filter == reinterpret_cast<HWND>(-1)) {
         return timer.window == nullptr;
+    }
     return timer.window == filter;
 }
 
@@ -51,8 +56,9 @@ Timer* DueTimer(HWND filter, uint64_t now) {
     Timer* earliest = nullptr;
     for (Timer& timer : Thread().timers) {
         if (TimerMatches(timer, filter) && timer.due <= now &&
-            (!earliest || timer.due < earliest->due))
+            (!earliest || timer.due < earliest->due)) {
             earliest = &timer;
+        }
     }
     return earliest;
 }
@@ -83,12 +89,15 @@ bool IsTimerProcedure(TIMERPROC procedure) {
 } // namespace win32emu
 
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerProc) {
-    if (window && !LiveWindow(window))
+    if (window && !LiveWindow(window)) {
         return 0;
-    if (timerProc && !IsTimerProcedure(timerProc))
+    }
+    if (timerProc && !IsTimerProcedure(timerProc)) {
         Thread().timerProcedures.push_back(timerProc);
-    if (!window && (!id || !FindTimer(nullptr, id)))
+    }
+    if (!window && (!id || !FindTimer(nullptr, id))) {
         id = FreshThreadTimerId();
+    }
     elapse = ClampElapse(elapse);
     uint64_t due = NowMs() + elapse;
     if (Timer* existing = FindTimer(window, id)) {
@@ -102,8 +111,9 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerP
 }
 
 BOOL WINAPI KillTimer(HWND window, UINT_PTR id) {
-    if (window && !LiveWindow(window))
+    if (window && !LiveWindow(window)) {
         return FALSE;
+    }
     auto& timers = Thread().timers;
     for (auto it = timers.begin(); it != timers.end(); ++it) {
         if (it->window == window && it->id == id) {
@@ -118,8 +128,9 @@ BOOL WINAPI KillTimer(HWND window, UINT_PTR id) {
 int Win32EmuTimerCount(HWND window) {
     int count = 0;
     for (const Timer& timer : Thread().timers) {
-        if (timer.window == window)
+        if (timer.window == window) {
             ++count;
+        }
     }
     return count;
 }

@@ -18,8 +18,9 @@ HINSTANCE ModuleOrMain(HINSTANCE instance) {
 
 std::string Lower(const char* name) {
     std::string lower(name);
-    for (char& c : lower)
+    for (char& c : lower) {
         c = char(AsciiLower(c));
+    }
     return lower;
 }
 
@@ -27,18 +28,21 @@ ATOM AtomFor(const char* name) {
     ThreadState& state = Thread();
     std::string lower = Lower(name);
     for (size_t i = 0; i < state.atomNames.size(); ++i) {
-        if (state.atomNames[i] == lower)
+        if (state.atomNames[i] == lower) {
             return ATOM(0xC000 + i);
+        }
     }
-    if (state.atomNames.size() >= 0x3FFF)
+    if (state.atomNames.size() >= 0x3FFF) {
         return 0;
+    }
     state.atomNames.push_back(lower);
     return ATOM(0xC000 + state.atomNames.size() - 1);
 }
 
 bool NameMatches(const WindowClass& windowClass, const char* name) {
-    if (IS_INTRESOURCE(name))
+    if (IS_INTRESOURCE(name)) {
         return windowClass.atom == ATOM(reinterpret_cast<uintptr_t>(name));
+    }
     return EqualNoCase(windowClass.name.c_str(), name);
 }
 
@@ -49,15 +53,18 @@ bool IsGlobal(const WindowClass& windowClass) {
 // A null instance finds only global classes, as for the system classes of Win32.
 std::vector<std::unique_ptr<WindowClass>>::iterator Find(const char* name, HINSTANCE instance) {
     auto& classes = Thread().classes;
-    if (!name)
+    if (!name) {
         return classes.end();
-    for (auto it = classes.begin(); it != classes.end(); ++it) {
-        if (!IsGlobal(**it) && instance && (*it)->instance == instance && NameMatches(**it, name))
-            return it;
     }
     for (auto it = classes.begin(); it != classes.end(); ++it) {
-        if (IsGlobal(**it) && NameMatches(**it, name))
+        if (!IsGlobal(**it) && instance && (*it)->instance == instance && NameMatches(**it, name)) {
             return it;
+        }
+    }
+    for (auto it = classes.begin(); it != classes.end(); ++it) {
+        if (IsGlobal(**it) && NameMatches(**it, name)) {
+            return it;
+        }
     }
     return classes.end();
 }
@@ -160,15 +167,17 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
 
 int WINAPI GetClassNameA(HWND window, LPSTR name, int capacity) {
     Window* w = LiveWindow(window);
-    if (!w)
+    if (!w) {
         return 0;
+    }
     if (!name || capacity <= 0) {
         Fail(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
     size_t length = w->windowClass->name.size();
-    if (length > size_t(capacity - 1))
+    if (length > size_t(capacity - 1)) {
         length = size_t(capacity - 1);
+    }
     std::memcpy(name, w->windowClass->name.data(), length);
     name[length] = '\0';
     return int(length);

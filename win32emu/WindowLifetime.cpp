@@ -17,57 +17,69 @@ const int defaultHeight = 600;
 void Release(HWND window) {
     ThreadState& state = Thread();
     Window* w = LookupWindow(window);
-    if (!w)
+    if (!w) {
         return;
-    if (state.focus == window)
+    }
+    if (state.focus == window) {
         state.focus = nullptr;
-    if (state.active == window)
+    }
+    if (state.active == window) {
         state.active = nullptr;
+    }
     DiscardTimersOf(window);
     DiscardMessagesOf(window);
     for (auto& entry : state.windows) {
-        if (entry.second->owner == window)
+        if (entry.second->owner == window) {
             entry.second->owner = nullptr;
+        }
     }
     --w->windowClass->liveWindows;
-    if (state.lastFound == window)
+    if (state.lastFound == window) {
         state.lastFound = nullptr;
+    }
     state.windows.erase(reinterpret_cast<uintptr_t>(window));
 }
 
 // Children go first, so WM_NCDESTROY runs bottom-up.
 void Free(HWND window) {
     Window* w = LookupWindow(window);
-    if (!w)
+    if (!w) {
         return;
+    }
     w->destroying = true;
-    for (HWND child : ChildrenOf(window))
+    for (HWND child : ChildrenOf(window)) {
         Free(child);
+    }
     SendMessageA(window, WM_NCDESTROY, 0, 0);
-    for (HWND child : ChildrenOf(window))
+    for (HWND child : ChildrenOf(window)) {
         Free(child);
+    }
     Release(window);
 }
 
 // Top-down: a window hears WM_DESTROY while its children still exist.
 void SendDestroy(HWND window) {
     Window* w = LookupWindow(window);
-    if (!w || w->destroying)
+    if (!w || w->destroying) {
         return;
+    }
     w->destroying = true;
-    if (Thread().active == window)
+    if (Thread().active == window) {
         ActivateOther(window);
+    }
     SendMessageA(window, WM_DESTROY, 0, 0);
-    for (HWND child : ChildrenOf(window))
+    for (HWND child : ChildrenOf(window)) {
         SendDestroy(child);
+    }
 }
 
 std::vector<HWND> OwnedNewestFirst(HWND owner) {
     std::vector<HWND> owned;
     auto& windows = Thread().windows;
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        if (it->second->owner == owner && !(it->second->style & WS_CHILD))
+        if (it->second->owner == owner && !(it->second->style & WS_CHILD)) {
             owned.push_back(it->second->handle);
+        }
     }
     return owned;
 }
@@ -87,26 +99,33 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         Fail(ERROR_TLW_WITH_WSCHILD);
         return nullptr;
     }
-    if (parent && !LiveWindow(parent))
+    if (parent && !LiveWindow(parent)) {
         return nullptr;
-    if (x == CW_USEDEFAULT)
+    }
+    if (x == CW_USEDEFAULT) {
         x = y = 0;
-    if (y == CW_USEDEFAULT)
+    }
+    if (y == CW_USEDEFAULT) {
         y = 0;
+    }
     if (width == CW_USEDEFAULT) {
         width = child ? 0 : defaultWidth;
         height = child ? 0 : defaultHeight;
     }
-    if (width < 0)
+    if (width < 0) {
         width = 0;
-    if (height < 0)
+    }
+    if (height < 0) {
         height = 0;
+    }
     bool overlapped = (style & (WS_CHILD | WS_POPUP)) == 0;
     DWORD actualStyle = style & ~DWORD(WS_VISIBLE);
-    if (!child)
+    if (!child) {
         actualStyle |= WS_CLIPSIBLINGS;
-    if (overlapped)
+    }
+    if (overlapped) {
         actualStyle |= WS_CAPTION;
+    }
 
     auto record = std::make_unique<Window>();
     HWND window = reinterpret_cast<HWND>(nextHandle.fetch_add(4));
@@ -153,35 +172,43 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         Free(window);
         return nullptr;
     }
-    if (!LookupWindow(window))
+    if (!LookupWindow(window)) {
         return nullptr;
+    }
     if (SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         Free(window);
         return nullptr;
     }
     Window* created = LookupWindow(window);
-    if (!created)
+    if (!created) {
         return nullptr;
-    if (!created->needsFirstSize)
+    }
+    if (!created->needsFirstSize) {
         SendSizeAndMove(window);
-    if ((style & WS_VISIBLE) && LookupWindow(window))
+    }
+    if ((style & WS_VISIBLE) && LookupWindow(window)) {
         ShowWindowAs(window, SW_SHOW);
+    }
     return LookupWindow(window) ? window : nullptr;
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
     Window* w = LiveWindow(window);
-    if (!w)
+    if (!w) {
         return FALSE;
+    }
     // A destruction already under way finishes the job; starting again would recurse.
-    if (w->destroying)
+    if (w->destroying) {
         return TRUE;
-    if (w->style & WS_VISIBLE)
+    }
+    if (w->style & WS_VISIBLE) {
         ShowWindowAs(window, SW_HIDE);
+    }
     if (LookupWindow(window) && !(LookupWindow(window)->style & WS_CHILD)) {
         for (HWND owned : OwnedNewestFirst(window)) {
-            if (LookupWindow(owned))
+            if (LookupWindow(owned)) {
                 DestroyWindow(owned);
+            }
         }
     }
     SendDestroy(window);

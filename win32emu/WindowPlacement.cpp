@@ -8,12 +8,14 @@ namespace win32emu {
 
 void SendSizeAndMove(HWND window) {
     Window* w = LookupWindow(window);
-    if (!w)
+    if (!w) {
         return;
+    }
     int x = w->x, y = w->y;
     SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->width, w->height));
-    if (LookupWindow(window))
+    if (LookupWindow(window)) {
         SendMessageA(window, WM_MOVE, 0, MAKELPARAM(x, y));
+    }
 }
 
 } // namespace win32emu
@@ -21,12 +23,15 @@ void SendSizeAndMove(HWND window) {
 BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
     (void)repaint; // nothing is painted
     Window* w = LiveWindow(window);
-    if (!w)
+    if (!w) {
         return FALSE;
-    if (width < 0)
+    }
+    if (width < 0) {
         width = 0;
-    if (height < 0)
+    }
+    if (height < 0) {
         height = 0;
+    }
     bool moved = w->x != x || w->y != y;
     bool sized = w->width != width || w->height != height;
     w->x = x;
@@ -34,17 +39,20 @@ BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL re
     w->width = width;
     w->height = height;
     // A move answers WM_MOVE before WM_SIZE, unlike creation.
-    if (moved)
+    if (moved) {
         SendMessageA(window, WM_MOVE, 0, MAKELPARAM(x, y));
-    if (sized && LookupWindow(window))
+    }
+    if (sized && LookupWindow(window)) {
         SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+    }
     return TRUE;
 }
 
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
     Window* w = LiveWindow(window);
-    if (!w)
+    if (!w) {
         return FALSE;
+    }
     if (!rect) {
         Fail(ERROR_NOACCESS);
         return FALSE;
@@ -56,19 +64,23 @@ BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
 // The parent of a child window; the owner of a popup; nothing for an overlapped window.
 HWND WINAPI GetParent(HWND window) {
     Window* w = LiveWindow(window);
-    if (!w)
+    if (!w) {
         return nullptr;
-    if (w->style & WS_CHILD)
+    }
+    if (w->style & WS_CHILD) {
         return w->parent;
+    }
     return (w->style & WS_POPUP) ? w->owner : nullptr;
 }
 
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
-    if (!window)
+    if (!window) {
         return TRUE; // the whole screen, which we do not have
+    }
     Window* w = LiveWindow(window);
-    if (!w)
+    if (!w) {
         return FALSE;
+    }
     ++w->invalidations;
     w->lastInvalidationWhole = rect == nullptr;
     w->lastInvalidationErase = erase;
@@ -86,11 +98,14 @@ int Win32EmuInvalidations(HWND window) {
 
 BOOL Win32EmuLastInvalidation(HWND window, BOOL* wholeWindow, BOOL* erase) {
     Window* w = LookupWindow(window);
-    if (!w || w->invalidations == 0)
+    if (!w || w->invalidations == 0) {
         return FALSE;
-    if (wholeWindow)
+    }
+    if (wholeWindow) {
         *wholeWindow = w->lastInvalidationWhole;
-    if (erase)
+    }
+    if (erase) {
         *erase = w->lastInvalidationErase;
+    }
     return TRUE;
 }

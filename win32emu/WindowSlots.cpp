@@ -45,16 +45,18 @@ bool Read(Window& w, int index, LONG_PTR* value) {
         return true;
     }
     LONG_PTR* slot = Slot(w, index);
-    if (!slot)
+    if (!slot) {
         return false;
+    }
     *value = *slot;
     return true;
 }
 
 // Answers the previous value; false when the index names nothing writable.
 bool Write(Window& w, int index, LONG_PTR value, LONG_PTR* previous) {
-    if (!Read(w, index, previous))
+    if (!Read(w, index, previous)) {
         return false;
+    }
     switch (index) {
     case GWL_STYLE:
         w.style = DWORD(value);
@@ -91,16 +93,18 @@ bool Write(Window& w, int index, LONG_PTR value, LONG_PTR* previous) {
 LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
     Window* w = LiveWindow(window);
     LONG_PTR value = 0;
-    if (!w || !Read(*w, index, &value))
+    if (!w || !Read(*w, index, &value)) {
         return 0;
+    }
     return value;
 }
 
 LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     Window* w = LiveWindow(window);
     LONG_PTR previous = 0;
-    if (!w || !Write(*w, index, value, &previous))
+    if (!w || !Write(*w, index, value, &previous)) {
         return 0;
+    }
     return previous;
 }
 

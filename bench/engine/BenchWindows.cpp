@@ -19,8 +19,9 @@ LRESULT CALLBACK CountingViewerProc(HWND window, UINT message, WPARAM wParam, LP
         ++viewerHitCount;
         return 0;
     }
-    if (message >= WM_USER)
+    if (message >= WM_USER) {
         return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -45,20 +46,24 @@ const hostkit::EngineClass& RegisteredEngine() {
 
 BenchEngine::BenchEngine() {
     const hostkit::EngineClass& engineClass = RegisteredEngine();
-    if (!engineClass)
+    if (!engineClass) {
         return;
+    }
     host = hostkit::CreateHostWindow(hostkit::HostBehaviour(), "bench");
-    if (!host)
+    if (!host) {
         return;
+    }
     record = hostkit::MakeHostRecord(host);
     engine = hostkit::CreateEngineWindow(engineClass, host, &record, 800, 600);
 }
 
 BenchEngine::~BenchEngine() {
-    if (engine)
+    if (engine) {
         DestroyWindow(engine);
-    if (host)
+    }
+    if (host) {
         DestroyWindow(host);
+    }
     // Whatever the windows posted (a display tick, a failure status) goes with them.
     hostkit::Drain();
 }

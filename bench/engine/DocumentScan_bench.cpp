@@ -44,8 +44,9 @@ class ChunkRecorder : public ChunkReceiver {
         document.codePage = encoding == TextEncoding::Utf8 ? TQ_CODE_PAGE_UTF8 : TQ_CODE_PAGE_1252;
     }
     ChunkBoundaries Boundaries() const override {
-        if (document.chunks.empty())
+        if (document.chunks.empty()) {
             return ChunkBoundaries::Ascii;
+        }
         return document.codePage == TQ_CODE_PAGE_UTF8 ? ChunkBoundaries::Utf8
                                                       : ChunkBoundaries::Windows1252;
     }
@@ -58,8 +59,9 @@ class ChunkRecorder : public ChunkReceiver {
 const Document& DocumentOf(const std::string& name) {
     static std::map<std::string, Document> read;
     auto found = read.find(name);
-    if (found != read.end())
+    if (found != read.end()) {
         return found->second;
+    }
     Document& document = read[name];
     const std::string base = bench_inputs::InputsFolder() + "/" + name;
     ChunkRecorder recorder(document);
@@ -92,8 +94,9 @@ void DocumentScan(benchmark::State& state, const char* name) {
         bytes += chunk.length;
         if (++next == document.chunks.size()) {
             next = 0;
-            if (documentHits < 0)
+            if (documentHits < 0) {
                 documentHits = viewerHitCount;
+            }
         }
     }
     state.SetBytesProcessed(bytes);

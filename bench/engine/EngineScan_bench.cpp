@@ -47,10 +47,12 @@ void EngineScan(benchmark::State& state) {
         engine.SendChunk(static_cast<LONG>(slice.offset), text.data() + slice.offset,
                          static_cast<DWORD>(slice.length));
         bytes += static_cast<int64_t>(slice.length);
-        if (++chunks == scan_cases::kCheckedChunks)
+        if (++chunks == scan_cases::kCheckedChunks) {
             checkedHits = viewerHitCount;
-        if (++next == slices.size())
+        }
+        if (++next == slices.size()) {
             next = 0;
+        }
     }
     state.SetBytesProcessed(bytes);
     state.counters["hitsPerMB"] =
@@ -66,8 +68,9 @@ void DictionaryScan(benchmark::State& state) {
     const std::vector<Slice>& slices = Slices(static_cast<size_t>(state.range(2)));
     auto dictionary = std::make_unique<TermDictionary>();
     for (const bench_inputs::Location& location : TermLocations(
-             static_cast<int>(state.range(0)), static_cast<uint32_t>(state.range(1)), numbered))
+             static_cast<int>(state.range(0)), static_cast<uint32_t>(state.range(1)), numbered)) {
         dictionary->AddTerm(location.term.c_str(), location.instance);
+    }
 
     int64_t bytes = 0;
     int64_t hits = 0;
@@ -81,10 +84,12 @@ void DictionaryScan(benchmark::State& state) {
         hits += found.count;
         benchmark::DoNotOptimize(found.starts);
         bytes += static_cast<int64_t>(slice.length);
-        if (++chunks == scan_cases::kCheckedChunks)
+        if (++chunks == scan_cases::kCheckedChunks) {
             checkedHits = hits;
-        if (++next == slices.size())
+        }
+        if (++next == slices.size()) {
             next = 0;
+        }
     }
     state.SetBytesProcessed(bytes);
     state.counters["hitsPerMB"] =
@@ -118,8 +123,9 @@ void EngineScanByCharacter(benchmark::State& state) {
         engine.SendChunk(static_cast<LONG>(slice.offset), text.data() + slice.offset,
                          static_cast<DWORD>(slice.length), codePage);
         bytes += static_cast<int64_t>(slice.length);
-        if (++next == slices.size())
+        if (++next == slices.size()) {
             next = 0;
+        }
     }
     state.SetBytesProcessed(bytes);
     state.counters["hitsPerMB"] =
@@ -128,9 +134,10 @@ void EngineScanByCharacter(benchmark::State& state) {
 
 void ScanArguments(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"set", "terms", "chunk", "numbered"});
-    for (const scan_cases::Case& scanCase : scan_cases::AllCases())
+    for (const scan_cases::Case& scanCase : scan_cases::AllCases()) {
         benchmark->Args({scanCase.set, scanCase.terms, static_cast<int64_t>(scanCase.chunk),
                          scanCase.numbered ? 1 : 0});
+    }
 }
 
 } // namespace

@@ -66,10 +66,12 @@ void TimeChunks(const scan_cases::Case& scanCase, double minTime, Run& run, Send
         const scan_cases::Slice& slice = slices[next];
         run.hits += send(slice.offset, text.data() + slice.offset, slice.length);
         run.bytes += static_cast<int64_t>(slice.length);
-        if (++run.iterations == scan_cases::kCheckedChunks)
+        if (++run.iterations == scan_cases::kCheckedChunks) {
             run.checkedHits = run.hits;
-        if (++next == slices.size())
+        }
+        if (++next == slices.size()) {
             next = 0;
+        }
     } while (SecondsSince(start) < minTime);
     run.seconds = SecondsSince(start);
 }
@@ -97,8 +99,9 @@ Run DictionaryRun(const scan_cases::Case& scanCase, double minTime) {
     Run run;
     auto dictionary = std::make_unique<TermDictionary>();
     for (const bench_inputs::Location& location :
-         scan_cases::TermLocations(scanCase.set, scanCase.terms, scanCase.numbered))
+         scan_cases::TermLocations(scanCase.set, scanCase.terms, scanCase.numbered)) {
         dictionary->AddTerm(location.term.c_str(), location.instance);
+    }
     TimeChunks(scanCase, minTime, run, [&dictionary](size_t, const char* text, size_t length) {
         return static_cast<int64_t>(
             dictionary->ScanChunk(text, static_cast<uint32_t>(length)).count);
@@ -108,8 +111,9 @@ Run DictionaryRun(const scan_cases::Case& scanCase, double minTime) {
 
 bool TakeFlag(const char* argument, const char* name, std::string& value) {
     const size_t length = std::strlen(name);
-    if (std::strncmp(argument, name, length) != 0 || argument[length] != '=')
+    if (std::strncmp(argument, name, length) != 0 || argument[length] != '=') {
         return false;
+    }
     value = argument + length + 1;
     return true;
 }
@@ -121,19 +125,22 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.filter = value;
         } else if (TakeFlag(argv[i], "--benchmark_repetitions", value)) {
             options.repetitions = std::atoi(value.c_str());
-            if (options.repetitions < 1)
+            if (options.repetitions < 1) {
                 return false;
+            }
         } else if (TakeFlag(argv[i], "--benchmark_min_time", value)) {
             options.minTime = std::atof(value.c_str());
-            if (!(options.minTime > 0))
+            if (!(options.minTime > 0)) {
                 return false;
+            }
         } else if (TakeFlag(argv[i], "--benchmark_out", value)) {
             options.out = value;
         } else if (TakeFlag(argv[i], "--benchmark_enable_random_interleaving", value)) {
             options.interleave = value == "true";
         } else if (TakeFlag(argv[i], "--benchmark_out_format", value)) {
-            if (value != "json")
+            if (value != "json") {
                 return false;
+            }
         } else {
             return false;
         }
@@ -155,10 +162,12 @@ std::string JsonEntry(const std::string& name, const std::string& runName, const
                   bytesPerSecond, hitsPerMB, static_cast<long long>(checkedHits));
     std::string entry = "    {\"name\": \"" + name + "\", \"run_name\": \"" + runName +
                         "\", \"run_type\": \"" + type + "\", ";
-    if (aggregate)
+    if (aggregate) {
         entry += "\"aggregate_name\": \"" + std::string(aggregate) + "\", ";
-    if (run.failed)
+    }
+    if (run.failed) {
         entry += "\"error_occurred\": true, \"error_message\": \"" + run.error + "\", ";
+    }
     return entry + numbers + "}";
 }
 
@@ -189,18 +198,21 @@ std::string Json(const std::vector<Benchmark>& benchmarks, int repetitions) {
             rates.push_back(BytesPerSecond(run));
             hits.push_back(HitsPerMB(run));
             checked.push_back(static_cast<double>(run.checkedHits));
-            if (run.failed)
+            if (run.failed) {
                 failed = run;
+            }
         }
-        if (repetitions > 1)
+        if (repetitions > 1) {
             entries.push_back(JsonEntry(benchmark.name + "_median", benchmark.name, "aggregate",
                                         "median", failed, Median(rates), Median(hits),
                                         static_cast<int64_t>(Median(checked))));
+        }
     }
     std::string json = "{\n  \"context\": {\"library_build_type\": \"self-timed driver\"},\n"
                        "  \"benchmarks\": [\n";
-    for (size_t i = 0; i < entries.size(); ++i)
+    for (size_t i = 0; i < entries.size(); ++i) {
         json += entries[i] + (i + 1 < entries.size() ? ",\n" : "\n");
+    }
     return json + "  ]\n}\n";
 }
 
@@ -220,23 +232,27 @@ int main(int argc, char** argv) {
         for (const scan_cases::Case& scanCase : scan_cases::AllCases()) {
             std::string name = std::string(engine ? "EngineScan/" : "DictionaryScan/") +
                                scan_cases::CaseName(scanCase);
-            if (std::regex_search(name, filter))
+            if (std::regex_search(name, filter)) {
                 benchmarks.push_back({name, engine, scanCase, {}});
+            }
         }
     }
     // Built before any clock runs, as Google Benchmark's programs build them on first use
     // inside their untimed setup.
     corpus::Text();
     std::vector<size_t> order(benchmarks.size());
-    for (size_t i = 0; i < order.size(); ++i)
+    for (size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
+    }
     corpus::Random random(0x5EED0301);
     for (int repetition = 0; repetition < options.repetitions; ++repetition) {
         // Repetitions of different cases interleaved, so that a burst of load on the machine
         // spreads over all of them.
-        if (options.interleave)
-            for (size_t i = order.size(); i > 1; --i)
+        if (options.interleave) {
+            for (size_t i = order.size(); i > 1; --i) {
                 std::swap(order[i - 1], order[random.Below(static_cast<uint32_t>(i))]);
+            }
+        }
         for (size_t index : order) {
             Benchmark& benchmark = benchmarks[index];
             Run run = benchmark.engine ? EngineRun(benchmark.scanCase, options.minTime)
@@ -251,16 +267,20 @@ int main(int argc, char** argv) {
     if (!options.out.empty()) {
         std::FILE* file = std::fopen(options.out.c_str(), "wb");
         bool written = file && std::fwrite(json.data(), 1, json.size(), file) == json.size();
-        if (file && std::fclose(file) != 0)
+        if (file && std::fclose(file) != 0) {
             written = false;
+        }
         if (!written) {
             std::fprintf(stderr, "tq_engine_scan_dll: cannot write %s\n", options.out.c_str());
             return 1;
         }
     }
-    for (const Benchmark& benchmark : benchmarks)
-        for (const Run& run : benchmark.runs)
-            if (run.failed)
+    for (const Benchmark& benchmark : benchmarks) {
+        for (const Run& run : benchmark.runs) {
+            if (run.failed) {
                 return 1;
+            }
+        }
+    }
     return 0;
 }

@@ -28,14 +28,16 @@ class ZipfRanks {
   public:
     explicit ZipfRanks(size_t ranks) : cumulative(ranks), guide(kGuide + 1) {
         double total = 0;
-        for (size_t rank = 0; rank < ranks; ++rank)
+        for (size_t rank = 0; rank < ranks; ++rank) {
             cumulative[rank] = total += 1.0 / static_cast<double>(rank + 1);
+        }
         this->total = total;
         size_t rank = 0;
         for (size_t g = 0; g <= kGuide; ++g) {
             double bound = total * static_cast<double>(g) / kGuide;
-            while (rank + 1 < ranks && cumulative[rank] <= bound)
+            while (rank + 1 < ranks && cumulative[rank] <= bound) {
                 ++rank;
+            }
             guide[g] = rank;
         }
     }
@@ -44,8 +46,9 @@ class ZipfRanks {
         double unit = random.Unit();
         double pick = unit * total;
         size_t rank = guide[static_cast<size_t>(unit * kGuide)];
-        while (rank + 1 < cumulative.size() && cumulative[rank] <= pick)
+        while (rank + 1 < cumulative.size() && cumulative[rank] <= pick) {
             ++rank;
+        }
         return rank;
     }
 
@@ -108,17 +111,20 @@ std::string InputsFolder() {
                                        : std::filesystem::temp_directory_path() / "tq-bench-inputs";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder, error))
+    if (!std::filesystem::is_directory(folder, error)) {
         return std::string();
+    }
     return std::filesystem::absolute(folder, error).string();
 }
 
 const std::vector<std::string>& PlainVocabulary() {
     static const std::vector<std::string> words = [] {
         std::vector<std::string> kept;
-        for (const std::string& word : corpus::Vocabulary())
-            if (IsLetterWord(word))
+        for (const std::string& word : corpus::Vocabulary()) {
+            if (IsLetterWord(word)) {
                 kept.push_back(word);
+            }
+        }
         return kept;
     }();
     return words;
@@ -139,13 +145,15 @@ const std::vector<std::string>& MixedVocabulary() {
                         kMixedLetters[random.Below(sizeof kMixedLetters / sizeof *kMixedLetters)];
                     // Only ASCII letters are replaced, so no character is cut.
                     size_t at = random.Below(static_cast<uint32_t>(word.size()));
-                    while (static_cast<unsigned char>(word[at]) >= 0x80)
+                    while (static_cast<unsigned char>(word[at]) >= 0x80) {
                         at = (at + 1) % word.size();
+                    }
                     word.replace(at, 1, letter);
                 }
             }
-            if (seen.insert(word).second)
+            if (seen.insert(word).second) {
                 kept.push_back(word);
+            }
         }
         return kept;
     }();
@@ -167,12 +175,14 @@ namespace {
 bool WriteZipfText(const std::string& path, uint64_t bytes, const std::vector<std::string>& words,
                    const PlainSeparator* separators, size_t separatorCount, uint64_t seed) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file)
+    if (!file) {
         return false;
+    }
     const ZipfRanks ranks(words.size());
     uint32_t separatorTotal = 0;
-    for (size_t i = 0; i < separatorCount; ++i)
+    for (size_t i = 0; i < separatorCount; ++i) {
         separatorTotal += separators[i].weight;
+    }
 
     corpus::Random random(seed);
     std::string buffer;
@@ -184,8 +194,9 @@ bool WriteZipfText(const std::string& path, uint64_t bytes, const std::vector<st
         const std::string& word = words[ranks.Draw(random)];
         size_t first = buffer.size();
         buffer += word;
-        if (capitalize && buffer[first] >= 'a' && buffer[first] <= 'z')
+        if (capitalize && buffer[first] >= 'a' && buffer[first] <= 'z') {
             buffer[first] = static_cast<char>(buffer[first] - 'a' + 'A');
+        }
         uint32_t choice = random.Below(separatorTotal);
         for (size_t i = 0; i < separatorCount; ++i) {
             const PlainSeparator& separator = separators[i];
@@ -200,14 +211,17 @@ bool WriteZipfText(const std::string& path, uint64_t bytes, const std::vector<st
             size_t take = static_cast<size_t>(std::min<uint64_t>(buffer.size(), bytes - written));
             // The file ends between characters: a few bytes short rather than inside one.
             const bool last = take < buffer.size();
-            while (last && take > 0 && (static_cast<unsigned char>(buffer[take]) & 0xC0) == 0x80)
+            while (last && take > 0 && (static_cast<unsigned char>(buffer[take]) & 0xC0) == 0x80) {
                 --take;
-            if (std::fwrite(buffer.data(), 1, take, file.get()) != take)
+            }
+            if (std::fwrite(buffer.data(), 1, take, file.get()) != take) {
                 return false;
+            }
             written += take;
             buffer.clear();
-            if (last)
+            if (last) {
                 break;
+            }
         }
     }
     return std::fflush(file.get()) == 0;
@@ -227,11 +241,13 @@ std::vector<std::string> TermsOf(const std::vector<std::string>& words, uint32_t
                                  uint64_t seed) {
     corpus::Random random(seed);
     std::set<uint32_t> ranks;
-    while (ranks.size() < std::min<size_t>(count, words.size()))
+    while (ranks.size() < std::min<size_t>(count, words.size())) {
         ranks.insert(random.Below(static_cast<uint32_t>(words.size())));
+    }
     std::vector<std::string> terms;
-    for (uint32_t rank : ranks)
+    for (uint32_t rank : ranks) {
         terms.push_back(words[rank]);
+    }
     return terms;
 }
 
@@ -243,8 +259,9 @@ std::string HighlightFileText(const std::string& href, const std::vector<Highlig
         text += "<HIGHLIGHT WEIGHT=\"" + std::to_string(100 - h % 100) + "\">\n";
         for (const Location& location : highlights[h]) {
             text += "<LOCATION CONTENT=\"" + location.term + "\"";
-            if (location.instance >= 0)
+            if (location.instance >= 0) {
                 text += " INSTANCE=\"" + std::to_string(location.instance) + "\"";
+            }
             text += ">\n";
         }
         text += "</HIGHLIGHT>\n";
@@ -258,8 +275,9 @@ std::vector<Highlight> OpenShape(uint32_t locations, uint32_t distinctTerms) {
     corpus::Random random(0x5EED0202);
     std::vector<uint32_t> firstUse(terms.size());
     std::iota(firstUse.begin(), firstUse.end(), 0u);
-    for (size_t i = firstUse.size(); i > 1; --i)
+    for (size_t i = firstUse.size(); i > 1; --i) {
         std::swap(firstUse[i - 1], firstUse[random.Below(static_cast<uint32_t>(i))]);
+    }
 
     std::vector<int32_t> lastInstance(terms.size(), -1);
     std::vector<Location> all;
@@ -268,8 +286,9 @@ std::vector<Highlight> OpenShape(uint32_t locations, uint32_t distinctTerms) {
         uint32_t term =
             i < firstUse.size() ? firstUse[i] : random.Below(static_cast<uint32_t>(terms.size()));
         int32_t instance = -1;
-        if (term % 2)
+        if (term % 2) {
             instance = lastInstance[term] += 1 + static_cast<int32_t>(random.Below(4));
+        }
         all.push_back({terms[term], instance});
     }
 

@@ -23,8 +23,9 @@ struct OpenFile {
 const OpenFile& WrittenOpenFile(uint32_t locations) {
     static std::map<uint32_t, OpenFile> written;
     auto found = written.find(locations);
-    if (found != written.end())
+    if (found != written.end()) {
         return found->second;
+    }
     std::string folder = bench_inputs::InputsFolder();
     std::string path = folder + "/open-" + std::to_string(locations) + ".hl";
     std::vector<bench_inputs::Highlight> shape = bench_inputs::OpenShape(locations, kDistinctTerms);

@@ -26,11 +26,13 @@ bool WriteDocument(const std::string& folder, const std::string& name, uint64_t 
                    const std::vector<std::string>& terms,
                    TextWriter write = bench_inputs::WritePlainText) {
     std::string document = folder + "/" + name + ".txt";
-    if (!write(document, mebibytes << 20))
+    if (!write(document, mebibytes << 20)) {
         return false;
+    }
     bench_inputs::Highlight locations;
-    for (const std::string& term : terms)
+    for (const std::string& term : terms) {
         locations.push_back({term, -1});
+    }
     return bench_inputs::WriteTextFile(folder + "/" + name + ".hl",
                                        bench_inputs::HighlightFileText(document, {locations}));
 }
@@ -38,16 +40,18 @@ bool WriteDocument(const std::string& folder, const std::string& name, uint64_t 
 // One term a line, as grep -f reads them.
 std::string TermList(const std::vector<std::string>& terms) {
     std::string list;
-    for (const std::string& term : terms)
+    for (const std::string& term : terms) {
         list += term + "\n";
+    }
     return list;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 4)
+    if (argc != 2 && argc != 4) {
         return Usage();
+    }
     // The highlight files link to their documents by absolute path.
     std::error_code error;
     std::string folder = std::filesystem::absolute(argv[1], error).string();
@@ -56,8 +60,9 @@ int main(int argc, char** argv) {
     if (argc == 4) {
         char* end = nullptr;
         unsigned long long mebibytes = std::strtoull(argv[3], &end, 10);
-        if (!*argv[2] || *end || mebibytes == 0 || mebibytes >= 2048)
+        if (!*argv[2] || *end || mebibytes == 0 || mebibytes >= 2048) {
             return Usage();
+        }
         written = WriteDocument(folder, argv[2], mebibytes, terms);
     } else {
         const std::vector<std::string> mixedTerms = bench_inputs::MixedTerms(kTerms, 0x5EED0403);

@@ -21,14 +21,16 @@ HostBehaviour* BehaviourOf(HWND window) {
 }
 
 LRESULT DefaultAnswer(const HostBehaviour& behaviour, const HostMessage& m) {
-    if (m.message != HM_NOTIFY)
+    if (m.message != HM_NOTIFY) {
         return m.message >= WM_USER ? 0 : DefWindowProcA(m.window, m.message, m.wParam, m.lParam);
+    }
     switch (m.wParam) {
     case HQ_VIEW_NAME_1:
     case HQ_VIEW_NAME_2: {
         SizedText* name = reinterpret_cast<SizedText*>(m.lParam);
-        if (!name)
+        if (!name) {
             return 0;
+        }
         size_t length = std::min<size_t>(behaviour.viewName.size(), TQ_VIEW_NAME_CAPACITY - 1);
         std::memcpy(name->text, behaviour.viewName.data(), length);
         name->text[length] = '\0';
@@ -53,22 +55,26 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         delete behaviour;
         return DefWindowProcA(window, message, wParam, lParam);
     }
-    if (!behaviour)
+    if (!behaviour) {
         return DefWindowProcA(window, message, wParam, lParam);
-    if (message == HM_NOTIFY && wParam == HN_STATUS && lParam == HN_STATUS_FAILED)
+    }
+    if (message == HM_NOTIFY && wParam == HN_STATUS && lParam == HN_STATUS_FAILED) {
         ++failureReports;
+    }
     const HostMessage m = {window, message, wParam, lParam,
                            IsBeingDispatched(window, message, wParam, lParam)};
     LRESULT result = 0;
-    if (behaviour->answer && behaviour->answer(m, &result))
+    if (behaviour->answer && behaviour->answer(m, &result)) {
         return result;
+    }
     return DefaultAnswer(*behaviour, m);
 }
 
 LONG CALLBACK DisplayCallback(HostCreateRecord* record, DisplayCallbackRecord* display) {
     HostBehaviour* behaviour = record ? BehaviourOf(record->hostWindow) : nullptr;
-    if (behaviour && behaviour->onDisplay)
+    if (behaviour && behaviour->onDisplay) {
         behaviour->onDisplay(record, display);
+    }
     return 0;
 }
 

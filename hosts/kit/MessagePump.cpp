@@ -12,8 +12,9 @@ WNDPROC engineProcedure = nullptr;
 
 bool PumpOnce() {
     MSG msg;
-    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         return false;
+    }
     const MSG* outer = dispatching;
     dispatching = &msg;
 #ifndef _WIN32
@@ -39,9 +40,11 @@ void Drain() {
 
 void PumpFor(unsigned milliseconds) {
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < milliseconds)
-        if (!PumpOnce())
+    while (GetTickCount() - start < milliseconds) {
+        if (!PumpOnce()) {
             Sleep(1);
+        }
+    }
 }
 
 bool IsBeingDispatched(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

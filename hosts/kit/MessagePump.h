@@ -17,10 +17,12 @@ void PumpFor(unsigned milliseconds);
 template <typename Done> bool PumpUntil(Done done, unsigned timeout = 2000) {
     const DWORD start = GetTickCount();
     while (!done()) {
-        if (GetTickCount() - start > timeout)
+        if (GetTickCount() - start > timeout) {
             return false;
-        if (!PumpOnce())
+        }
+        if (!PumpOnce()) {
             Sleep(1);
+        }
     }
     return true;
 }

@@ -22,25 +22,31 @@ inline unsigned char AsciiUpper(unsigned char c) {
 
 inline bool EqualNoCase(const char* a, const char* b) {
     for (;; ++a, ++b) {
-        if (AsciiLower(*a) != AsciiLower(*b))
+        if (AsciiLower(*a) != AsciiLower(*b)) {
             return false;
-        if (!*a)
+        }
+        if (!*a) {
             return true;
+        }
     }
 }
 
 // The first n bytes of each, zero bytes included.
 inline bool EqualNoCase(const char* a, const char* b, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+    for (size_t i = 0; i < n; ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
             return false;
+        }
+    }
     return true;
 }
 
 // True when text begins with all of prefix.
 inline bool BeginsWithNoCase(const char* text, const char* prefix) {
-    for (; *prefix; ++text, ++prefix)
-        if (AsciiLower(*text) != AsciiLower(*prefix))
+    for (; *prefix; ++text, ++prefix) {
+        if (AsciiLower(*text) != AsciiLower(*prefix)) {
             return false;
+        }
+    }
     return true;
 }

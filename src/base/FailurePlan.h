@@ -20,11 +20,13 @@ class FailureSeam {
     // Counts one call; true when the plan has it fail.
     bool Fails() {
         ++calls;
-        if (plan.failAt <= 0)
+        if (plan.failAt <= 0) {
             return false;
+        }
         const bool fail = plan.persistent ? calls >= plan.failAt : calls == plan.failAt;
-        if (fail)
+        if (fail) {
             ++injected;
+        }
         return fail;
     }
 

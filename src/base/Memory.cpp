@@ -10,24 +10,28 @@ long liveBlocks = 0;
 } // namespace
 
 void* MemAlloc(size_t bytes) {
-    if (allocations.Fails())
+    if (allocations.Fails()) {
         return nullptr;
+    }
     void* block = std::malloc(bytes ? bytes : 1);
-    if (block)
+    if (block) {
         ++liveBlocks;
+    }
     return block;
 }
 
 void* MemAllocZero(size_t bytes) {
     void* block = MemAlloc(bytes);
-    if (block)
+    if (block) {
         std::memset(block, 0, bytes);
+    }
     return block;
 }
 
 void MemFree(void* block) {
-    if (!block)
+    if (!block) {
         return;
+    }
     --liveBlocks;
     std::free(block);
 }
@@ -35,8 +39,9 @@ void MemFree(void* block) {
 char* MemStrDup(const char* text) {
     size_t length = std::strlen(text) + 1;
     char* copy = static_cast<char*>(MemAlloc(length));
-    if (copy)
+    if (copy) {
         std::memcpy(copy, text, length);
+    }
     return copy;
 }
 

@@ -4,7 +4,8 @@
 #include "engine/EngineWindow.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH || reason == DLL_THREAD_ATTACH)
+    if (reason == DLL_PROCESS_ATTACH || reason == DLL_THREAD_ATTACH) {
         RegisterEngineClass(module);
+    }
     return TRUE;
 }

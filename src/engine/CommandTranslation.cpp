@@ -34,9 +34,11 @@ const SubCodeMap kSubCodeMaps[] = {
 };
 
 const SubCodeMap* FindSubCodeMap(UINT message) {
-    for (const SubCodeMap& map : kSubCodeMaps)
-        if (map.message == message)
+    for (const SubCodeMap& map : kSubCodeMaps) {
+        if (map.message == message) {
             return &map;
+        }
+    }
     return nullptr;
 }
 
@@ -70,15 +72,18 @@ LRESULT TranslateHostCommand(EngineInstance* instance, UINT message, WPARAM wPar
     }
 
     const SubCodeMap* map = FindSubCodeMap(message);
-    if (!map) // WM_USER + 4701 to 4709: any sub-code, unchanged
+    if (!map) { // WM_USER + 4701 to 4709: any sub-code, unchanged
         return SendToViewer(instance, message - kViewerOffset, wParam, lParam);
+    }
 
-    if (wParam < map->first || wParam > map->last)
+    if (wParam < map->first || wParam > map->last) {
         return 0;
+    }
     WPARAM mapped = map->remap ? map->remap[wParam - map->first] : wParam;
 
-    if (message == VEM_CMD_4501 && wParam == 2 && static_cast<ULONG_PTR>(lParam) > 2)
+    if (message == VEM_CMD_4501 && wParam == 2 && static_cast<ULONG_PTR>(lParam) > 2) {
         return 0;
+    }
     if (message == VEM_CMD_4507 && wParam == 2) {
         if (!lParam) {
             ReportFault(instance);

@@ -16,8 +16,9 @@ const LONG kStatusPlain = 200; // with 0, the callback's way of saying "no highl
 void CallDisplayCallback(EngineInstance* instance, DisplayCallbackRecord* record) {
     DisplayCallbackProc callback =
         instance->hostRecord ? instance->hostRecord->displayCallback : nullptr;
-    if (callback) // a host without a callback simply leaves the status at 0
+    if (callback) { // a host without a callback simply leaves the status at 0
         callback(instance->hostRecord, record);
+    }
 }
 
 // Copies the host's count-prefixed array. Refuses a negative count, and one whose byte size
@@ -27,8 +28,9 @@ LRESULT StoreOptionArray(OptionCache* options, const LONG* hostArray) {
     options->arrayInProgress = nullptr;
 
     const LONG count = hostArray[0];
-    if (count < 0 || static_cast<uint32_t>(count) > (UINT32_MAX - 4) / 4)
+    if (count < 0 || static_cast<uint32_t>(count) > (UINT32_MAX - 4) / 4) {
         return 0;
+    }
     const size_t bytes = static_cast<size_t>(count) * 4 + 4;
     LONG* copy = static_cast<LONG*>(MemAlloc(bytes));
     if (copy) {
@@ -38,8 +40,9 @@ LRESULT StoreOptionArray(OptionCache* options, const LONG* hostArray) {
     }
     // A copy the viewer was never handed can go at once; the handed one waits for its
     // successor to be handed over.
-    if (options->optionArray != options->handedArray)
+    if (options->optionArray != options->handedArray) {
         MemFree(options->optionArray);
+    }
     options->optionArray = copy;
     return 1;
 }
@@ -57,8 +60,9 @@ void HandOverOptionArray(EngineInstance* instance, bool* ok) {
 } // namespace
 
 void OnDisplayTimer(EngineInstance* instance, HWND window, UINT_PTR timerId) {
-    if (!instance || instance->displayStarted || !instance->documentPath[0])
+    if (!instance || instance->displayStarted || !instance->documentPath[0]) {
         return;
+    }
     instance->displayStarted = 1;
     KillTimer(window, timerId);
 
@@ -71,17 +75,19 @@ void OnDisplayTimer(EngineInstance* instance, HWND window, UINT_PTR timerId) {
 
     LONG displayValue = 0;
     if (SendMessageA(instance->hostWindow, HM_NOTIFY, HQ_DISPLAY_VALUE,
-                     reinterpret_cast<LPARAM>(&displayValue)))
+                     reinterpret_cast<LPARAM>(&displayValue))) {
         request.displayValue = displayValue;
+    }
 
     DisplayCallbackRecord record;
     memset(&record, 0, sizeof record);
     record.documentPath = request.documentPath;
     CallDisplayCallback(instance, &record);
 
-    if (record.status != 0 && record.status != kStatusPlain)
+    if (record.status != 0 && record.status != kStatusPlain) {
         SendToViewer(instance, VWM_SET_HIGHLIGHT_STYLE, 0,
                      reinterpret_cast<LPARAM>(&instance->highlightStyle));
+    }
 
     // The terms of earlier opens stay, but the document shown now is numbered from its own
     // first word, and its first hit is brought into view as the first of any would be.
@@ -95,8 +101,9 @@ void OnDisplayTimer(EngineInstance* instance, HWND window, UINT_PTR timerId) {
 
     HWND focus = nullptr;
     if (SendToViewer(instance, VWM_QUERY, VWQ_FOCUS_WINDOW, reinterpret_cast<LPARAM>(&focus)) &&
-        focus)
+        focus) {
         SetFocus(focus);
+    }
 }
 
 LRESULT OnOption(EngineInstance* instance, WPARAM subCode, LPARAM value) {
@@ -126,21 +133,27 @@ LRESULT OnOption(EngineInstance* instance, WPARAM subCode, LPARAM value) {
 void ReplayOptions(EngineInstance* instance) {
     OptionCache* options = &instance->options;
     bool ok = true;
-    if (options->option1Pending)
+    if (options->option1Pending) {
         SendToViewer(instance, VWM_OPTION, VWO_CACHED_1, options->optionValue);
-    if (options->option8Pending)
+    }
+    if (options->option8Pending) {
         ok = SendToViewer(instance, VWM_OPTION, VWO_CACHED_8, options->optionValue) != 0;
-    if (options->optionArray && ok)
+    }
+    if (options->optionArray && ok) {
         HandOverOptionArray(instance, &ok);
-    if (options->option10Pending && ok)
+    }
+    if (options->option10Pending && ok) {
         ok = SendToViewer(instance, VWM_OPTION, VWO_CACHED_10, 1) != 0;
-    if (options->option3Pending && ok)
+    }
+    if (options->option3Pending && ok) {
         SendToViewer(instance, VWM_OPTION, VWO_CACHED_3, 0);
+    }
 }
 
 void ReleaseOptionCache(OptionCache* options) {
-    if (options->handedArray != options->optionArray)
+    if (options->handedArray != options->optionArray) {
         MemFree(options->handedArray);
+    }
     MemFree(options->optionArray);
     MemFree(options->arrayInProgress);
     options->optionArray = options->handedArray = options->arrayInProgress = nullptr;

@@ -11,8 +11,9 @@
 
 int RegisterEngineClass(HINSTANCE module) {
     WNDCLASSA existing;
-    if (GetClassInfoA(module, TQ_ENGINE_CLASS, &existing))
+    if (GetClassInfoA(module, TQ_ENGINE_CLASS, &existing)) {
         return 1;
+    }
     WNDCLASSA windowClass = {};
     windowClass.style = 0;
     windowClass.lpfnWndProc = VEWndProc;
@@ -31,8 +32,9 @@ EngineInstance* InstanceOf(HWND window) {
 }
 
 LRESULT SendToViewer(EngineInstance* instance, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!instance->viewerWindow)
+    if (!instance->viewerWindow) {
         return 0;
+    }
     return SendMessageA(instance->viewerWindow, message, wParam, lParam);
 }
 
@@ -45,8 +47,9 @@ HWND QueryViewerFocusWindow(EngineInstance* instance) {
 static void AskHostForViewName(EngineInstance* instance) {
     LONG* viewKind = &instance->viewKind;
     if (!SendMessageA(instance->hostWindow, HM_NOTIFY, HQ_VIEW_KIND,
-                      reinterpret_cast<LPARAM>(viewKind)))
+                      reinterpret_cast<LPARAM>(viewKind))) {
         *viewKind = 1;
+    }
 
     SizedText name;
     memset(&name, 0, sizeof name);
@@ -55,16 +58,18 @@ static void AskHostForViewName(EngineInstance* instance) {
                  reinterpret_cast<LPARAM>(&name));
 
     size_t length = 0;
-    while (length < TQ_VIEW_NAME_CAPACITY && length < TQ_VIEW_NAME_SIZE - 1 && name.text[length])
+    while (length < TQ_VIEW_NAME_CAPACITY && length < TQ_VIEW_NAME_SIZE - 1 && name.text[length]) {
         ++length;
+    }
     memcpy(instance->viewName, name.text, length);
     instance->viewName[length] = '\0';
 }
 
 int OnCreate(HWND window, const CREATESTRUCTA* create) {
     void* block = MemAllocZero(sizeof(EngineInstance));
-    if (!block)
+    if (!block) {
         return 0;
+    }
     EngineInstance* instance = static_cast<EngineInstance*>(block);
     instance->engineWindow = window;
     new (&instance->dictionary) TermDictionary();
@@ -89,8 +94,9 @@ int OnCreate(HWND window, const CREATESTRUCTA* create) {
 }
 
 void OnDestroy(EngineInstance* instance) {
-    if (!instance)
+    if (!instance) {
         return;
+    }
     if (instance->viewerWindow) {
         HWND viewer = instance->viewerWindow;
         instance->viewerWindow = nullptr;
@@ -103,16 +109,19 @@ void OnDestroy(EngineInstance* instance) {
 }
 
 void OnSize(EngineInstance* instance, LPARAM size) {
-    if (instance->viewerWindow)
+    if (instance->viewerWindow) {
         MoveWindow(instance->viewerWindow, 0, 0, LOWORD(size), HIWORD(size), FALSE);
+    }
 }
 
 void OnSetFocus(EngineInstance* instance) {
-    if (!instance->viewerWindow)
+    if (!instance->viewerWindow) {
         return;
+    }
     HWND focus = QueryViewerFocusWindow(instance);
-    if (focus)
+    if (focus) {
         SetFocus(focus);
+    }
 }
 
 void ReportFault(EngineInstance* instance) {

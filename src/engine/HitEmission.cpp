@@ -13,8 +13,9 @@ static LONG AbsoluteOffset(LONG baseOffset, int32_t start) {
 }
 
 void OnTextChunk(EngineInstance* instance, const TextChunk* chunk, WordRules rules) {
-    if (!chunk || !chunk->text)
+    if (!chunk || !chunk->text) {
         return;
+    }
     // A chunk handed over from inside one of our own hit sends would refill the hit list
     // that the outer loop is still reading; it goes unmarked, but its words are counted.
     if (instance->emittingHits) {
@@ -24,17 +25,19 @@ void OnTextChunk(EngineInstance* instance, const TextChunk* chunk, WordRules rul
 
     const HitList& hits = instance->dictionary.ScanChunk(chunk->text, chunk->length, rules);
     instance->emittingHits = 1;
-    for (int32_t k = 0; k < hits.count; ++k)
+    for (int32_t k = 0; k < hits.count; ++k) {
         SendToViewer(instance, VWM_ADD_HIT, static_cast<WPARAM>(hits.lengths[k]),
                      static_cast<LPARAM>(AbsoluteOffset(chunk->baseOffset, hits.starts[k])));
+    }
     instance->emittingHits = 0;
 
     if (instance->showFirstHit && !instance->firstHitSent && hits.count > 0) {
         instance->firstHitSent = 1;
         instance->gotoRecord.offset = AbsoluteOffset(chunk->baseOffset, hits.starts[0]);
-        if (instance->viewerWindow)
+        if (instance->viewerWindow) {
             PostMessageA(instance->viewerWindow, VWM_GOTO, 0,
                          reinterpret_cast<LPARAM>(&instance->gotoRecord));
+        }
     }
 }
 

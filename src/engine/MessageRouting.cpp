@@ -43,16 +43,18 @@ void OnChar(HWND window, WPARAM character) {
 LRESULT RelayToFocusWindow(EngineInstance* instance, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND focus = QueryViewerFocusWindow(instance);
     // A viewer naming the engine window itself would send the relay round for ever.
-    if (!focus || focus == instance->engineWindow || !IsWindow(focus))
+    if (!focus || focus == instance->engineWindow || !IsWindow(focus)) {
         return 0;
+    }
     return SendMessageA(focus, message, wParam, lParam);
 }
 
 LRESULT OnControl(EngineInstance* instance, HWND window, WPARAM subCode, LPARAM lParam) {
     switch (subCode) {
     case VEC_OPEN:
-        if (!lParam)
+        if (!lParam) {
             return 0;
+        }
         return OnOpen(window, instance, reinterpret_cast<const OpenRequest*>(lParam));
     case VEC_SHOW_FIRST_HIT:
         instance->showFirstHit = 1;

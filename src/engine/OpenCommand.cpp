@@ -19,15 +19,17 @@ const char kUnknownPath[] = "Unknown";
 // A path that does not fit is refused, never cut: a cut path could name another file.
 bool CopyFitting(char* target, size_t capacity, const char* text) {
     size_t length = strlen(text);
-    if (length >= capacity)
+    if (length >= capacity) {
         return false;
+    }
     memcpy(target, text, length + 1);
     return true;
 }
 
 void DestroyViewer(EngineInstance* instance) {
-    if (!instance->viewerWindow)
+    if (!instance->viewerWindow) {
         return;
+    }
     HWND viewer = instance->viewerWindow;
     instance->viewerWindow = nullptr;
     DestroyWindow(viewer);
@@ -40,10 +42,11 @@ HWND CreateViewer(HWND window, EngineInstance* instance) {
     ViewerCreateRecord record;
     memset(&record, 0, sizeof record);
     record.kind = instance->viewKind ? 2 : 1;
-    if (record.kind == 2)
+    if (record.kind == 2) {
         record.name2 = instance->viewName;
-    else
+    } else {
         record.name1 = instance->viewName;
+    }
     record.viewerData = instance->hostRecord ? instance->hostRecord->viewerData : nullptr;
 
     return CreateWindowExA(0, TQ_VIEWER_CLASS, nullptr, WS_CHILD, 0, 0, client.right, client.bottom,
@@ -57,8 +60,9 @@ void AddHighlightTerms(EngineInstance* instance, const HighlightDocument& docume
         for (int16_t j = 0; j < locations; ++j) {
             const int32_t instanceNumber = document.GetLocationInstance(i, j);
             const char* term = document.GetLocationContent(i, j);
-            if (term && instanceNumber != InstanceMarksNothing)
+            if (term && instanceNumber != InstanceMarksNothing) {
                 instance->dictionary.AddTerm(term, instanceNumber);
+            }
         }
     }
 }
@@ -66,12 +70,14 @@ void AddHighlightTerms(EngineInstance* instance, const HighlightDocument& docume
 // Copies the link through a working copy into documentPath and converts a file URL.
 bool TakeDocumentPath(EngineInstance* instance, const char* href) {
     char* copy = MemStrDup(href);
-    if (!copy)
+    if (!copy) {
         return false;
+    }
     bool fits = CopyFitting(instance->documentPath, sizeof instance->documentPath, copy);
     MemFree(copy);
-    if (!fits)
+    if (!fits) {
         return false;
+    }
     // A link left unconverted for want of memory names no file: as short as no copy at all.
     if (!FileUrlToPath(instance->documentPath)) {
         instance->documentPath[0] = '\0';
@@ -90,13 +96,13 @@ ReadOutcome ReadHighlightFile(EngineInstance* instance, FileStream& stream) {
     const int32_t opened = stream.open(&stream);
 
     ReadOutcome outcome;
-    if (!document.valueBuffer)
+    if (!document.valueBuffer) {
         outcome = ReadOutcome::Failed;
-    else if (!opened || !document.ParseHighlightFile(instance->highlightFilePath))
+    } else if (!opened || !document.ParseHighlightFile(instance->highlightFilePath)) {
         outcome = ReadOutcome::FailedWithReport;
-    else if (!document.isHighlightFile)
+    } else if (!document.isHighlightFile) {
         outcome = ReadOutcome::NotHighlightFile;
-    else {
+    } else {
         AddHighlightTerms(instance, document);
         instance->documentPath[0] = '\0';
         const char* href = document.GetLinkHref();
@@ -110,19 +116,23 @@ ReadOutcome ReadHighlightFile(EngineInstance* instance, FileStream& stream) {
 } // namespace
 
 LRESULT OnOpen(HWND window, EngineInstance* instance, const OpenRequest* request) {
-    if (!request || !request->pathRecord)
+    if (!request || !request->pathRecord) {
         return 0;
+    }
     const char* path = request->pathRecord->path;
-    if (path == TQ_PATH_UNKNOWN)
+    if (path == TQ_PATH_UNKNOWN) {
         path = kUnknownPath;
-    if (!CopyFitting(instance->highlightFilePath, sizeof instance->highlightFilePath, path))
+    }
+    if (!CopyFitting(instance->highlightFilePath, sizeof instance->highlightFilePath, path)) {
         return 0;
+    }
 
     // The viewer of an earlier open would otherwise linger hidden for the window's life.
     DestroyViewer(instance);
     instance->viewerWindow = CreateViewer(window, instance);
-    if (!instance->viewerWindow)
+    if (!instance->viewerWindow) {
         return 0;
+    }
     if (!instance->hostRecord) {
         DestroyViewer(instance);
         return 0;

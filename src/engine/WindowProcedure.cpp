@@ -32,10 +32,12 @@ LRESULT Dispatch(const MessageCall& call) {
 
     switch (call.message) {
     case WM_CREATE:
-        if (instance) // created already: a second instance would orphan the first
+        if (instance) { // created already: a second instance would orphan the first
             return PassOn(call);
-        if (!OnCreate(call.window, reinterpret_cast<const CREATESTRUCTA*>(lParam)))
+        }
+        if (!OnCreate(call.window, reinterpret_cast<const CREATESTRUCTA*>(lParam))) {
             return -1;
+        }
         return PassOn(call);
     case WM_DESTROY:
         OnDestroy(instance);
@@ -60,18 +62,21 @@ LRESULT Dispatch(const MessageCall& call) {
     case VEM_FOCUS_RELAY_2:
         return RelayToFocusWindow(instance, call.message, wParam, lParam);
     case VWM_CMD_4001:
-        if (wParam == 2)
+        if (wParam == 2) {
             SendToViewer(instance, VWM_CMD_4001, wParam, lParam);
+        }
         return 0;
     case VWM_OPTION:
         return OnOption(instance, wParam, lParam);
     case VWN_EVENT:
-        if (wParam == 1 || wParam == 2)
+        if (wParam == 1 || wParam == 2) {
             SendMessageA(instance->hostWindow, HM_NOTIFY, wParam, lParam);
+        }
         return PassOn(call);
     case VWN_EVENT_B:
-        if (wParam == 1)
+        if (wParam == 1) {
             SendMessageA(instance->hostWindow, HM_EVENT_B, 1, lParam);
+        }
         return 0;
     case VWN_TEXT:
         OnTextChunk(instance, reinterpret_cast<const TextChunk*>(lParam));
@@ -84,8 +89,9 @@ LRESULT Dispatch(const MessageCall& call) {
     case VEM_CONTROL:
         return OnControl(instance, call.window, wParam, lParam);
     default:
-        if (IsTranslatedHostCommand(call.message))
+        if (IsTranslatedHostCommand(call.message)) {
             return TranslateHostCommand(instance, call.message, wParam, lParam);
+        }
         return PassOn(call);
     }
 }
@@ -99,18 +105,21 @@ void DispatchGuarded(void* context) {
 
 extern "C" LRESULT CALLBACK VEWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     EngineInstance* instance = InstanceOf(window);
-    if (!instance && message != WM_CREATE && message != WM_DESTROY)
+    if (!instance && message != WM_CREATE && message != WM_DESTROY) {
         return DefWindowProcA(window, message, wParam, lParam);
+    }
 
     const LONG wasEmitting = instance ? instance->emittingHits : 0;
     MessageCall call = {instance, window, message, wParam, lParam, 0};
-    if (RunGuarded(DispatchGuarded, &call))
+    if (RunGuarded(DispatchGuarded, &call)) {
         return call.result;
+    }
     // The fault may have struck after a teardown freed the instance; only a live one is
     // reported, and only the emission this message began is ended.
     if (instance && IsWindow(window) && InstanceOf(window) == instance) {
-        if (!wasEmitting)
+        if (!wasEmitting) {
             instance->emittingHits = 0;
+        }
         ReportFault(instance);
     }
     return 0;

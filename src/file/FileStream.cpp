@@ -34,10 +34,12 @@ int TextGetc(FILE* file) {
     }
     if (c == '\r') {
         int next = getc_unlocked(file);
-        if (next == '\n')
+        if (next == '\n') {
             return '\n';
-        if (next != EOF)
+        }
+        if (next != EOF) {
             ungetc(next, file);
+        }
     }
     return c;
 }
@@ -45,34 +47,41 @@ int TextGetc(FILE* file) {
 
 int32_t StreamOpen(FileStream* stream) {
     stream->readFailed = 0;
-    if (!stream->position)
+    if (!stream->position) {
         return 0;
+    }
     *stream->position = 0;
-    if (!stream->path)
+    if (!stream->path) {
         return 0;
+    }
     if (stream->file) {
         // An open without a close would lose the handle.
         fclose(stream->file);
         stream->file = nullptr;
     }
     stream->file = failures.open.Fails() ? nullptr : fopen(stream->path, "r");
-    if (!stream->file)
+    if (!stream->file) {
         return 0;
+    }
     struct stat status;
-    if (failures.size.Fails() || stat(stream->path, &status) != 0)
+    if (failures.size.Fails() || stat(stream->path, &status) != 0) {
         return 0;
+    }
     stream->size = status.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(status.st_size);
     return 1;
 }
 
 int32_t StreamRead(FileStream* stream, void* buffer, uint32_t length) {
-    if (!stream->position)
+    if (!stream->position) {
         return 0;
+    }
     uint32_t left = static_cast<uint32_t>(stream->size) - *stream->position;
-    if (length > left)
+    if (length > left) {
         length = left;
-    if (!stream->file || !buffer)
+    }
+    if (!stream->file || !buffer) {
         return 0;
+    }
     if (failures.read.Fails()) {
         stream->readFailed = 1;
         return 0;
@@ -80,19 +89,21 @@ int32_t StreamRead(FileStream* stream, void* buffer, uint32_t length) {
     unsigned char* out = static_cast<unsigned char*>(buffer);
     uint32_t delivered = 0;
 #ifdef _WIN32
-    if (length > 1)
+    if (length > 1) {
         delivered = static_cast<uint32_t>(fread(out, 1, length, stream->file));
-    else
+    } else
 #endif
         while (delivered < length) {
             int c = TextGetc(stream->file);
-            if (c == EOF)
+            if (c == EOF) {
                 break;
+            }
             out[delivered++] = static_cast<unsigned char>(c);
         }
     // A folder, a device gone away: the reader must not take a cut file for the whole.
-    if (delivered < length && ferror(stream->file))
+    if (delivered < length && ferror(stream->file)) {
         stream->readFailed = 1;
+    }
     *stream->position += delivered;
     return static_cast<int32_t>(delivered);
 }
@@ -100,18 +111,21 @@ int32_t StreamRead(FileStream* stream, void* buffer, uint32_t length) {
 int32_t StreamSeek(FileStream* stream, int32_t offset, int32_t origin) {
     // Other origins are refused before the run-time sees them: some run-times treat
     // them as a fatal invalid parameter.
-    if (origin < 0 || origin > 2)
+    if (origin < 0 || origin > 2) {
         return 0;
-    if (stream->file)
+    }
+    if (stream->file) {
         fseek(stream->file, offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END);
+    }
     if (stream->position) {
         uint32_t delta = static_cast<uint32_t>(offset);
-        if (origin == 0)
+        if (origin == 0) {
             *stream->position = delta;
-        else if (origin == 1)
+        } else if (origin == 1) {
             *stream->position += delta;
-        else
+        } else {
             *stream->position = static_cast<uint32_t>(stream->size) + delta;
+        }
     }
     return 1;
 }
@@ -121,8 +135,9 @@ int32_t StreamTell(FileStream* stream) {
 }
 
 int32_t StreamClose(FileStream* stream) {
-    if (stream->file)
+    if (stream->file) {
         fclose(stream->file);
+    }
     stream->file = nullptr;
     return 1;
 }

@@ -21,19 +21,24 @@ bool StartsNetworkPath(const char* p) {
 } // namespace
 
 char* FileUrlToPath(char* text) {
-    if (!text)
+    if (!text) {
         return nullptr;
-    if (!BeginsWithNoCase(text, "file:"))
+    }
+    if (!BeginsWithNoCase(text, "file:")) {
         return text;
+    }
     char* work = static_cast<char*>(MemAlloc(std::strlen(text) + 1));
-    if (!work)
+    if (!work) {
         return nullptr;
+    }
     const char* p = text + 5;
-    while (IsSeparator(*p) && !StartsNetworkPath(p))
+    while (IsSeparator(*p) && !StartsNetworkPath(p)) {
         ++p;
+    }
     char* out = work;
-    for (; *p; ++p)
+    for (; *p; ++p) {
         *out++ = *p == '/' ? '\\' : *p == '|' ? ':' : *p;
+    }
     *out = 0;
     std::memcpy(text, work, static_cast<size_t>(out - work) + 1);
     MemFree(work);

@@ -44,8 +44,9 @@ constexpr uint32_t kMaxFilterWords = (256u << 10) / sizeof(uint64_t);
 // Lengths a word of a scanned chunk can have; longer texts can never match.
 bool MeasureText(const char* text, uint32_t* length) {
     size_t bytes = std::strlen(text);
-    if (bytes > INT32_MAX)
+    if (bytes > INT32_MAX) {
         return false;
+    }
     *length = static_cast<uint32_t>(bytes);
     return true;
 }
@@ -88,8 +89,9 @@ uint16_t TermDictionary::TermHash(const char* text) {
 
 TermEntry* TermDictionary::FindTerm(const char* text) const {
     uint32_t length;
-    if (!text || !MeasureText(text, &length))
+    if (!text || !MeasureText(text, &length)) {
         return nullptr;
+    }
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     return Lookup(bytes, length, term_lookup::WordKey(bytes, length));
 }
@@ -101,15 +103,17 @@ TermEntry* TermDictionary::TestOccurrence(const char* word) {
 
 int16_t TermDictionary::AddTerm(const char* text, int32_t instance) {
     uint32_t length;
-    if (!text || instance < -1 || instance == INT32_MAX || !MeasureText(text, &length))
+    if (!text || instance < -1 || instance == INT32_MAX || !MeasureText(text, &length)) {
         return 0;
+    }
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     uint64_t key = term_lookup::WordKey(bytes, length);
     TermEntry* entry = Lookup(bytes, length, key);
     if (!entry) {
         entry = NewEntry(text, length, key, instance + 1);
-        if (!entry)
+        if (!entry) {
             return 0;
+        }
         entry->next = entries;
         entries = entry;
         ++termCount;
@@ -119,11 +123,13 @@ int16_t TermDictionary::AddTerm(const char* text, int32_t instance) {
             return 1;
         }
         uint32_t wanted = bucketCount ? bucketCount * 2 : kMinBuckets;
-        while (wanted < termCount && wanted < kMaxBuckets)
+        while (wanted < termCount && wanted < kMaxBuckets) {
             wanted *= 2;
+        }
         // Without a larger index the old one (or the list) still answers correctly.
-        if (!RebuildIndex(wanted))
+        if (!RebuildIndex(wanted)) {
             IndexEntry(entry);
+        }
         return 1;
     }
     if (instance == -1) {
@@ -142,18 +148,22 @@ int16_t TermDictionary::AddTerm(const char* text, int32_t instance) {
 int16_t TermDictionary::InsertInstance(TermEntry* entry, int32_t stored) {
     int32_t* const end = entry->instances + entry->instanceCount;
     int32_t* const place = std::lower_bound(entry->instances, end, stored);
-    if (place != end && *place == stored)
+    if (place != end && *place == stored) {
         return 1;
-    if (entry->instanceCount == kMaxInstances)
+    }
+    if (entry->instanceCount == kMaxInstances) {
         return 0;
+    }
     const int32_t position = static_cast<int32_t>(place - entry->instances);
     if (entry->instanceCount == entry->instanceCapacity) {
         int32_t capacity = entry->instanceCapacity * 2;
-        if (capacity > kMaxInstances)
+        if (capacity > kMaxInstances) {
             capacity = kMaxInstances;
+        }
         int32_t* grown = static_cast<int32_t*>(MemAlloc(capacity * sizeof(int32_t)));
-        if (!grown)
+        if (!grown) {
             return 0;
+        }
         std::memcpy(grown, entry->instances, entry->instanceCount * sizeof(int32_t));
         MemFree(entry->instances);
         entry->instances = grown;
@@ -163,8 +173,9 @@ int16_t TermDictionary::InsertInstance(TermEntry* entry, int32_t stored) {
     std::memmove(at + 1, at, (entry->instanceCount - position) * sizeof(int32_t));
     *at = stored;
     ++entry->instanceCount;
-    if (entry->everyOccurrence)
+    if (entry->everyOccurrence) {
         return 1;
+    }
     if (stored > entry->occurrenceCount && (entry->nextHit == 0 || stored < entry->nextHit)) {
         entry->nextHit = stored;
         entry->hitIndex = static_cast<int16_t>(position);
@@ -194,8 +205,9 @@ void TermDictionary::ClearTerms() {
 void TermDictionary::RestartCounts() {
     for (TermEntry* entry = entries; entry; entry = entry->next) {
         entry->occurrenceCount = 0;
-        if (entry->everyOccurrence)
+        if (entry->everyOccurrence) {
             continue;
+        }
         entry->nextHit = 0;
         entry->hitIndex = -1;
         AdvanceNextHit(entry);
@@ -229,8 +241,9 @@ TermEntry* TermDictionary::NewEntry(const char* text, uint32_t length, uint64_t 
 
 void TermDictionary::IndexEntry(TermEntry* entry) {
     using namespace term_lookup;
-    if (!buckets)
+    if (!buckets) {
         return;
+    }
     TermEntry** bucket = &buckets[BucketOf(entry->key) & bucketMask];
     entry->indexNext = *bucket;
     *bucket = entry;
@@ -244,18 +257,21 @@ bool TermDictionary::RebuildIndex(uint32_t bucketCount) {
     // One block: the buckets, then the filter with kFilterBitsPerBucket bits per bucket.
     size_t bucketBytes = bucketCount * sizeof(TermEntry*);
     uint32_t filterWords = bucketCount / 64 * kFilterBitsPerBucket;
-    if (filterWords > kMaxFilterWords)
+    if (filterWords > kMaxFilterWords) {
         filterWords = kMaxFilterWords;
+    }
     void* block = MemAllocZero(bucketBytes + filterWords * sizeof(uint64_t));
-    if (!block)
+    if (!block) {
         return false;
+    }
     MemFree(buckets);
     buckets = static_cast<TermEntry**>(block);
     bucketMask = bucketCount - 1;
     filter = reinterpret_cast<const uint64_t*>(buckets + bucketCount);
     filterMask = filterWords - 1;
     filterTwoBits = bucketCount >= kTwoBitBuckets;
-    for (TermEntry* entry = entries; entry; entry = entry->next)
+    for (TermEntry* entry = entries; entry; entry = entry->next) {
         IndexEntry(entry);
+    }
     return true;
 }

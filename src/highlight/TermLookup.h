@@ -61,8 +61,9 @@ inline uint64_t PaddedHeadMix(const unsigned char* word, uint32_t length) {
 
 inline uint64_t PaddedWordKey(const unsigned char* word, uint32_t length, uint64_t headMix) {
     if (length > 8) {
-        for (word += 8, length -= 8; length > 8; word += 8, length -= 8)
+        for (word += 8, length -= 8; length > 8; word += 8, length -= 8) {
             headMix = FoldBlock(headMix, LoadBlock(word));
+        }
         headMix ^= LoadBlock(word) & kLowBytes[length];
     }
     return FinishKey(headMix);
@@ -72,8 +73,9 @@ inline uint64_t PaddedWordKey(const unsigned char* word, uint32_t length, uint64
 // most text: the length of every tenth word or so would be mispredicted.
 inline uint64_t ScanWordKey(const unsigned char* word, uint32_t length) {
     uint64_t headMix = PaddedHeadMix(word, length);
-    if (length > 16)
+    if (length > 16) {
         return PaddedWordKey(word, length, headMix);
+    }
     uint64_t second = LoadBlock(word + 8) & kLowBytes[length > 8 ? length - 8 : 0];
     return FinishKey(headMix ^ second);
 }
@@ -88,8 +90,9 @@ inline uint64_t HeadMixOf(const unsigned char* word, uint32_t length) {
 inline uint64_t WordKey(const unsigned char* word, uint32_t length) {
     uint64_t mix = HeadMixOf(word, length);
     if (length > 8) {
-        for (word += 8, length -= 8; length > 8; word += 8, length -= 8)
+        for (word += 8, length -= 8; length > 8; word += 8, length -= 8) {
             mix = FoldBlock(mix, LoadBlock(word));
+        }
         uint64_t tail = 0;
         std::memcpy(&tail, word, length);
         mix ^= tail;
@@ -116,31 +119,19 @@ struct Filter {
     using Lane = uint32_t;
     static constexpr unsigned kBitShift = 27;
     static constexpr unsigned kSecondBitShift = 22;
-    uint32_t LaneMask() const {
-        return wordMask * 2 + 1;
-    }
+    uint32_t LaneMask() const { return wordMask * 2 + 1; }
 #else
     using Lane = uint64_t;
     static constexpr unsigned kBitShift = 26;
     static constexpr unsigned kSecondBitShift = 20;
-    uint32_t LaneMask() const {
-        return wordMask;
-    }
+    uint32_t LaneMask() const { return wordMask; }
 #endif
     static constexpr uint32_t kBitMask = sizeof(Lane) * 8 - 1;
 
-    static uint32_t High(uint64_t headMix) {
-        return static_cast<uint32_t>(headMix >> 32);
-    }
-    uint32_t LaneOf(uint32_t high) const {
-        return high & LaneMask();
-    }
-    static uint32_t BitOf(uint32_t high) {
-        return high >> kBitShift;
-    }
-    static uint32_t SecondBitOf(uint32_t high) {
-        return (high >> kSecondBitShift) & kBitMask;
-    }
+    static uint32_t High(uint64_t headMix) { return static_cast<uint32_t>(headMix >> 32); }
+    uint32_t LaneOf(uint32_t high) const { return high & LaneMask(); }
+    static uint32_t BitOf(uint32_t high) { return high >> kBitShift; }
+    static uint32_t SecondBitOf(uint32_t high) { return (high >> kSecondBitShift) & kBitMask; }
     Lane LaneAt(uint32_t index) const {
         Lane lane;
         std::memcpy(&lane, reinterpret_cast<const unsigned char*>(words) + sizeof lane * index,
@@ -184,19 +175,24 @@ inline bool Matches(const TermEntry* entry, const unsigned char* word, uint32_t 
 // The entry of the word among the entries chained from first through indexNext.
 inline TermEntry* FindInBucket(TermEntry* first, const unsigned char* word, uint32_t length,
                                uint64_t key) {
-    for (TermEntry* entry = first; entry; entry = entry->indexNext)
-        if (term_lookup::Matches(entry, word, length, key))
+    for (TermEntry* entry = first; entry; entry = entry->indexNext) {
+        if (term_lookup::Matches(entry, word, length, key)) {
             return entry;
+        }
+    }
     return nullptr;
 }
 
 inline TermEntry* TermDictionary::Lookup(const unsigned char* word, uint32_t length,
                                          uint64_t key) const {
-    if (buckets)
+    if (buckets) {
         return FindInBucket(buckets[term_lookup::BucketOf(key) & bucketMask], word, length, key);
-    for (TermEntry* entry = entries; entry; entry = entry->next)
-        if (term_lookup::Matches(entry, word, length, key))
+    }
+    for (TermEntry* entry = entries; entry; entry = entry->next) {
+        if (term_lookup::Matches(entry, word, length, key)) {
             return entry;
+        }
+    }
     return nullptr;
 }
 
@@ -214,14 +210,17 @@ inline void AdvanceNextHit(TermEntry* entry) {
 }
 
 inline TermEntry* TermDictionary::CountOccurrence(TermEntry* entry) {
-    if (entry->everyOccurrence)
+    if (entry->everyOccurrence) {
         return entry;
+    }
     // Occurrences past the largest countable number are never hits of a numbered list.
-    if (entry->occurrenceCount == INT32_MAX)
+    if (entry->occurrenceCount == INT32_MAX) {
         return nullptr;
+    }
     int32_t occurrence = ++entry->occurrenceCount;
-    if (occurrence != entry->nextHit)
+    if (occurrence != entry->nextHit) {
         return nullptr;
+    }
     AdvanceNextHit(entry);
     return entry;
 }

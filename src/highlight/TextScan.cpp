@@ -40,10 +40,13 @@ struct BitPositions {
 
 constexpr BitPositions MakeBitPositions() {
     BitPositions table{};
-    for (unsigned value = 0; value < 256; ++value)
-        for (unsigned bit = 0; bit < 8; ++bit)
-            if (value & (1u << bit))
+    for (unsigned value = 0; value < 256; ++value) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            if (value & (1u << bit)) {
                 table.of[value][table.count[value]++] = static_cast<uint8_t>(bit);
+            }
+        }
+    }
     return table;
 }
 
@@ -77,8 +80,9 @@ inline uint32_t* WritePositions(uint64_t bits, uint32_t base, uint32_t* out) {
 #else
     for (unsigned byte = 0; byte < 8; ++byte, bits >>= 8, base += 8) {
         unsigned value = bits & 0xFF;
-        for (unsigned i = 0; i < 8; ++i)
+        for (unsigned i = 0; i < 8; ++i) {
             out[i] = base + kBitPositions.of[value][i];
+        }
         out += kBitPositions.count[value];
     }
     return out;
@@ -91,8 +95,9 @@ inline uint32_t* CollectEdges(const unsigned char* text, uint32_t base, uint32_t
                               uint32_t length, uint64_t& inWord, uint32_t* out) {
     for (; base < end; base += kBlock) {
         uint64_t words = word_mask::WordMask(text + base);
-        if (length - base < kBlock)
+        if (length - base < kBlock) {
             words &= (uint64_t{1} << (length - base)) - 1;
+        }
         uint64_t changes = words ^ ((words << 1) | inWord);
         inWord = words >> 63;
         out = WritePositions(changes, base, out);
@@ -145,8 +150,9 @@ inline uint32_t* CollectCharacterEdges(const unsigned char* text, uint32_t base,
             words &= inside;
             high &= inside;
         }
-        if (high | carry.bytes)
+        if (high | carry.bytes) {
             words = MaskCharacters(text, base, length, rules, words, high, carry);
+        }
         uint64_t changes = words ^ ((words << 1) | inWord);
         inWord = words >> 63;
         out = WritePositions(changes, base, out);
@@ -161,8 +167,9 @@ TQ_SSE2_TARGET uint32_t* CollectEdgesSse2(const unsigned char* text, uint32_t ba
                                           uint32_t length, uint64_t& inWord, uint32_t* out) {
     for (; base < end; base += kBlock) {
         uint64_t words = word_mask::WordMaskSse2(text + base);
-        if (length - base < kBlock)
+        if (length - base < kBlock) {
             words &= (uint64_t{1} << (length - base)) - 1;
+        }
         uint64_t changes = words ^ ((words << 1) | inWord);
         inWord = words >> 63;
         out = WritePositionsSse2(changes, base, out);
@@ -182,8 +189,9 @@ TQ_SSE2_TARGET uint32_t* CollectCharacterEdgesSse2(const unsigned char* text, ui
             words &= inside;
             high &= inside;
         }
-        if (high | carry.bytes)
+        if (high | carry.bytes) {
             words = MaskCharacters(text, base, length, rules, words, high, carry);
+        }
         uint64_t changes = words ^ ((words << 1) | inWord);
         inWord = words >> 63;
         out = WritePositionsSse2(changes, base, out);
@@ -250,8 +258,9 @@ __attribute__((target("avx2"))) uint32_t* CollectEdgesAvx2(const unsigned char* 
                                                            uint64_t& inWord, uint32_t* out) {
     for (; base < end; base += kBlock) {
         uint64_t words = word_mask::WordMaskAvx2(text + base);
-        if (length - base < kBlock)
+        if (length - base < kBlock) {
             words &= (uint64_t{1} << (length - base)) - 1;
+        }
         uint64_t changes = words ^ ((words << 1) | inWord);
         inWord = words >> 63;
         out = WritePositionsAvx2(changes, base, out);
@@ -271,8 +280,9 @@ CollectCharacterEdgesAvx2(const unsigned char* text, uint32_t base, uint32_t end
             words &= inside;
             high &= inside;
         }
-        if (high | carry.bytes)
+        if (high | carry.bytes) {
             words = MaskCharacters(text, base, length, rules, words, high, carry);
+        }
         uint64_t changes = words ^ ((words << 1) | inWord);
         inWord = words >> 63;
         out = WritePositionsAvx2(changes, base, out);
@@ -286,12 +296,14 @@ inline uint32_t* CollectEdgesChosen(bool avx2, bool sse2, const unsigned char* t
                                     uint32_t end, uint32_t length, uint64_t& inWord,
                                     uint32_t* out) {
 #ifdef TQ_WORD_MASK_AVX2
-    if (avx2)
+    if (avx2) {
         return CollectEdgesAvx2(text, base, end, length, inWord, out);
+    }
 #endif
 #ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
-    if (sse2)
+    if (sse2) {
         return CollectEdgesSse2(text, base, end, length, inWord, out);
+    }
 #endif
     (void)avx2;
     (void)sse2;
@@ -303,12 +315,14 @@ inline uint32_t* CollectCharacterEdgesChosen(bool avx2, bool sse2, const unsigne
                                              WordRules rules, uint64_t& inWord,
                                              CharacterCarry& carry, uint32_t* out) {
 #ifdef TQ_WORD_MASK_AVX2
-    if (avx2)
+    if (avx2) {
         return CollectCharacterEdgesAvx2(text, base, end, length, rules, inWord, carry, out);
+    }
 #endif
 #ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
-    if (sse2)
+    if (sse2) {
         return CollectCharacterEdgesSse2(text, base, end, length, rules, inWord, carry, out);
+    }
 #endif
     (void)avx2;
     (void)sse2;
@@ -339,8 +353,9 @@ namespace {
 TermEntry* FindMovingToFront(TermEntry** bucket, const unsigned char* word, uint32_t length,
                              uint64_t key) {
     TermEntry* first = *bucket;
-    if (!first || term_lookup::Matches(first, word, length, key))
+    if (!first || term_lookup::Matches(first, word, length, key)) {
         return first;
+    }
     for (TermEntry* before = first; before->indexNext; before = before->indexNext) {
         TermEntry* entry = before->indexNext;
         if (term_lookup::Matches(entry, word, length, key)) {
@@ -423,11 +438,12 @@ SelectCandidatesAvx2(const term_lookup::Filter& filter, const unsigned char* tex
         // Filter::MayHoldHigh, in every lane: one 32-bit filter lane holds both bits.
         __m256i lane = _mm256_i32gather_epi32(lanes, _mm256_and_si256(mix, laneMask), 4);
         __m256i pass = _mm256_srlv_epi32(lane, _mm256_srli_epi32(mix, Filter::kBitShift));
-        if (TwoBits)
+        if (TwoBits) {
             pass = _mm256_and_si256(
                 pass, _mm256_srlv_epi32(
                           lane, _mm256_and_si256(_mm256_srli_epi32(mix, Filter::kSecondBitShift),
                                                  _mm256_set1_epi32(Filter::kBitMask))));
+        }
         unsigned passed = static_cast<unsigned>(
             _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(pass, 31))));
         __m256i numbers =
@@ -457,8 +473,9 @@ bool IsWordDelimiter(uint32_t position, const unsigned char* bytes, uint32_t len
 const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length, WordRules rules) {
     hits.count = 0;
     // With no terms no word can be a hit, and testing a word changes nothing.
-    if (!bytes || length == 0 || length > INT32_MAX || !entries)
+    if (!bytes || length == 0 || length > INT32_MAX || !entries) {
         return hits;
+    }
     const unsigned char* chunk = reinterpret_cast<const unsigned char*>(bytes);
     // The scan reads whole blocks past the words it looks at. The chunk is read in place up
     // to a delimiter far enough from its end, and only the rest is copied, padded with
@@ -467,8 +484,9 @@ const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length, Wor
     const bool characters = rules != WordRules::Bytes;
     uint32_t inPlace = length > kReadAhead ? length - kReadAhead : 0;
     while (inPlace > 0 &&
-           (!IsWordDelimiter(inPlace, chunk, length) || (characters && chunk[inPlace] >= 0x80)))
+           (!IsWordDelimiter(inPlace, chunk, length) || (characters && chunk[inPlace] >= 0x80))) {
         --inPlace;
+    }
     uint32_t tail = length - inPlace;
     size_t textBytes = PaddedTextBytes(tail);
     unsigned char* block = ReserveScratch(textBytes + sizeof(ScanWindow));
@@ -481,8 +499,9 @@ const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length, Wor
     ScanWindow& work = *reinterpret_cast<ScanWindow*>(block + textBytes);
     bool recording = inPlace == 0 || ScanWords(chunk, inPlace, 0, rules, work, true);
     recording = ScanWords(block, tail, inPlace, rules, work, recording);
-    if (!recording)
+    if (!recording) {
         hits.count = 0;
+    }
     if (scratchCapacity > kKeptScratch) {
         MemFree(scratch);
         scratch = nullptr;
@@ -549,16 +568,18 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
             candidate.length = edges[2 * work.candidates[i] + 1] - candidate.start;
             const unsigned char* word = text + candidate.start;
             candidate.key = ScanWordKey(word, candidate.length);
-            if (index)
+            if (index) {
                 __builtin_prefetch(&index[BucketOf(candidate.key) & indexMask]);
+            }
         }
         if (recording && hits.capacity - count < static_cast<int32_t>(candidateCount)) {
             hits.count = count;
             // Words are still counted when their hits cannot be kept, so that occurrence
             // numbers in later chunks stay right.
             recording = ReserveHits(count + static_cast<int32_t>(candidateCount));
-            if (!recording)
+            if (!recording) {
                 count = 0;
+            }
         }
         int32_t* starts = recording ? hits.starts : &discarded[0];
         int32_t* lengths = recording ? hits.lengths : &discarded[1];
@@ -589,27 +610,32 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
             occurrence += counted;
             entry->occurrenceCount = occurrence;
             int32_t numberedHit = counted & (occurrence == entry->nextHit);
-            if (numberedHit)
+            if (numberedHit) {
                 AdvanceNextHit(entry);
+            }
             starts[count] = static_cast<int32_t>(origin + start);
             lengths[count] = static_cast<int32_t>(wordLength);
             count += (every | numberedHit) & keep;
         }
-        if (inWord)
+        if (inWord) {
             edges[0] = edges[edgeCount - 1];
+        }
     }
     hits.count = count;
     return recording;
 }
 
 bool TermDictionary::ReserveHits(int32_t needed) {
-    if (needed <= hits.capacity)
+    if (needed <= hits.capacity) {
         return true;
+    }
     int64_t capacity = hits.capacity * int64_t{2};
-    if (capacity < needed)
+    if (capacity < needed) {
         capacity = needed;
-    if (capacity > INT32_MAX || static_cast<uint64_t>(capacity) > SIZE_MAX / sizeof(int32_t))
+    }
+    if (capacity > INT32_MAX || static_cast<uint64_t>(capacity) > SIZE_MAX / sizeof(int32_t)) {
         return false;
+    }
     size_t bytes = static_cast<size_t>(capacity) * sizeof(int32_t);
     int32_t* starts = static_cast<int32_t*>(MemAlloc(bytes));
     int32_t* lengths = starts ? static_cast<int32_t*>(MemAlloc(bytes)) : nullptr;
@@ -633,8 +659,9 @@ bool TermDictionary::ReserveHits(int32_t needed) {
 // Character by character and in place: also the scan's answer when its work block cannot be
 // had.
 void TermDictionary::CountChunk(const char* bytes, uint32_t length, WordRules rules) {
-    if (!bytes || !entries)
+    if (!bytes || !entries) {
         return;
+    }
     const unsigned char* chunk = reinterpret_cast<const unsigned char*>(bytes);
     uint32_t j = 0;
     while (j < length) {
@@ -646,21 +673,25 @@ void TermDictionary::CountChunk(const char* bytes, uint32_t length, WordRules ru
         const uint32_t start = j;
         while (j < length && character.word) {
             j += character.length;
-            if (j < length)
+            if (j < length) {
                 character = word_classes::CharacterAt(rules, chunk, length, j);
+            }
         }
         const unsigned char* word = chunk + start;
-        if (TermEntry* entry = Lookup(word, j - start, term_lookup::WordKey(word, j - start)))
+        if (TermEntry* entry = Lookup(word, j - start, term_lookup::WordKey(word, j - start))) {
             CountOccurrence(entry);
+        }
     }
 }
 
 unsigned char* TermDictionary::ReserveScratch(size_t bytes) {
-    if (bytes <= scratchCapacity)
+    if (bytes <= scratchCapacity) {
         return scratch;
+    }
     unsigned char* grown = static_cast<unsigned char*>(MemAlloc(bytes));
-    if (!grown)
+    if (!grown) {
         return nullptr;
+    }
     MemFree(scratch);
     scratch = grown;
     scratchCapacity = bytes;

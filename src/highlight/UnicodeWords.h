@@ -11,8 +11,9 @@
 // Letters, marks and numbers belong to words; every other code point separates them.
 constexpr bool IsWordCodePoint(uint32_t cp) {
     using namespace unicode_words;
-    if (cp >= kIndexedLimit)
+    if (cp >= kIndexedLimit) {
         return false;
+    }
     uint32_t word = kBlockWords[kBlockIndex[cp >> kBlockBits] * kWordsPerBlock +
                                 ((cp & ((1u << kBlockBits) - 1)) >> 5)];
     return ((word >> (cp & 31)) & 1) != 0;

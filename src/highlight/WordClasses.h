@@ -34,10 +34,11 @@ struct ByteClassTable {
 constexpr ByteClassTable MakeByteClassTable() {
     ByteClassTable table{};
     for (unsigned byte = 0; byte < 256; ++byte) {
-        if (byte == '.')
+        if (byte == '.') {
             table.of[byte] = kFullStop;
-        else if (!IsPlainDelimiter(byte))
+        } else if (!IsPlainDelimiter(byte)) {
             table.of[byte] = kWordByte | (IsAlnum(byte) ? kAlnum : 0);
+        }
     }
     return table;
 }
@@ -52,13 +53,16 @@ constexpr bool SeparatesWords(unsigned char byte) {
 
 // Places outside the chunk, and a null chunk, answer true.
 constexpr bool IsDelimiterAt(const unsigned char* bytes, uint32_t length, uint32_t position) {
-    if (!bytes || position >= length)
+    if (!bytes || position >= length) {
         return true;
+    }
     const uint8_t byteClass = kByteClass.of[bytes[position]];
-    if (byteClass & kWordByte)
+    if (byteClass & kWordByte) {
         return false;
-    if (byteClass & kFullStop)
+    }
+    if (byteClass & kFullStop) {
         return position + 1 >= length || !(kByteClass.of[bytes[position + 1]] & kAlnum);
+    }
     return true;
 }
 
@@ -76,16 +80,19 @@ inline Character CharacterAt(WordRules rules, const unsigned char* bytes, uint32
     const unsigned char lead = bytes[position];
     if (lead < 0x80 || rules == WordRules::Bytes) {
         const uint8_t byteClass = kByteClass.of[lead];
-        if (byteClass & kFullStop)
+        if (byteClass & kFullStop) {
             return {1, position + 1 < length && (kByteClass.of[bytes[position + 1]] & kAlnum)};
+        }
         return {1, (byteClass & kWordByte) != 0};
     }
-    if (rules == WordRules::Windows1252)
+    if (rules == WordRules::Windows1252) {
         return {1, IsWindows1252WordByte(lead)};
+    }
     uint32_t codePoint = 0;
     const int sequence = DecodeUtf8(bytes + position, length - position, &codePoint);
-    if (sequence == 0)
+    if (sequence == 0) {
         return {1, true};
+    }
     return {static_cast<uint32_t>(sequence), IsWordCodePoint(codePoint)};
 }
 

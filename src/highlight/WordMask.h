@@ -77,12 +77,14 @@ TQ_SSE2_TARGET inline uint64_t WordMaskSse2(const unsigned char* block, uint64_t
                      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))))
                  << shift;
         alnums |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(alnum))) << shift;
-        if (WithHigh)
+        if (WithHigh) {
             highs |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(bytes)))
                      << shift;
+        }
     }
-    if (WithHigh)
+    if (WithHigh) {
         *high = highs;
+    }
     uint64_t alnumFollows = (alnums >> 1) | (StartsWithAlnum(block + 64) << 63);
     return words | (stops & alnumFollows);
 }
@@ -117,12 +119,14 @@ __attribute__((target("avx2"))) inline uint64_t WordMaskAvx2(const unsigned char
                  << shift;
         alnums |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(alnum)))
                   << shift;
-        if (WithHigh)
+        if (WithHigh) {
             highs |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(bytes)))
                      << shift;
+        }
     }
-    if (WithHigh)
+    if (WithHigh) {
         *high = highs;
+    }
     uint64_t alnumFollows = (alnums >> 1) | (StartsWithAlnum(block + 64) << 63);
     return words | (stops & alnumFollows);
 }
@@ -212,8 +216,9 @@ inline uint64_t WordMask(const unsigned char* block) {
 
 inline uint64_t HighBytesPortable(const unsigned char* block) {
     uint64_t highs = 0;
-    for (unsigned i = 0; i < 64; ++i)
+    for (unsigned i = 0; i < 64; ++i) {
         highs |= static_cast<uint64_t>(block[i] >> 7) << i;
+    }
     return highs;
 }
 

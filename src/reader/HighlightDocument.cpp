@@ -18,11 +18,13 @@ HighlightDocument::HighlightDocument(EngineInstance* owner, FileStream* stream)
 
 int32_t HighlightDocument::ParseHighlightFile(const char* path) {
     EmptySlots();
-    if (!path || !valueBuffer)
+    if (!path || !valueBuffer) {
         return 0;
+    }
     char* copy = MemStrDup(path);
-    if (!copy)
+    if (!copy) {
         return 0;
+    }
     FileUrlToPath(copy);
     existenceHandle = fopen(copy, "r");
     if (!existenceHandle) {
@@ -35,17 +37,19 @@ int32_t HighlightDocument::ParseHighlightFile(const char* path) {
         isHighlightFile = 1;
         while ((token = NextToken()) && !EqualNoCase(token, "</XML>")) {
             TagElement** slot = nullptr;
-            if (EqualNoCase(token, "<HEAD>"))
+            if (EqualNoCase(token, "<HEAD>")) {
                 slot = &head;
-            else if (BeginsWithNoCase(token, "<BODY"))
+            } else if (BeginsWithNoCase(token, "<BODY")) {
                 slot = &body;
-            else if (!token[0])
+            } else if (!token[0]) {
                 GetChar(); // the double quote left unread, which would come back forever
+            }
             if (slot) {
                 // The one replaced stays in the arena until the document goes.
                 TagElement* element = TagElement::ReadElement(*this, arena, token);
-                if (element)
+                if (element) {
                     *slot = element;
+                }
             }
         }
     }

@@ -18,9 +18,11 @@ const char* const KeptAttributeNames[] = {"HREF",    "BYTETEMPLATE", "TITLE",   
 const char* const ItemTags[] = {"<LINK", "<META", "<FIELD", "<LOCATION", "<HIGHLIGHT", "<BODY"};
 
 template <size_t N> bool IsOneOf(const char* token, const char* const (&table)[N]) {
-    for (const char* entry : table)
-        if (EqualNoCase(token, entry))
+    for (const char* entry : table) {
+        if (EqualNoCase(token, entry)) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -32,12 +34,14 @@ void TagNode::ReadPairs(TagReader& reader, TagNode* node, TreeArena& arena) {
     for (;;) {
         char* token = reader.NextToken();
         // ">" can only close a token, so a token beginning with it is the lone ">".
-        if (!token || token[0] == '>')
+        if (!token || token[0] == '>') {
             return;
+        }
         // The value is read whatever the name, so that a dropped one is consumed too.
         char* value = reader.ReadAttributeValue();
-        if (node && IsOneOf(token, KeptAttributeNames))
+        if (node && IsOneOf(token, KeptAttributeNames)) {
             node->AddAttribute(arena, token, value);
+        }
     }
 }
 
@@ -47,19 +51,22 @@ TagNode::TagNode(EngineInstance* owner, FileStream* stream, char* valueBuffer, c
       attributeCount(0), attributes(nullptr) {}
 
 void TagNode::AddAttribute(TreeArena& arena, const char* attributeName, const char* value) {
-    if (attributeCount == MaxListLength)
+    if (attributeCount == MaxListLength) {
         return;
+    }
     size_t nameSize = std::strlen(attributeName) + 1;
     size_t valueSize = value ? std::strlen(value) + 1 : 0;
     void* block = arena.Allocate(sizeof(Attribute) + nameSize + valueSize);
-    if (!block)
+    if (!block) {
         return;
+    }
     Attribute* attribute = static_cast<Attribute*>(block);
     attribute->name = static_cast<char*>(block) + sizeof(Attribute);
     std::memcpy(attribute->name, attributeName, nameSize);
     attribute->value = value ? attribute->name + nameSize : nullptr;
-    if (value)
+    if (value) {
         std::memcpy(attribute->value, value, valueSize);
+    }
     attribute->next = attributes;
     attributes = attribute;
     ++attributeCount;
@@ -104,20 +111,23 @@ namespace {
 // Puts entry at document-order place count, growing the array when it is full.
 template <typename Entry>
 void Append(TreeArena& arena, Entry**& index, int32_t& capacity, int16_t count, Entry* entry) {
-    if (capacity < 0)
+    if (capacity < 0) {
         return;
+    }
     if (count == capacity) {
         int32_t larger = capacity ? capacity * 2 : 8;
-        if (larger > MaxListLength)
+        if (larger > MaxListLength) {
             larger = MaxListLength;
+        }
         Entry** grown = static_cast<Entry**>(arena.Allocate(sizeof(Entry*) * larger));
         if (!grown) {
             index = nullptr;
             capacity = -1;
             return;
         }
-        if (count)
+        if (count) {
             std::memcpy(grown, index, sizeof(Entry*) * count);
+        }
         index = grown;
         capacity = larger;
     }
@@ -142,8 +152,9 @@ void TagElement::AddChild(TreeArena& arena, TagElement* child) {
 
 void TagElement::DropIndexes() {
     TagElement* child = children;
-    for (int16_t i = 0; i < childCount && child; ++i, child = child->nextChild)
+    for (int16_t i = 0; i < childCount && child; ++i, child = child->nextChild) {
         child->DropIndexes();
+    }
     itemIndex = nullptr;
     childIndex = nullptr;
     itemCapacity = -1;
@@ -159,8 +170,9 @@ TagElement* TagElement::Read(TagReader& parent, TreeArena& arena, const char* to
     // The end tag as the reader gives it back: a closing token, "</" included, keeps as many
     // characters as an opening one, and its ">".
     size_t letters = nameLength > 1 ? nameLength - 1 - (hasAttributes ? 0 : 1) : 0;
-    if (letters > TokenCharacters - 2)
+    if (letters > TokenCharacters - 2) {
         letters = TokenCharacters - 2;
+    }
     char endTag[TokenCapacity + 2] = "</";
     std::memcpy(endTag + 2, token + 1, letters);
     std::strcpy(endTag + 2 + letters, ">");
@@ -181,22 +193,26 @@ TagElement* TagElement::Read(TagReader& parent, TreeArena& arena, const char* to
     }
     TagReader& reader = element ? static_cast<TagReader&>(*element) : parent;
 
-    if (hasAttributes)
+    if (hasAttributes) {
         ReadPairs(reader, element, arena);
+    }
     for (;;) {
         char* next = reader.NextToken();
-        if (!next || BeginsWithNoCase(next, endTag))
+        if (!next || BeginsWithNoCase(next, endTag)) {
             break;
+        }
         if (isBody && BeginsWithNoCase(next, "<HIGHLIGHT")) {
             bool room = element && element->childCount < MaxListLength;
             TagElement* child = Read(reader, arena, next, room);
-            if (child)
+            if (child) {
                 element->AddChild(arena, child);
+            }
         } else if (IsOneOf(next, ItemTags)) {
             if (element && element->itemCount < MaxListLength) {
                 TagNode* item = TagNode::Create(*element, arena, next);
-                if (item)
+                if (item) {
                     element->AddItem(arena, item);
+                }
             } else {
                 ReadPairs(reader, nullptr, arena);
             }
@@ -204,7 +220,8 @@ TagElement* TagElement::Read(TagReader& parent, TreeArena& arena, const char* to
             reader.SkipTextRun();
         }
     }
-    if (element)
+    if (element) {
         element->valueBuffer = nullptr;
+    }
     return element;
 }

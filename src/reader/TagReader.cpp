@@ -31,17 +31,20 @@ struct TagReader::TextRun {
     uint32_t capacity;
 
     void Append(char c) {
-        if (length + 1 == capacity && !Grow())
+        if (length + 1 == capacity && !Grow()) {
             return;
+        }
         text[length++] = c;
     }
 
     bool Grow() {
-        if (capacity > UINT32_MAX / 2)
+        if (capacity > UINT32_MAX / 2) {
             return false;
+        }
         char* larger = static_cast<char*>(MemAlloc(capacity * 2));
-        if (!larger)
+        if (!larger) {
             return false;
+        }
         std::memcpy(larger, text, length);
         MemFree(text);
         text = larger;
@@ -81,18 +84,23 @@ int32_t TagReader::GetChar() {
             lookAheadSlot = 0;
             return c;
         }
-        if (!ReadByte(&currentChar))
+        if (!ReadByte(&currentChar)) {
             return 0;
-        if (currentChar == '\\')
+        }
+        if (currentChar == '\\') {
             return ReadByte(&currentChar) ? currentChar : 0;
-        if (currentChar != '<')
+        }
+        if (currentChar != '<') {
             return currentChar;
+        }
         unsigned char next;
-        if (!ReadByte(&next))
+        if (!ReadByte(&next)) {
             return '<';
+        }
         lookAheadSlot = next;
-        if (lookAheadSlot != '!')
+        if (lookAheadSlot != '!') {
             return '<';
+        }
         lookAheadSlot = 0;
         SkipDeclaration();
     }
@@ -102,17 +110,18 @@ void TagReader::SkipDeclaration() {
     unsigned char byte;
     unsigned char previous = 0;
     while (ReadByte(&byte)) {
-        if (byte == '>' && previous != '\\')
+        if (byte == '>' && previous != '\\') {
             return;
+        }
         previous = byte;
     }
 }
 
 void TagReader::SkipWhiteSpace() {
     int32_t c;
-    do
+    do {
         c = GetChar();
-    while (IsWhiteSpace(c));
+    } while (IsWhiteSpace(c));
     pushBackSlot = static_cast<unsigned char>(c);
 }
 
@@ -122,8 +131,9 @@ char* TagReader::NextToken() {
     int32_t n = 0;
     for (;;) {
         int32_t c = GetChar();
-        if (c == 0)
+        if (c == 0) {
             return nullptr;
+        }
         if (c == '"') {
             pushBackSlot = '"';
             tokenBuffer[n] = 0;
@@ -132,15 +142,18 @@ char* TagReader::NextToken() {
         bool closes = c == '>';
         if (IsLetter(c) || c == '<' || c == '/' || closes) {
             // A long name cut short keeps its ">", which tells a tag without attributes.
-            if (n < TokenCharacters || closes)
+            if (n < TokenCharacters || closes) {
                 tokenBuffer[n++] = static_cast<char>(c);
-            if (!closes)
+            }
+            if (!closes) {
                 continue;
+            }
         } else if (c == '=') {
             // Left for the value after a name; before any token character it is dropped,
             // as handing it back would only return it here again.
-            if (n > 0)
+            if (n > 0) {
                 pushBackSlot = '=';
+            }
         } else if (c == '\n') {
             SkipWhiteSpace();
         }
@@ -152,25 +165,29 @@ char* TagReader::NextToken() {
 }
 
 char* TagReader::ReadAttributeValue() {
-    if (!valueBuffer)
+    if (!valueBuffer) {
         return nullptr;
+    }
     SkipWhiteSpace();
     int32_t c;
     do {
         c = GetChar();
-        if (c == 0)
+        if (c == 0) {
             return nullptr;
+        }
     } while (c != '=');
     SkipWhiteSpace();
     int32_t length = 0;
     bool quoted = false;
     for (;;) {
         c = GetChar();
-        if (c == 0)
+        if (c == 0) {
             return nullptr;
+        }
         if (quoted) {
-            if (c == '"')
+            if (c == '"') {
                 break;
+            }
         } else if (c == '"') {
             quoted = true;
             length = 0;
@@ -181,8 +198,9 @@ char* TagReader::ReadAttributeValue() {
             pushBackSlot = static_cast<unsigned char>(c);
             break;
         }
-        if (length < ValueCapacity - 1)
+        if (length < ValueCapacity - 1) {
             valueBuffer[length++] = static_cast<char>(c);
+        }
     }
     valueBuffer[length] = 0;
     return valueBuffer;
@@ -192,30 +210,35 @@ bool TagReader::ScanTextRun(TextRun* run) {
     int32_t c = GetChar();
     if (c == '"') {
         while ((c = GetChar()) != '"') {
-            if (c == 0)
+            if (c == 0) {
                 return false;
-            if (run)
+            }
+            if (run) {
                 run->Append(static_cast<char>(c));
+            }
         }
         return true;
     }
     for (;; c = GetChar()) {
-        if (c == 0)
+        if (c == 0) {
             return false;
+        }
         if (c == '<') {
             pushBackSlot = '<';
             return true;
         }
-        if (run)
+        if (run) {
             run->Append(static_cast<char>(c));
+        }
     }
 }
 
 char* TagReader::ReadTextRun() {
     TextRun run = {static_cast<char*>(MemAlloc(64)), 0, 64};
     bool complete = ScanTextRun(run.text ? &run : nullptr);
-    if (!run.text)
+    if (!run.text) {
         return nullptr;
+    }
     if (!complete) {
         MemFree(run.text);
         return nullptr;

@@ -44,8 +44,9 @@ void TreeArena::ShareBlocks(bool share) {
 }
 
 void* TreeArena::Allocate(size_t bytes) {
-    if (bytes > SIZE_MAX / 2)
+    if (bytes > SIZE_MAX / 2) {
         return nullptr;
+    }
     bytes = Aligned(bytes ? bytes : 1);
     if (bytes <= left) {
         void* answer = cursor;
@@ -59,8 +60,9 @@ void* TreeArena::Allocate(size_t bytes) {
     bool alone = !sharing || bytes > nextSize / 4;
     size_t size = header + (alone ? bytes : nextSize);
     Block* block = static_cast<Block*>(MemAlloc(size));
-    if (!block)
+    if (!block) {
         return nullptr;
+    }
     char* start = reinterpret_cast<char*>(block) + header;
     if (alone && blocks) {
         block->next = blocks->next;
@@ -69,11 +71,13 @@ void* TreeArena::Allocate(size_t bytes) {
     }
     block->next = blocks;
     blocks = block;
-    if (alone)
+    if (alone) {
         return start;
+    }
     cursor = start + bytes;
     left = nextSize - bytes;
-    if (nextSize < LargestBlockSize)
+    if (nextSize < LargestBlockSize) {
         nextSize *= 2;
+    }
     return start;
 }

@@ -19,16 +19,20 @@ bool Same(const char* a, const char* b) {
 // atol and atoi as the Windows run-time has them, the same on both builds: leading white
 // space, a sign, digits; the number taken modulo 2^32.
 int32_t DecimalValue(const char* text) {
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) {
         ++text;
+    }
     bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
+    if (*text == '-' || *text == '+') {
         ++text;
+    }
     uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
+    for (; *text >= '0' && *text <= '9'; ++text) {
         value = value * 10 + static_cast<uint32_t>(*text - '0');
-    if (negative)
+    }
+    if (negative) {
         value = 0u - value;
+    }
     return static_cast<int32_t>(value);
 }
 
@@ -36,42 +40,51 @@ int32_t DecimalValue(const char* text) {
 
 const Attribute* TagNode::AttributeAt(int16_t position) const {
     const Attribute* attribute = attributes;
-    for (int16_t i = 0; i < position && attribute; ++i)
+    for (int16_t i = 0; i < position && attribute; ++i) {
         attribute = attribute->next;
+    }
     return position < 0 ? nullptr : attribute;
 }
 
 int32_t TagNode::GetAttributeAt(int16_t position, const char** attributeName,
                                 const char** value) const {
-    if (position < 0 || position >= attributeCount)
+    if (position < 0 || position >= attributeCount) {
         return 0;
+    }
     const Attribute* attribute = AttributeAt(position);
-    if (!attribute)
+    if (!attribute) {
         return 0;
+    }
     *attributeName = attribute->name;
     *value = attribute->value;
     return 1;
 }
 
 TagNode* TagElement::ItemAt(int16_t position) const {
-    if (position < 0)
+    if (position < 0) {
         return nullptr;
-    if (itemIndex)
+    }
+    if (itemIndex) {
         return position < itemCount ? itemIndex[itemCount - 1 - position] : nullptr;
+    }
     TagNode* item = items;
-    for (int16_t i = 0; i < position && item; ++i)
+    for (int16_t i = 0; i < position && item; ++i) {
         item = item->nextItem;
+    }
     return item;
 }
 
 TagElement* TagElement::ChildAt(int16_t position) const {
-    if (position < 0)
+    if (position < 0) {
         return nullptr;
-    if (childIndex)
+    }
+    if (childIndex) {
         return position < childCount ? childIndex[childCount - 1 - position] : nullptr;
+    }
     TagElement* child = children;
-    for (int16_t i = 0; i < position && child; ++i)
+    for (int16_t i = 0; i < position && child; ++i) {
         child = child->nextChild;
+    }
     return child;
 }
 
@@ -81,28 +94,35 @@ const char* TagElement::FindAttribute(const char* tag, const char* attributeName
     const char* value;
     if (position >= 0) {
         const TagNode* item = ItemAt(position);
-        if (!item || !Same(item->name, tag))
+        if (!item || !Same(item->name, tag)) {
             return nullptr;
-        for (int16_t i = 0; item->GetAttributeAt(i, &nameFound, &value); ++i)
-            if (Same(nameFound, attributeName))
+        }
+        for (int16_t i = 0; item->GetAttributeAt(i, &nameFound, &value); ++i) {
+            if (Same(nameFound, attributeName)) {
                 return value;
+            }
+        }
         return nullptr;
     }
     const TagNode* item = items;
     for (int16_t k = 0; k < itemCount && item; ++k, item = item->nextItem) {
-        if (!Same(item->name, tag))
+        if (!Same(item->name, tag)) {
             continue;
-        for (int16_t i = 0; item->GetAttributeAt(i, &nameFound, &value); ++i)
-            if (Same(nameFound, attributeName))
+        }
+        for (int16_t i = 0; item->GetAttributeAt(i, &nameFound, &value); ++i) {
+            if (Same(nameFound, attributeName)) {
                 return value;
+            }
+        }
     }
     return nullptr;
 }
 
 const char* TagElement::GetLocationAttribute(const char* attributeName, int16_t l) const {
     int16_t position = Cut16(itemCount - 1 - l);
-    if (position < 0)
+    if (position < 0) {
         return nullptr;
+    }
     return FindAttribute("<LOCATION", attributeName, position);
 }
 
@@ -115,12 +135,14 @@ const char* HighlightDocument::GetLinkTitle() const {
 }
 
 const char* HighlightDocument::GetMetaContent(const char* name) const {
-    if (!head || !name)
+    if (!head || !name) {
         return nullptr;
+    }
     for (int16_t i = 0; i < head->itemCount; ++i) {
         const char* value = head->FindAttribute("<META", "NAME", i);
-        if (value && EqualNoCase(value, name))
+        if (value && EqualNoCase(value, name)) {
             return head->FindAttribute("<META", "CONTENT", i);
+        }
     }
     return nullptr;
 }
@@ -155,27 +177,34 @@ int16_t HighlightDocument::GetLocationCount(int16_t h) const {
 // A number too large for an occurrence is never wrapped into one: "70000" must not mark the
 // occurrence its low 16 bits name, nor "65535" every occurrence.
 int32_t InstanceNumber(const char* text) {
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) {
         ++text;
+    }
     bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
+    if (*text == '-' || *text == '+') {
         ++text;
+    }
     int32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        if (value <= MaxInstanceNumber) // stops growing once out of range
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        if (value <= MaxInstanceNumber) { // stops growing once out of range
             value = value * 10 + (*text - '0');
-    if (negative)
+        }
+    }
+    if (negative) {
         return value <= 1 ? -value : InstanceMarksNothing;
+    }
     return value <= MaxInstanceNumber ? value : InstanceMarksNothing;
 }
 
 int32_t HighlightDocument::GetLocationInstance(int16_t h, int16_t l) const {
     const TagElement* highlight = Highlight(h);
-    if (!highlight)
+    if (!highlight) {
         return -1;
+    }
     const char* value = highlight->GetLocationAttribute("INSTANCE", l);
-    if (!value || !*value)
+    if (!value || !*value) {
         return -1;
+    }
     return InstanceNumber(value);
 }
 

@@ -25,12 +25,15 @@ size_t HeapBytesInUse() {
     DWORD count = GetProcessHeaps(256, heaps);
     size_t total = 0;
     for (DWORD i = 0; i < count && i < 256; ++i) {
-        if (!HeapLock(heaps[i]))
+        if (!HeapLock(heaps[i])) {
             continue;
+        }
         PROCESS_HEAP_ENTRY entry = {};
-        while (HeapWalk(heaps[i], &entry))
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+        while (HeapWalk(heaps[i], &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
                 total += entry.cbData;
+            }
+        }
         HeapUnlock(heaps[i]);
     }
     return total;
@@ -43,11 +46,13 @@ size_t PrivateBytes() {
     MEMORY_BASIC_INFORMATION region;
     const char* at = nullptr;
     while (VirtualQuery(at, &region, sizeof region) == sizeof region) {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) {
             total += region.RegionSize;
+        }
         const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
-        if (next <= at)
+        if (next <= at) {
             break;
+        }
         at = next;
     }
     return total;
@@ -134,8 +139,9 @@ struct Churn : OpenFixture {
             }
             ASSERT_TRUE(LoopUntilDisplays(windows.size()));
             EXPECT_EQ(Hits().size(), kHitsPerDisplay * windows.size());
-            for (HWND window : windows)
+            for (HWND window : windows) {
                 EXPECT_TRUE(DestroyWindow(window));
+            }
             while (PumpOnce()) {
             }
         }

@@ -92,8 +92,9 @@ TEST_F(CommandTranslation, EveryRowReachesTheViewerAsMapped) {
 
 TEST_F(CommandTranslation, WithoutViewerNothingIsSent) {
     for (const TranslationCase& c : kCases) {
-        if (c.command == VEM_ACCEPT || c.command == VEM_CONTROL)
+        if (c.command == VEM_ACCEPT || c.command == VEM_CONTROL) {
             continue;
+        }
         SCOPED_TRACE(::testing::Message() << "command WM_USER+" << (c.command - WM_USER));
         EXPECT_EQ(Send(c.command, c.subCode, c.lParam), 0);
     }

@@ -27,8 +27,9 @@ TEST_F(DeferredDisplay, TheCallbackStatusDecidesWhetherTheStyleIsSent) {
         OpenAndDisplay();
         auto styles = viewerLog.Only(VWM_SET_HIGHLIGHT_STYLE);
         ASSERT_EQ(styles.size(), c.styleSent ? 1u : 0u);
-        if (!c.styleSent)
+        if (!c.styleSent) {
             continue;
+        }
         EXPECT_EQ(styles[0].wParam, 0u);
         EXPECT_EQ(memcmp(styles[0].record.data(), &defaults, sizeof defaults), 0);
         EXPECT_EQ(ViewerSequence().front().first, static_cast<UINT>(VWM_SET_HIGHLIGHT_STYLE));
@@ -112,17 +113,20 @@ TEST_F(DeferredDisplay, ReplayOrderAndItsStoppingRule) {
         SCOPED_TRACE(c.name);
         HWND window = CreateEngineWindow(host, &record);
         ResetScripts();
-        for (WPARAM code : c.answerZero)
+        for (WPARAM code : c.answerZero) {
             viewerScript.optionAnswer[code] = 0;
-        for (WPARAM code : c.pending)
+        }
+        for (WPARAM code : c.pending) {
             EXPECT_EQ(SendMessageA(window, VWM_OPTION, code,
                                    code == 2 ? reinterpret_cast<LPARAM>(array) : 9),
                       1);
+        }
         ASSERT_EQ(SendOpen(window, highlightFile.c_str()), 1);
         ASSERT_TRUE(WaitForDisplay());
         std::vector<WPARAM> replayed;
-        for (const Received& entry : viewerLog.Only(VWM_OPTION))
+        for (const Received& entry : viewerLog.Only(VWM_OPTION)) {
             replayed.push_back(entry.wParam);
+        }
         EXPECT_EQ(replayed, c.expected);
         DestroyWindow(window);
     }

@@ -62,8 +62,9 @@ TEST_F(EngineWindow, AFaultDuringCreationIsNotReported) {
     // The host's own fault inside its answer to the first question. Its window is a host
     // window like any other: a failure status posted to it would be seen.
     HWND faulting = CreateHostWindow([](const hostkit::HostMessage& m, LRESULT*) {
-        if (m.message == HM_NOTIFY && m.wParam == HQ_VIEW_KIND)
+        if (m.message == HM_NOTIFY && m.wParam == HQ_VIEW_KIND) {
             RaiseAccessViolation();
+        }
         return false;
     });
     ASSERT_NE(faulting, nullptr);

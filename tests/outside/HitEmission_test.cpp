@@ -43,8 +43,9 @@ struct HitEmission : EngineFixture {
 
     std::vector<Hit> Hits() const {
         std::vector<Hit> hits;
-        for (const Received& entry : viewerLog.Only(VWM_ADD_HIT))
+        for (const Received& entry : viewerLog.Only(VWM_ADD_HIT)) {
             hits.push_back({entry.wParam, entry.lParam});
+        }
         return hits;
     }
 
@@ -60,8 +61,9 @@ TEST_F(HitEmission, OneHitRequestPerMatchingWordAtItsAbsoluteOffset) {
     SendChunk("the budget plan, budget.", 1000);
     std::vector<Hit> expected = {{6, 1004}, {4, 1011}, {6, 1017}};
     EXPECT_EQ(Hits(), expected);
-    for (const Received& entry : viewerLog.Only(VWM_ADD_HIT))
+    for (const Received& entry : viewerLog.Only(VWM_ADD_HIT)) {
         EXPECT_FALSE(entry.posted);
+    }
 }
 
 TEST_F(HitEmission, OccurrencesAreCountedAcrossChunks) {
@@ -112,9 +114,11 @@ TEST_F(HitEmission, FirstHitIsPostedOnceAfterThatChunksHits) {
     EXPECT_EQ(record.offset, 17 + 2);
     // Every hit went out before the go-to arrived.
     size_t gotoIndex = 0;
-    for (size_t i = 0; i < viewerLog.entries.size(); ++i)
-        if (viewerLog.entries[i].message == VWM_GOTO)
+    for (size_t i = 0; i < viewerLog.entries.size(); ++i) {
+        if (viewerLog.entries[i].message == VWM_GOTO) {
             gotoIndex = i;
+        }
+    }
     EXPECT_EQ(viewerLog.Only(VWM_ADD_HIT).size(), 3u);
     EXPECT_EQ(gotoIndex, viewerLog.entries.size() - 1);
 }

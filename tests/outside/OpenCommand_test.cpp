@@ -31,18 +31,20 @@ std::vector<Hit> ExpectedHits(const std::string& text, size_t chunkSize) {
                 continue;
             }
             size_t start = j;
-            while (j < end && isWordByte(text[j]))
+            while (j < end && isWordByte(text[j])) {
                 ++j;
+            }
             std::string word = text.substr(start, j - start);
             bool hit = false;
-            if (word == "forecast")
+            if (word == "forecast") {
                 hit = true;
-            else if (word == "budget") {
+            } else if (word == "budget") {
                 int n = seen[word]++;
                 hit = n == 1 || n == 3;
             }
-            if (hit)
+            if (hit) {
                 hits.push_back({j - start, static_cast<LPARAM>(start)});
+            }
         }
     }
     return hits;
@@ -93,8 +95,9 @@ TEST_F(OpenCommand, TheViewerIsCreatedHiddenWithTheCreateRecord) {
 TEST_F(OpenCommand, WithoutHostRecordEveryOpenIsRefused) {
     const std::string path = WriteTempFile("h.xml", HighlightFileText("x.txt", ""));
     HWND bare = CreateEngineWindow(host, nullptr);
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(SendOpen(bare, path.c_str()), 0);
+    }
     EXPECT_EQ(ViewerOf(bare), nullptr);
     EXPECT_EQ(viewerLog.Count(WM_DESTROY), 2u);
     DestroyWindow(bare);

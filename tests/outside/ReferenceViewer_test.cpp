@@ -67,16 +67,18 @@ struct ChunkAnswers {
 ChunkAnswers* answers = nullptr;
 
 LRESULT CALLBACK AnsweringParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != VWN_TEXT || !answers)
+    if (message != VWN_TEXT || !answers) {
         return DefWindowProcA(window, message, wParam, lParam);
+    }
     const TextChunk* chunk = reinterpret_cast<const TextChunk*>(lParam);
     answers->bases.push_back(chunk->baseOffset);
     const std::string text(chunk->text, chunk->length);
     answers->text += text;
     HWND viewer = reinterpret_cast<HWND>(GetWindowLongPtrA(window, GWLP_USERDATA));
     for (size_t at = text.find(answers->word); at != std::string::npos;
-         at = text.find(answers->word, at + 1))
+         at = text.find(answers->word, at + 1)) {
         SendMessageA(viewer, VWM_ADD_HIT, answers->word.size(), chunk->baseOffset + LONG(at));
+    }
     return 0;
 }
 
@@ -123,8 +125,9 @@ TEST(ViewerLibrary, ADisplayHandsOverTheTextInChunksAndTakesBackItsHits) {
     EXPECT_EQ(seen.bases[0], 0);
     std::vector<std::pair<LONG, std::string>> expected;
     for (size_t at = document.find("budget"); at != std::string::npos;
-         at = document.find("budget", at + 1))
+         at = document.find("budget", at + 1)) {
         expected.push_back({LONG(at), "budget"});
+    }
     EXPECT_EQ(sink.hits, expected);
     EXPECT_EQ(sink.displays, std::vector<LRESULT>{1});
 
@@ -146,8 +149,9 @@ TEST_F(ReferenceViewerRoad, TheEngineMarksTheBundledExampleThroughTheViewer) {
     hostkit::HostBehaviour behaviour;
     behaviour.onDisplay = [&displayCalled](HostCreateRecord*, DisplayCallbackRecord* display) {
         std::string path = std::string(TQ_VIEWER_EXAMPLES) + "/" + display->documentPath;
-        if (path.size() < TQ_DOCUMENT_PATH_SIZE)
+        if (path.size() < TQ_DOCUMENT_PATH_SIZE) {
             std::memcpy(display->documentPath, path.c_str(), path.size() + 1);
+        }
         displayCalled = true;
         display->status = 1;
     };

@@ -29,11 +29,14 @@ char Lower(char c) {
 }
 
 bool BeginsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size())
+    if (text.size() < prefix.size()) {
         return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (Lower(text[i]) != Lower(prefix[i]))
+    }
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (Lower(text[i]) != Lower(prefix[i])) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -42,9 +45,11 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 template <size_t N, size_t M> bool IsOneOf(const std::string& name, const char (&table)[N][M]) {
-    for (const char* entry : table)
-        if (EqualIgnoringCase(name, entry))
+    for (const char* entry : table) {
+        if (EqualIgnoringCase(name, entry)) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -60,8 +65,9 @@ bool IsWhiteSpace(int c) {
 std::string InTextMode(const std::string& file) {
     std::string data;
     for (size_t i = 0; i < file.size() && file[i] != '\x1A'; ++i) {
-        if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
+        if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') {
             continue;
+        }
         data += file[i];
     }
     return data;
@@ -87,9 +93,11 @@ struct Element {
 // The value of the attribute written last under exactly that name, and whether there is one.
 const Attribute* LastAttribute(const Item& item, const char* name) {
     for (auto attribute = item.attributes.rbegin(); attribute != item.attributes.rend();
-         ++attribute)
-        if (attribute->name == name)
+         ++attribute) {
+        if (attribute->name == name) {
             return &*attribute;
+        }
+    }
     return nullptr;
 }
 
@@ -97,14 +105,17 @@ const Attribute* LastAttribute(const Item& item, const char* name) {
 // none of them reading as 0; beyond the range of interest a number stays out of it.
 int64_t InstanceValue(const std::string& text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
         ++i;
+    }
     const bool negative = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
         ++i;
+    }
     int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{1} << 40);
+    }
     return negative ? -value : value;
 }
 
@@ -115,8 +126,9 @@ class Reader {
     HighlightReading Read() {
         HighlightReading reading;
         std::optional<std::string> token = NextToken();
-        if (!token || !EqualIgnoringCase(*token, "<XML>"))
+        if (!token || !EqualIgnoringCase(*token, "<XML>")) {
             return reading;
+        }
         reading.isHighlightFile = true;
         std::optional<Element> head, body;
         while ((token = NextToken()) && !EqualIgnoringCase(*token, "</XML>")) {
@@ -129,17 +141,20 @@ class Reader {
                 GetChar(); // the double quote that ended it, which would end every token
             }
         }
-        if (body)
+        if (body) {
             TakeTerms(*body, reading.additions);
-        if (head)
+        }
+        if (head) {
             TakeHref(*head, reading);
+        }
         return reading;
     }
 
   private:
     bool ReadByte(unsigned char& byte) {
-        if (at == data.size())
+        if (at == data.size()) {
             return false;
+        }
         byte = static_cast<unsigned char>(data[at++]);
         return true;
     }
@@ -154,15 +169,19 @@ class Reader {
                 return std::exchange(lookAhead, 0);
             }
             unsigned char byte;
-            if (!ReadByte(byte))
+            if (!ReadByte(byte)) {
                 return 0;
-            if (byte == '\\')
+            }
+            if (byte == '\\') {
                 return ReadByte(byte) ? byte : 0;
-            if (byte != '<')
+            }
+            if (byte != '<') {
                 return byte;
+            }
             unsigned char next;
-            if (!ReadByte(next))
+            if (!ReadByte(next)) {
                 return '<';
+            }
             if (next != '!') {
                 lookAhead = next;
                 return '<';
@@ -176,17 +195,18 @@ class Reader {
         unsigned char byte;
         unsigned char previous = 0;
         while (ReadByte(byte)) {
-            if (byte == '>' && previous != '\\')
+            if (byte == '>' && previous != '\\') {
                 return;
+            }
             previous = byte;
         }
     }
 
     void SkipWhiteSpace() {
         int c;
-        do
+        do {
             c = GetChar();
-        while (IsWhiteSpace(c));
+        } while (IsWhiteSpace(c));
         pushBack = c;
     }
 
@@ -195,26 +215,31 @@ class Reader {
         std::string token;
         for (;;) {
             const int c = GetChar();
-            if (c == 0)
+            if (c == 0) {
                 return std::nullopt;
+            }
             if (c == '"') {
                 pushBack = c;
                 return token;
             }
             if (IsLetter(c) || c == '<' || c == '/' || c == '>') {
-                if (token.size() < kTokenCharacters || c == '>')
+                if (token.size() < kTokenCharacters || c == '>') {
                     token += static_cast<char>(c);
-                if (c != '>')
+                }
+                if (c != '>') {
                     continue;
+                }
             } else if (c == '=') {
                 // Before any token character the engine drops it rather than read it forever.
-                if (!token.empty())
+                if (!token.empty()) {
                     pushBack = c;
+                }
             } else if (c == '\n') {
                 SkipWhiteSpace();
             }
-            if (!token.empty())
+            if (!token.empty()) {
                 return token;
+            }
         }
     }
 
@@ -223,19 +248,22 @@ class Reader {
         int c;
         do {
             c = GetChar();
-            if (c == 0)
+            if (c == 0) {
                 return std::nullopt;
+            }
         } while (c != '=');
         SkipWhiteSpace();
         std::string value;
         bool quoted = false;
         for (;;) {
             c = GetChar();
-            if (c == 0)
+            if (c == 0) {
                 return std::nullopt;
+            }
             if (quoted) {
-                if (c == '"')
+                if (c == '"') {
                     return value;
+                }
             } else if (c == '"') {
                 quoted = true;
                 value.clear();
@@ -246,22 +274,26 @@ class Reader {
                 pushBack = c;
                 return value;
             }
-            if (value.size() < kValueCharacters)
+            if (value.size() < kValueCharacters) {
                 value += static_cast<char>(c);
+            }
         }
     }
 
     void SkipTextRun() {
         int c = GetChar();
         if (c == '"') {
-            while ((c = GetChar()) != '"')
-                if (c == 0)
+            while ((c = GetChar()) != '"') {
+                if (c == 0) {
                     return;
+                }
+            }
             return;
         }
         for (;; c = GetChar()) {
-            if (c == 0)
+            if (c == 0) {
                 return;
+            }
             if (c == '<') {
                 pushBack = c;
                 return;
@@ -274,18 +306,21 @@ class Reader {
         std::vector<Attribute> attributes;
         for (;;) {
             std::optional<std::string> name = NextToken();
-            if (!name || BeginsWithIgnoringCase(*name, ">"))
+            if (!name || BeginsWithIgnoringCase(*name, ">")) {
                 return attributes;
+            }
             Value value = ReadAttributeValue();
-            if (IsOneOf(*name, kKeptAttributeNames) && attributes.size() < kListEntries)
+            if (IsOneOf(*name, kKeptAttributeNames) && attributes.size() < kListEntries) {
                 attributes.push_back({*name, value});
+            }
         }
     }
 
     Element ReadElement(const std::string& name) {
         const bool closed = !name.empty() && name.back() == '>';
-        if (!closed)
+        if (!closed) {
             ReadAttributes(); // an element's own attributes are never asked for
+        }
         // As its closing token reads: "</" and the name's letters, cut as a token is, and ">".
         std::string letters = name.size() > 1 ? name.substr(1, name.size() - (closed ? 2 : 1)) : "";
         letters.resize(std::min(letters.size(), kTokenCharacters - 2));
@@ -294,16 +329,19 @@ class Reader {
         Element element;
         for (;;) {
             std::optional<std::string> token = NextToken();
-            if (!token || BeginsWithIgnoringCase(*token, endTag))
+            if (!token || BeginsWithIgnoringCase(*token, endTag)) {
                 return element;
+            }
             if (isBody && BeginsWithIgnoringCase(*token, "<HIGHLIGHT")) {
                 Element child = ReadElement(*token);
-                if (element.children.size() < kListEntries)
+                if (element.children.size() < kListEntries) {
                     element.children.push_back(std::move(child));
+                }
             } else if (IsOneOf(*token, kItemTags)) {
                 Item item{*token, ReadAttributes()};
-                if (element.items.size() < kListEntries)
+                if (element.items.size() < kListEntries) {
                     element.items.push_back(std::move(item));
+                }
             } else {
                 SkipTextRun();
             }
@@ -311,12 +349,17 @@ class Reader {
     }
 
     static void NoteContents(const Element& body, std::set<std::string>& contents) {
-        for (const Element& highlight : body.children)
-            for (const Item& item : highlight.items)
-                if (item.name == "<LOCATION")
-                    for (const Attribute& attribute : item.attributes)
-                        if (attribute.name == "CONTENT" && attribute.value)
+        for (const Element& highlight : body.children) {
+            for (const Item& item : highlight.items) {
+                if (item.name == "<LOCATION") {
+                    for (const Attribute& attribute : item.attributes) {
+                        if (attribute.name == "CONTENT" && attribute.value) {
                             contents.insert(*attribute.value);
+                        }
+                    }
+                }
+            }
+        }
     }
 
     // Names are asked for exactly, in upper case; a missing or empty INSTANCE is -1. A number
@@ -324,17 +367,21 @@ class Reader {
     static void TakeTerms(const Element& body, std::vector<TermAddition>& additions) {
         for (const Element& highlight : body.children) {
             for (const Item& item : highlight.items) {
-                if (item.name != "<LOCATION")
+                if (item.name != "<LOCATION") {
                     continue;
+                }
                 const Attribute* content = LastAttribute(item, "CONTENT");
-                if (!content || !content->value)
+                if (!content || !content->value) {
                     continue;
+                }
                 const Attribute* instance = LastAttribute(item, "INSTANCE");
                 int64_t number = -1;
-                if (instance && instance->value && !instance->value->empty())
+                if (instance && instance->value && !instance->value->empty()) {
                     number = InstanceValue(*instance->value);
-                if (number >= -1 && number <= 32767)
+                }
+                if (number >= -1 && number <= 32767) {
                     additions.push_back({*content->value, static_cast<int32_t>(number)});
+                }
             }
         }
     }
@@ -342,8 +389,9 @@ class Reader {
     // The link written last that has an HREF, and its HREF written last.
     static void TakeHref(const Element& head, HighlightReading& reading) {
         for (auto item = head.items.rbegin(); item != head.items.rend(); ++item) {
-            if (item->name != "<LINK")
+            if (item->name != "<LINK") {
                 continue;
+            }
             if (const Attribute* href = LastAttribute(*item, "HREF")) {
                 reading.hasHref = href->value.has_value();
                 reading.href = href->value.value_or("");

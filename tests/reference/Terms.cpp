@@ -8,8 +8,9 @@
 namespace reference {
 
 int Terms::Add(const std::string& text, int32_t instance) {
-    if (instance < -1 || instance == INT32_MAX)
+    if (instance < -1 || instance == INT32_MAX) {
         return 0;
+    }
     auto found = terms.find(text);
     if (found == terms.end()) {
         terms[text].stored = {instance + 1};
@@ -23,24 +24,29 @@ int Terms::Add(const std::string& text, int32_t instance) {
     }
     // Ascending and each once, whatever order the numbers come in.
     auto place = std::lower_bound(stored.begin(), stored.end(), instance + 1);
-    if (place != stored.end() && *place == instance + 1)
+    if (place != stored.end() && *place == instance + 1) {
         return 1;
-    if (stored.size() == kMaxInstances)
+    }
+    if (stored.size() == kMaxInstances) {
         return 0;
+    }
     stored.insert(place, instance + 1);
     return 1;
 }
 
 bool Terms::Test(const std::string& word) {
     auto found = terms.find(word);
-    if (found == terms.end())
+    if (found == terms.end()) {
         return false;
+    }
     Term& term = found->second;
-    if (term.stored[0] == 0)
+    if (term.stored[0] == 0) {
         return true;
+    }
     // Past the largest count no numbered occurrence can be reached.
-    if (term.occurrenceCount == INT32_MAX)
+    if (term.occurrenceCount == INT32_MAX) {
         return false;
+    }
     const int32_t occurrence = ++term.occurrenceCount;
     return std::binary_search(term.stored.begin(), term.stored.end(), occurrence);
 }
@@ -49,9 +55,10 @@ std::vector<Hit> Terms::Scan(const unsigned char* bytes, size_t length, int64_t 
     std::vector<Hit> hits;
     for (const Word& word : SplitWords(bytes, length, rules)) {
         std::string text(reinterpret_cast<const char*>(bytes) + word.start, word.length);
-        if (Test(text))
+        if (Test(text)) {
             hits.push_back(
                 {base + static_cast<int64_t>(word.start), static_cast<int64_t>(word.length)});
+        }
     }
     return hits;
 }
@@ -71,14 +78,16 @@ std::vector<Hit> Terms::ScanInChunks(const std::string& text, size_t chunkSize, 
 }
 
 void Terms::RestartCounts() {
-    for (auto& entry : terms)
+    for (auto& entry : terms) {
         entry.second.occurrenceCount = 0;
+    }
 }
 
 Terms Terms::EveryOccurrence() const {
     Terms every = *this;
-    for (auto& entry : every.terms)
+    for (auto& entry : every.terms) {
         entry.second.stored = {0};
+    }
     return every;
 }
 

@@ -21,14 +21,17 @@ Categories ReadCategories(const char* path) {
     long first = -1;
     int lines = 0;
     while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
-        if (line.empty())
+        }
+        if (line.empty()) {
             continue;
+        }
         std::vector<std::string> fields;
         std::istringstream split(line);
-        for (std::string field; std::getline(split, field, ';');)
+        for (std::string field; std::getline(split, field, ';');) {
             fields.push_back(field);
+        }
         if (fields.size() < 3) {
             result.error = "malformed line in " + std::string(path) + ": " + line;
             return result;
@@ -50,15 +53,17 @@ Categories ReadCategories(const char* path) {
                 result.error = "range end without its start in " + std::string(path);
                 return result;
             }
-            for (unsigned long inside = static_cast<unsigned long>(first); inside < cp; ++inside)
+            for (unsigned long inside = static_cast<unsigned long>(first); inside < cp; ++inside) {
                 result.of[inside] = fields[2];
+            }
             first = -1;
         }
         result.of[cp] = fields[2];
         ++lines;
     }
-    if (lines < 1000)
+    if (lines < 1000) {
         result.error = std::string(path) + " holds too few code points to be UnicodeData.txt";
+    }
     return result;
 }
 
@@ -78,15 +83,18 @@ Charmap ReadCharmap(const char* path) {
             inMap = true;
             continue;
         }
-        if (line.rfind("END CHARMAP", 0) == 0)
+        if (line.rfind("END CHARMAP", 0) == 0) {
             break;
+        }
         unsigned cp = 0;
         unsigned byte = 0;
-        if (inMap && std::sscanf(line.c_str(), "<U%x> /x%x", &cp, &byte) == 2 && byte < 256)
+        if (inMap && std::sscanf(line.c_str(), "<U%x> /x%x", &cp, &byte) == 2 && byte < 256) {
             result.codePoints[byte] = static_cast<long>(cp);
+        }
     }
-    if (!inMap)
+    if (!inMap) {
         result.error = std::string(path) + " has no CHARMAP section";
+    }
     return result;
 }
 

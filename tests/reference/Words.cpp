@@ -44,17 +44,20 @@ size_t Utf8Sequence(const unsigned char* bytes, size_t length, size_t position,
     } else {
         return 0;
     }
-    if (length - position < size)
+    if (length - position < size) {
         return 0;
+    }
     for (size_t k = 1; k < size; ++k) {
         const unsigned char next = bytes[position + k];
-        if ((next >> 6) != 2)
+        if ((next >> 6) != 2) {
             return 0;
+        }
         value = value << 6 | (next & 0x3F);
     }
     const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < smallest[size] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+    if (value < smallest[size] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
         return 0;
+    }
     *codePoint = value;
     return size;
 }
@@ -70,8 +73,9 @@ struct Character {
 
 Character CharacterAt(const unsigned char* bytes, size_t length, size_t position, Rules rules) {
     const unsigned char c = bytes[position];
-    if (rules == Rules::Bytes || c < 0x80)
+    if (rules == Rules::Bytes || c < 0x80) {
         return {1, !IsDelimiter(bytes, length, position)};
+    }
     if (rules == Rules::Windows1252) {
         // The five bytes the charmap leaves out are the C1 controls of the same value.
         const long mapped = SystemWindows1252().codePoints.at(c);
@@ -79,23 +83,26 @@ Character CharacterAt(const unsigned char* bytes, size_t length, size_t position
     }
     uint32_t codePoint = 0;
     const size_t size = Utf8Sequence(bytes, length, position, &codePoint);
-    if (size == 0)
+    if (size == 0) {
         return {1, true};
+    }
     return {size, IsWordCharacter(codePoint)};
 }
 
 } // namespace
 
 std::string CharacterRulesError() {
-    if (!SystemCategories().error.empty())
+    if (!SystemCategories().error.empty()) {
         return SystemCategories().error;
+    }
     return SystemWindows1252().error;
 }
 
 bool IsDelimiter(const unsigned char* bytes, size_t length, size_t position) {
     unsigned char c = bytes[position];
-    if (c == '.')
+    if (c == '.') {
         return position + 1 == length || !IsAsciiLetterOrDigit(bytes[position + 1]);
+    }
     return AlwaysDelimits(c);
 }
 
@@ -114,8 +121,9 @@ std::vector<Word> SplitWords(const unsigned char* bytes, size_t length, Rules ru
             continue;
         }
         const size_t start = j;
-        while (j < length && (character = CharacterAt(bytes, length, j, rules)).word)
+        while (j < length && (character = CharacterAt(bytes, length, j, rules)).word) {
             j += character.length;
+        }
         words.push_back({start, j - start});
     }
     return words;
@@ -124,8 +132,9 @@ std::vector<Word> SplitWords(const unsigned char* bytes, size_t length, Rules ru
 std::vector<std::string> WordsOf(const std::string& chunk, Rules rules) {
     std::vector<std::string> words;
     for (const Word& word :
-         SplitWords(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size(), rules))
+         SplitWords(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size(), rules)) {
         words.push_back(chunk.substr(word.start, word.length));
+    }
     return words;
 }
 

@@ -17,8 +17,9 @@ reference::Terms SnapshotTerms(const TermDictionary& dictionary) {
 
 std::vector<Hit> AsViewerHits(const std::vector<reference::Hit>& hits) {
     std::vector<Hit> messages;
-    for (const reference::Hit& hit : hits)
+    for (const reference::Hit& hit : hits) {
         messages.push_back({static_cast<WPARAM>(hit.length), static_cast<LPARAM>(static_cast<LONG>(
                                                                  static_cast<ULONG>(hit.offset)))});
+    }
     return messages;
 }

@@ -29,16 +29,19 @@ struct DisplayFixture : OpenFixture {
     // The viewer messages after its creation: (message, wParam) pairs of the WM_USER range.
     std::vector<std::pair<UINT, WPARAM>> ViewerSequence() const {
         std::vector<std::pair<UINT, WPARAM>> sequence;
-        for (const Received& entry : viewerLog.Only(WM_USER, 0xFFFF))
-            if (entry.message != VWM_ADD_HIT)
+        for (const Received& entry : viewerLog.Only(WM_USER, 0xFFFF)) {
+            if (entry.message != VWM_ADD_HIT) {
                 sequence.push_back({entry.message, entry.wParam});
+            }
+        }
         return sequence;
     }
 
     std::vector<std::pair<WPARAM, LPARAM>> ReplayedOptions() const {
         std::vector<std::pair<WPARAM, LPARAM>> options;
-        for (const Received& entry : viewerLog.Only(VWM_OPTION))
+        for (const Received& entry : viewerLog.Only(VWM_OPTION)) {
             options.push_back({entry.wParam, entry.lParam});
+        }
         return options;
     }
 };

@@ -36,8 +36,9 @@ struct EngineFixture : ::testing::Test {
         EXPECT_EQ(hostkit::FailureReports(), expectedReports)
             << "failure statuses the test did not expect: the engine caught a fault or a "
                "failure it kept quiet about";
-        if (host)
+        if (host) {
             DestroyWindow(host);
+        }
         hostkit::Drain();
     }
 
@@ -62,9 +63,11 @@ struct EngineFixture : ::testing::Test {
 
     size_t PostedFailures() const {
         size_t count = 0;
-        for (const Received& entry : hostLog.Only(HM_NOTIFY))
-            if (entry.posted && entry.wParam == HN_STATUS && entry.lParam == HN_STATUS_FAILED)
+        for (const Received& entry : hostLog.Only(HM_NOTIFY)) {
+            if (entry.posted && entry.wParam == HN_STATUS && entry.lParam == HN_STATUS_FAILED) {
                 ++count;
+            }
+        }
         return count;
     }
 

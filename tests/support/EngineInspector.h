@@ -20,8 +20,9 @@ inline EngineInstance* Inspect(HWND engine) {
 inline size_t TermCount(HWND engine) {
     size_t count = 0;
     for (const TermEntry* entry = InstanceOf(engine)->dictionary.entries; entry;
-         entry = entry->next)
+         entry = entry->next) {
         ++count;
+    }
     return count;
 }
 

@@ -22,14 +22,16 @@ const MessageName engineMessages[] = {
 
 std::string NameOf(UINT message) {
     for (const MessageName& known : engineMessages) {
-        if (known.message == message)
+        if (known.message == message) {
             return known.name;
+        }
     }
     char text[32];
-    if (message >= WM_USER)
+    if (message >= WM_USER) {
         std::snprintf(text, sizeof text, "WM_USER+%u", message - WM_USER);
-    else
+    } else {
         std::snprintf(text, sizeof text, "0x%04x", message);
+    }
     return text;
 }
 
@@ -44,8 +46,9 @@ std::string Coordinates(LPARAM lParam) {
 
 bool IsEngineMessage(UINT message) {
     for (const MessageName& known : engineMessages) {
-        if (known.message == message)
+        if (known.message == message) {
             return true;
+        }
     }
     return message >= WM_USER && message < 0x8000;
 }
@@ -56,8 +59,9 @@ MessageRecorder::MessageRecorder() {
 
 MessageRecorder::~MessageRecorder() {
     DestroyAll();
-    if (active == this)
+    if (active == this) {
         active = nullptr;
+    }
 }
 
 const char* MessageRecorder::ClassName() {
@@ -80,18 +84,22 @@ const char* MessageRecorder::ClassName() {
 LRESULT CALLBACK MessageRecorder::Procedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) {
     MessageRecorder* recorder = active;
-    if (!recorder)
+    if (!recorder) {
         return DefWindowProcA(window, message, wParam, lParam);
-    if (!recorder->pendingRole.empty() && recorder->RoleOf(window)[0] == '?')
+    }
+    if (!recorder->pendingRole.empty() && recorder->RoleOf(window)[0] == '?') {
         recorder->Name(window, recorder->pendingRole);
+    }
     LPARAM recorded = lParam;
-    if ((message == WM_NCCREATE || message == WM_CREATE) && lParam)
+    if ((message == WM_NCCREATE || message == WM_CREATE) && lParam) {
         recorded =
             reinterpret_cast<LPARAM>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    }
     recorder->messages.push_back({window, message, wParam, recorded});
     LRESULT answer = 0;
-    if (recorder->react && recorder->react(window, message, wParam, lParam, &answer))
+    if (recorder->react && recorder->react(window, message, wParam, lParam, &answer)) {
         return answer;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -120,11 +128,13 @@ void MessageRecorder::Name(HWND window, const std::string& role) {
 }
 
 std::string MessageRecorder::RoleOf(HWND window) const {
-    if (!window)
+    if (!window) {
         return "null";
+    }
     for (const auto& entry : roles) {
-        if (entry.first == window)
+        if (entry.first == window) {
             return entry.second;
+        }
     }
     char text[32];
     std::snprintf(text, sizeof text, "?%p", static_cast<void*>(window));
@@ -134,32 +144,37 @@ std::string MessageRecorder::RoleOf(HWND window) const {
 void MessageRecorder::DestroyAll() {
     // Newest first, so that children go before the parents that would take them along.
     for (auto it = created.rbegin(); it != created.rend(); ++it) {
-        if (IsWindow(*it))
+        if (IsWindow(*it)) {
             DestroyWindow(*it);
+        }
     }
     created.clear();
 }
 
 std::string MessageRecorder::Describe(const RecordedMessage& message, bool withParameters) const {
     std::string line = RoleOf(message.window) + " " + NameOf(message.message);
-    if (!withParameters)
+    if (!withParameters) {
         return line;
-    if (message.message == WM_SETFOCUS || message.message == WM_KILLFOCUS)
+    }
+    if (message.message == WM_SETFOCUS || message.message == WM_KILLFOCUS) {
         line += " " + RoleOf(reinterpret_cast<HWND>(message.wParam));
-    else
+    } else {
         line += " " + std::to_string(static_cast<unsigned long long>(message.wParam));
-    if (message.message == WM_SIZE || message.message == WM_MOVE)
+    }
+    if (message.message == WM_SIZE || message.message == WM_MOVE) {
         line += " " + Coordinates(message.lParam);
-    else
+    } else {
         line += " " + std::to_string(static_cast<long long>(message.lParam));
+    }
     return line;
 }
 
 std::vector<std::string> MessageRecorder::Take() {
     std::vector<std::string> lines;
     for (const RecordedMessage& message : messages) {
-        if (IsEngineMessage(message.message))
+        if (IsEngineMessage(message.message)) {
             lines.push_back(Describe(message, true));
+        }
     }
     messages.clear();
     return lines;
@@ -168,8 +183,9 @@ std::vector<std::string> MessageRecorder::Take() {
 std::vector<std::string> MessageRecorder::TakeNames() {
     std::vector<std::string> lines;
     for (const RecordedMessage& message : messages) {
-        if (IsEngineMessage(message.message))
+        if (IsEngineMessage(message.message)) {
             lines.push_back(Describe(message, false));
+        }
     }
     messages.clear();
     return lines;

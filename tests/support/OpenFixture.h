@@ -18,8 +18,9 @@ struct Hit {
 struct OpenFixture : EngineFixture {
     std::vector<Hit> Hits() const {
         std::vector<Hit> hits;
-        for (const Received& entry : viewerLog.Only(VWM_ADD_HIT))
+        for (const Received& entry : viewerLog.Only(VWM_ADD_HIT)) {
             hits.push_back({entry.wParam, entry.lParam});
+        }
         return hits;
     }
 
@@ -31,9 +32,11 @@ struct OpenFixture : EngineFixture {
 
     static size_t DisplayQueries() {
         size_t count = 0;
-        for (const Received& entry : viewerLog.Only(VWM_QUERY))
-            if (entry.wParam == VWQ_DISPLAY)
+        for (const Received& entry : viewerLog.Only(VWM_QUERY)) {
+            if (entry.wParam == VWQ_DISPLAY) {
                 ++count;
+            }
+        }
         return count;
     }
 

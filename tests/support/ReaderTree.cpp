@@ -9,12 +9,14 @@ void DescribeAttributes(std::ostringstream& out, const TagNode& node) {
     int length = 0;
     for (const Attribute* a = node.attributes; a; a = a->next, ++length) {
         out << " [" << a->name;
-        if (a->value)
+        if (a->value) {
             out << "=" << a->value;
+        }
         out << "]";
     }
-    if (length != node.attributeCount)
+    if (length != node.attributeCount) {
         out << " !attributeCount " << node.attributeCount << " for " << length;
+    }
 }
 
 void DescribeElement(std::ostringstream& out, const char* role, const TagElement& element,
@@ -28,23 +30,28 @@ void DescribeElement(std::ostringstream& out, const char* role, const TagElement
         DescribeAttributes(out, *item);
         out << "\n";
     }
-    if (items != element.itemCount)
+    if (items != element.itemCount) {
         out << indent << "  !itemCount " << element.itemCount << " for " << items << "\n";
+    }
     int children = 0;
-    for (const TagElement* child = element.children; child; child = child->nextChild, ++children)
+    for (const TagElement* child = element.children; child; child = child->nextChild, ++children) {
         DescribeElement(out, "child", *child, indent + "  ");
-    if (children != element.childCount)
+    }
+    if (children != element.childCount) {
         out << indent << "  !childCount " << element.childCount << " for " << children << "\n";
+    }
 }
 
 } // namespace
 
 std::string DescribeTree(const HighlightDocument& document) {
     std::ostringstream out;
-    if (document.head)
+    if (document.head) {
         DescribeElement(out, "head", *document.head, "");
-    if (document.body)
+    }
+    if (document.body) {
         DescribeElement(out, "body", *document.body, "");
+    }
     return out.str();
 }
 

@@ -39,8 +39,9 @@ Received& Record(MessageLog& log, HWND window, UINT message, WPARAM wParam, LPAR
 
 void HandOverDocument(HWND viewer, const char* path) {
     FILE* file = fopen(path, "rb");
-    if (!file)
+    if (!file) {
         return;
+    }
     std::vector<char> buffer(viewerScript.chunkSize ? viewerScript.chunkSize : 1);
     LONG offset = 0;
     size_t got;
@@ -52,20 +53,23 @@ void HandOverDocument(HWND viewer, const char* path) {
                                    reinterpret_cast<LPARAM>(&chunk));
             viewerScript.encodedAnswers.push_back(encoded);
         }
-        if (!encoded)
+        if (!encoded) {
             SendMessageA(GetParent(viewer), VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk));
+        }
         offset += static_cast<LONG>(got);
     }
     fclose(file);
 }
 
 LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
+    if (message == WM_NCCREATE) {
         return DefWindowProcA(window, message, wParam, lParam);
+    }
     bool ours = message == WM_CREATE || message == WM_DESTROY || message == WM_SIZE ||
                 message == WM_SETFOCUS || message >= WM_USER;
-    if (!ours)
+    if (!ours) {
         return DefWindowProcA(window, message, wParam, lParam);
+    }
     Received& entry = Record(viewerLog, window, message, wParam, lParam);
 
     switch (message) {
@@ -75,11 +79,13 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (const ViewerCreateRecord* made =
                 static_cast<const ViewerCreateRecord*>(create->lpCreateParams)) {
             const char* name = made->name2 ? made->name2 : made->name1;
-            if (name)
+            if (name) {
                 entry.text = name;
+            }
         }
-        if (viewerScript.failCreate)
+        if (viewerScript.failCreate) {
             return -1;
+        }
         liveViewers.push_back(window);
         return 0;
     }
@@ -89,17 +95,19 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case VWM_QUERY:
         if (wParam == VWQ_FOCUS_WINDOW) {
-            if (viewerScript.nameFocusWindow)
+            if (viewerScript.nameFocusWindow) {
                 *reinterpret_cast<HWND*>(lParam) =
                     viewerScript.focusWindow ? viewerScript.focusWindow : window;
+            }
             return viewerScript.focusAnswer;
         }
         if (wParam == VWQ_DISPLAY) {
             const DisplayRequest* request = reinterpret_cast<const DisplayRequest*>(lParam);
             entry.record = Bytes<DisplayRequest>(lParam);
             entry.text = request->documentPath;
-            if (viewerScript.sendDocumentOnDisplay)
+            if (viewerScript.sendDocumentOnDisplay) {
                 HandOverDocument(window, request->documentPath);
+            }
             return viewerScript.displayAnswer;
         }
         return 0;
@@ -123,10 +131,12 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         }
         return 0;
     default:
-        if (message < WM_USER)
+        if (message < WM_USER) {
             return DefWindowProcA(window, message, wParam, lParam);
-        if (viewerScript.faultOnCommand)
+        }
+        if (viewerScript.faultOnCommand) {
             RaiseAccessViolation();
+        }
         return viewerScript.commandAnswer;
     }
 }
@@ -147,24 +157,28 @@ LRESULT ScriptedHostAnswer(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         }
         return hostScript.notifyAnswer;
     }
-    if (message != HM_NOTIFY)
+    if (message != HM_NOTIFY) {
         return hostScript.otherAnswer;
-    if (entry.posted)
+    }
+    if (entry.posted) {
         return 0;
+    }
     switch (wParam) {
     case HQ_VIEW_KIND:
-        if (hostScript.writeViewKind)
+        if (hostScript.writeViewKind) {
             *reinterpret_cast<LONG*>(lParam) = hostScript.viewKind;
+        }
         return hostScript.viewKindAnswer;
     case HQ_VIEW_NAME_1:
     case HQ_VIEW_NAME_2: {
         SizedText* text = reinterpret_cast<SizedText*>(lParam);
         entry.record = Bytes<SizedText>(lParam);
-        if (hostScript.fillViewNameArea)
+        if (hostScript.fillViewNameArea) {
             memset(text->text, 'n', sizeof text->text);
-        else
+        } else {
             memcpy(text->text, hostScript.viewName.data(),
                    std::min(hostScript.viewName.size(), sizeof text->text));
+        }
         return 1;
     }
     case HQ_DISPLAY_VALUE:
@@ -178,10 +192,12 @@ LRESULT ScriptedHostAnswer(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 void ScriptedDisplay(HostCreateRecord*, DisplayCallbackRecord* record) {
     ++displayCallbackCalls;
-    if (hostScript.callbackFaults)
+    if (hostScript.callbackFaults) {
         RaiseAccessViolation();
-    if (!hostScript.callbackPath.empty())
+    }
+    if (!hostScript.callbackPath.empty()) {
         strcpy(record->documentPath, hostScript.callbackPath.c_str());
+    }
     record->status = hostScript.callbackStatus;
 }
 
@@ -189,8 +205,9 @@ void RegisterOnce(const char* name, WNDPROC procedure, int extraBytes) {
     WNDCLASSA existing;
     HINSTANCE module = GetModuleHandleA(nullptr);
     // A global class of the name (a viewer library's) is found too, but is not ours.
-    if (GetClassInfoA(module, name, &existing) && existing.lpfnWndProc == procedure)
+    if (GetClassInfoA(module, name, &existing) && existing.lpfnWndProc == procedure) {
         return;
+    }
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = procedure;
     windowClass.cbWndExtra = extraBytes;
@@ -210,9 +227,11 @@ void RaiseAccessViolation() {
 
 std::vector<Received> MessageLog::Only(UINT first, UINT last) const {
     std::vector<Received> picked;
-    for (const Received& entry : entries)
-        if (entry.message >= first && entry.message <= last)
+    for (const Received& entry : entries) {
+        if (entry.message >= first && entry.message <= last) {
             picked.push_back(entry);
+        }
+    }
     return picked;
 }
 
@@ -233,10 +252,12 @@ HWND CreateHostWindow(std::function<bool(const hostkit::HostMessage&, LRESULT*)>
     RegisterTestClasses();
     hostkit::HostBehaviour behaviour;
     behaviour.answer = [answer](const hostkit::HostMessage& m, LRESULT* result) {
-        if (answer && answer(m, result))
+        if (answer && answer(m, result)) {
             return true;
-        if (m.message != WM_NOTIFY && m.message < WM_USER)
+        }
+        if (m.message != WM_NOTIFY && m.message < WM_USER) {
             return false;
+        }
         *result = ScriptedHostAnswer(m.window, m.message, m.wParam, m.lParam);
         return true;
     };
@@ -250,9 +271,11 @@ HWND CreateEngineWindow(HWND parent, HostCreateRecord* record, int width, int he
 }
 
 HWND ViewerOf(HWND engine) {
-    for (auto it = liveViewers.rbegin(); it != liveViewers.rend(); ++it)
-        if (GetParent(*it) == engine)
+    for (auto it = liveViewers.rbegin(); it != liveViewers.rend(); ++it) {
+        if (GetParent(*it) == engine) {
             return *it;
+        }
+    }
     return nullptr;
 }
 

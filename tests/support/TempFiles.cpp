@@ -15,8 +15,9 @@ struct TempFolder {
         for (int attempt = 0;; ++attempt) {
             path =
                 base / ("tq-tests-" + std::to_string(std::rand()) + "-" + std::to_string(attempt));
-            if (std::filesystem::create_directory(path, error))
+            if (std::filesystem::create_directory(path, error)) {
                 break;
+            }
         }
     }
     ~TempFolder() {
@@ -48,8 +49,9 @@ std::string WriteTempFile(const std::string& name, const std::string& content) {
 
 std::string HrefFor(const std::string& path) {
     std::string href;
-    for (char c : path)
+    for (char c : path) {
         href += c == '\\' ? '/' : c;
+    }
     return href;
 }
 

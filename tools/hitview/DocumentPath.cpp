@@ -28,8 +28,7 @@ int HexValue(char c) {
 
 // "C:/docs" names a folder on another system; "c:doc.txt" is a name like any other here.
 bool IsDriveAbsolute(const std::string& path) {
-    return path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' &&
-           path[2] == '/';
+    return path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && path[2] == '/';
 }
 
 } // namespace

@@ -63,14 +63,16 @@ class AlternateStack {
   public:
     AlternateStack() {
         stack_t current;
-        if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE))
+        if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) {
             return;
+        }
         const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
         size = std::max<size_t>(64 << 10, SIGSTKSZ) + page;
         void* memory =
             mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
+        if (memory == MAP_FAILED) {
             return;
+        }
         // A handler that runs past the bottom faults instead of writing over a neighbour.
         mprotect(memory, page, PROT_NONE);
         stack_t own = {};
@@ -84,16 +86,19 @@ class AlternateStack {
     }
 
     ~AlternateStack() {
-        if (!base)
+        if (!base) {
             return;
+        }
         stack_t current;
         if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == base) {
-            if (current.ss_flags & SS_ONSTACK)
+            if (current.ss_flags & SS_ONSTACK) {
                 return; // never at a thread's exit; kept rather than pulled from under a handler
+            }
             stack_t off = {};
             off.ss_flags = SS_DISABLE;
-            if (sigaltstack(&off, nullptr) != 0)
+            if (sigaltstack(&off, nullptr) != 0) {
                 return;
+            }
         }
         munmap(base, size);
     }
