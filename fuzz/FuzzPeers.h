@@ -20,7 +20,7 @@
 #include "kit/HostWindow.h"
 #include "kit/MessagePump.h"
 #include "kit/linked/LinkedEngine.h"
-#include "support/EngineInspector.h"
+#include "support/EngineInsides.h"
 #include "tqxmlview.h"
 
 namespace peers {

@@ -9,7 +9,7 @@
 
 #include "engine/DeferredDisplay.h"
 #include "file/FileUrl.h"
-#include "support/EngineInspector.h"
+#include "support/EngineInsides.h"
 #include "support/OpenFixture.h"
 #include "support/DictionaryModel.h"
 #include "support/WindowCount.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "support/EngineFixture.h"
-#include "support/EngineInspector.h"
+#include "support/EngineInsides.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "base/Memory.h"
 #include "support/DisplayFixture.h"
-#include "support/EngineInspector.h"
+#include "support/EngineInsides.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/EngineFixture.h"
-#include "support/EngineInspector.h"
+#include "support/EngineInsides.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/DeferredDisplay.h"
 #include "engine/DisplayTimer.h"
 #include "file/FileStream.h"
-#include "support/EngineInspector.h"
+#include "support/EngineInsides.h"
 #include "support/OpenFixture.h"
 #include "support/WindowCount.h"
 

@@ -9,7 +9,7 @@
 
 #include "reader/HighlightDocument.h"
 #include "support/Fixtures.h"
-#include "support/EngineInspector.h"
+#include "support/EngineInsides.h"
 #include "support/OpenFixture.h"
 #include "support/DictionaryModel.h"
 

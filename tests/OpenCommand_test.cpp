@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/Memory.h"
-#include "support/EngineInspector.h"
+#include "support/EngineInsides.h"
 #include "support/OpenFixture.h"
 
 namespace {

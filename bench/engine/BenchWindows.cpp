@@ -7,7 +7,7 @@
 #include "kit/MessagePump.h"
 #ifndef _WIN32
 #include "kit/linked/LinkedEngine.h"
-#include "support/EngineInspector.h"
+#include "support/EngineInsides.h"
 #endif
 
 int64_t viewerHitCount = 0;

@@ -26,7 +26,7 @@ class BenchEngine {
     // VWN_TEXT, or with a code page VWN_TEXT_ENCODED.
     LRESULT SendChunk(LONG baseOffset, const char* text, DWORD length, WPARAM codePage = 0);
 #ifndef _WIN32
-    // Distinct terms the engine's dictionary holds, as the engine inspector of the tests sees it.
+    // Distinct terms the engine's dictionary holds, as the tests see it from inside the engine.
     size_t TermCount() const;
 #endif
 
