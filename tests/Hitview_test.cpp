@@ -398,12 +398,13 @@ TEST(HitviewCommand, AFaultTheEngineReportsFailsTheRunAfterWhatCameOut) {
     options.document = LocateDocument("report.txt", options.highlightPath);
     options.stream = true;
     std::vector<int64_t> offsets;
-    options.onHit = [&offsets](int64_t offset, uint32_t, const char*) {
+    auto collect = [&offsets](int64_t offset, uint32_t, const char*) {
         offsets.push_back(offset);
         if (offsets.size() == 2) {
             RaiseAccessViolation(); // inside the engine's answer to the first chunk
         }
     };
+    ReceiveHits(options, collect);
     RoadResult result = RunEngineRoad(options);
     EXPECT_EQ(result.status, kExitEngine);
     EXPECT_NE(result.error.find("the engine reported a fault"), std::string::npos) << result.error;

@@ -32,6 +32,7 @@ typedef struct ReferenceViewerSettings {
     RvHitSink hitSink;             /* when set, hits go here and are not stored */
     RvDisplayNotify displayNotify; /* may be null */
     void* context;                 /* first argument of both callbacks */
+    void* hitContext;              /* first argument of hitSink instead, when not null */
 } ReferenceViewerSettings;
 
 /* Hit navigation of the reference viewer on Windows. A host asks and steers it through the

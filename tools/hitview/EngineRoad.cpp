@@ -45,19 +45,14 @@ void OnDisplay(Road& road, DisplayCallbackRecord* display) {
     display->status = 1; // ask for the highlight style
 }
 
-void CALLBACK OnHit(void* context, LONG offset, DWORD length, const char* text) {
-    const Road* road = static_cast<const Road*>(context);
-    if (road->options->onHit) {
-        road->options->onHit(offset, length, text);
-    }
-}
-
 void CALLBACK OnDisplayAnswered(void* context, HWND viewer, LRESULT answer) {
     Road* road = static_cast<Road*>(context);
     road->displayAnswered = true;
     road->displayAnswer = answer;
     road->viewer = viewer;
 }
+
+void CALLBACK IgnoreHit(void*, LONG, DWORD, const char*) {}
 
 RoadResult Failure(int status, const std::string& error) {
     return RoadResult{status, error};
@@ -124,7 +119,8 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
     // A page of the document needs to know where each hit stands in its source.
     settings.flags = (options.stream ? RVF_STREAM : RVF_SOURCES) |
                      (options.wordsByCharacter ? 0 : RVF_PLAIN_TEXT);
-    settings.hitSink = options.stream ? OnHit : nullptr;
+    settings.hitSink = !options.stream ? nullptr : options.onHit ? options.onHit : IgnoreHit;
+    settings.hitContext = options.hitContext;
     settings.displayNotify = OnDisplayAnswered;
     settings.context = &road;
     std::memcpy(record.viewerData, &settings, sizeof settings);

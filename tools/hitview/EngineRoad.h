@@ -5,6 +5,8 @@
 
 #include "DocumentPath.h"
 
+#include "ReferenceViewerSettings.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,9 +22,11 @@ struct RoadOptions {
     // by character; otherwise as plain text, split by bytes.
     bool wordsByCharacter = false;
     // Streaming: the viewer keeps neither text nor hits, and every hit goes to onHit with
-    // its bytes (null when the viewer no longer held them).
+    // its bytes (null when the viewer no longer held them). The viewer calls onHit itself:
+    // millions of hits take no road through a wrapper.
     bool stream = false;
-    std::function<void(int64_t offset, uint32_t length, const char* word)> onHit;
+    RvHitSink onHit = nullptr;
+    void* hitContext = nullptr;
     // Called once the display has run, while the viewer still exists.
     std::function<void(const ViewerDocument& viewer)> onDisplayed;
     // How long the display may take to start after the open command, in milliseconds.
@@ -35,3 +39,14 @@ struct RoadResult {
 };
 
 RoadResult RunEngineRoad(const RoadOptions& options);
+
+template <typename Receive>
+void CALLBACK ReceiveHit(void* context, LONG offset, DWORD length, const char* word) {
+    (*static_cast<Receive*>(context))(int64_t(offset), uint32_t(length), word);
+}
+
+// Sends a streaming road's hits to receive(offset, length, word), which must outlive the road.
+template <typename Receive> void ReceiveHits(RoadOptions& options, Receive& receive) {
+    options.onHit = ReceiveHit<Receive>;
+    options.hitContext = &receive;
+}

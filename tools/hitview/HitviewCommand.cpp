@@ -7,6 +7,7 @@
 #include "EngineRoad.h"
 #include "ExitStatus.h"
 #include "HelpFormat.h"
+#include "HitLineThread.h"
 #include "HitLines.h"
 #include "HtmlPage.h"
 #include "MarkedText.h"
@@ -298,29 +299,33 @@ int Hits(const Arguments& arguments, const HitviewStreams& streams) {
     }
     PrintTermWarnings(streams, arguments, inputs, preflight);
 
-    OutputWriter out(streams.out, size_t(1) << 18);
     HitFormat format = arguments.json ? HitFormat::Json : HitFormat::Text;
     bool windows1252 = DocumentIsWindows1252(preflight.document.path);
-    uint64_t count = 0;
     RoadOptions options;
     options.highlightPath = inputs.highlight.path;
     options.document = preflight.document;
     options.chunkSize = arguments.chunk;
     options.wordsByCharacter = WordsByCharacter(arguments);
     options.stream = true;
+    RoadResult result;
+    bool written = true;
     if (arguments.count) {
-        options.onHit = [&](int64_t, uint32_t, const char*) { ++count; };
+        uint64_t count = 0;
+        auto countHit = [&count](int64_t, uint32_t, const char*) { ++count; };
+        ReceiveHits(options, countHit);
+        result = RunEngineRoad(options);
+        OutputWriter out(streams.out);
+        if (result.status == kExitOk) {
+            out.WriteNumber(int64_t(count));
+            out.Put('\n');
+        }
+        written = out.Flush();
     } else {
-        options.onHit = [&](int64_t offset, uint32_t length, const char* word) {
-            WriteHitLine(out, format, offset, length, word, windows1252);
-        };
+        HitLineThread lines(streams.out, format, windows1252);
+        ReceiveHits(options, lines);
+        result = RunEngineRoad(options);
+        written = lines.Finish();
     }
-    RoadResult result = RunEngineRoad(options);
-    if (result.status == kExitOk && arguments.count) {
-        out.WriteNumber(int64_t(count));
-        out.Put('\n');
-    }
-    bool written = out.Flush();
     if (result.status != kExitOk) {
         PrintError(streams, result.error);
         return result.status;

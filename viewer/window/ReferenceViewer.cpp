@@ -50,7 +50,7 @@ ViewerWindow* FromWindow(HWND window) {
 
 void ForwardHit(void* context, int64_t offset, uint32_t length, const char* text) {
     const ReferenceViewerSettings* settings = static_cast<const ReferenceViewerSettings*>(context);
-    settings->hitSink(settings->context, LONG(offset), DWORD(length), text);
+    settings->hitSink(settings->hitContext, LONG(offset), DWORD(length), text);
 }
 
 // Each chunk goes with the text's code page, so that the engine splits its words by
@@ -150,6 +150,9 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* create) {
     }
     if (settings.hitSink) {
         // The sink reads the settings through the viewer's own copy, which lives as long.
+        if (!viewer->settings.hitContext) {
+            viewer->settings.hitContext = viewer->settings.context;
+        }
         viewer->document.SetHitSink(ForwardHit, &viewer->settings);
     }
     try {
