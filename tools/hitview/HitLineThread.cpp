@@ -181,7 +181,11 @@ void HitLineThread::WriteRecords(const char* at, size_t size) {
         const uint32_t offset = uint32_t(header);
         const uint32_t length = uint32_t(header >> 32) & ~kNoWord;
         const bool hasWord = (uint32_t(header >> 32) & kNoWord) == 0;
-        WriteHitLine(out, format, offset, length, hasWord ? at + 8 : nullptr, windows1252);
+        // A record holds its word in whole words of 8 bytes.
+        if (!hasWord || format != HitFormat::Text ||
+            !WritePaddedTextLine(out, offset, length, at + 8)) {
+            WriteHitLine(out, format, offset, length, hasWord ? at + 8 : nullptr, windows1252);
+        }
         at += RecordSize(hasWord ? length : 0);
     }
 }

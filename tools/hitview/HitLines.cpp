@@ -54,7 +54,52 @@ bool WriteShortTextLine(OutputWriter& out, int64_t offset, uint32_t length, cons
     return true;
 }
 
+// Bytes a line takes as they are, eight at a time: nonzero when one of them is below 0x20,
+// 0x7F or above, a quote or a backslash. A byte is zero after the exclusive or with its
+// value, and below n when taking n from it borrows.
+uint64_t NotPlainBytes(uint64_t bytes) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    auto zero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    return ((bytes - 0x20 * kOnes) & ~bytes & kHighs) | (bytes & kHighs) |
+           zero(bytes ^ (0x7F * kOnes)) | zero(bytes ^ ('"' * kOnes)) |
+           zero(bytes ^ ('\\' * kOnes));
+}
+
 } // namespace
+
+bool WritePaddedTextLine(OutputWriter& out, uint32_t offset, uint32_t length, const char* word) {
+    constexpr uint32_t kLongest = 64;
+    if (length > kLongest) {
+        return false;
+    }
+    char* line = out.Room(2 * kMaxDecimalDigits + 3 + kLongest + 1);
+    if (!line) {
+        return false;
+    }
+    char* at = WriteDecimal(line, offset);
+    *at++ = ' ';
+    at = WriteDecimal(at, length);
+    *at++ = ' ';
+    uint64_t notPlain = 0;
+    for (uint32_t i = 0; i < length; i += 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, word + i, 8);
+        if (length - i < 8) {
+            // The bytes past the word count as letters.
+            const uint64_t kept = (uint64_t(1) << (8 * (length - i))) - 1;
+            bytes = (bytes & kept) | (0x6161616161616161u & ~kept);
+        }
+        notPlain |= NotPlainBytes(bytes);
+        std::memcpy(at + i, &bytes, 8);
+    }
+    if (notPlain) {
+        return false;
+    }
+    at[length] = '\n';
+    out.Advance(at + length + 1);
+    return true;
+}
 
 void WriteJsonString(OutputWriter& out, const char* text, size_t length) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);

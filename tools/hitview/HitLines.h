@@ -15,6 +15,12 @@ enum class HitFormat { Text, Json };
 void WriteHitLine(OutputWriter& out, HitFormat format, int64_t offset, uint32_t length,
                   const char* word, bool windows1252 = false);
 
+// The text line of a hit whose word can be read in whole words of 8 bytes, up to the next
+// multiple of 8 past its end: the road of most lines. false, with nothing written, for a
+// word of any byte outside printable ASCII, a quote or a backslash among them, or a long
+// one; WriteHitLine takes those.
+bool WritePaddedTextLine(OutputWriter& out, uint32_t offset, uint32_t length, const char* word);
+
 // A JSON string literal of UTF-8 text: control characters, DEL and the C1 controls as \u
 // escapes, the rest as it is.
 void WriteJsonString(OutputWriter& out, const char* text, size_t length);

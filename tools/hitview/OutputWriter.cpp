@@ -56,31 +56,60 @@ constexpr DigitPairs MakeDigitPairs() {
 
 constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 
-unsigned DecimalDigits(uint64_t value) {
-    unsigned digits = 1;
-    for (; value >= 10000; value /= 10000) {
-        digits += 4;
+// The digits of a value from 100 to 10^8 - 1. Comparisons, not arithmetic: the hit lines'
+// offsets rise, so each answer is the one before, the branches are foreseen, and the
+// writing of one line need not wait for the digits of the line before.
+unsigned DigitsBelowTenToTheEight(uint32_t value) {
+    if (value < 10000) {
+        return value < 1000 ? 3 : 4;
     }
-    return digits + (value >= 10) + (value >= 100) + (value >= 1000);
+    if (value < 1000000) {
+        return value < 100000 ? 5 : 6;
+    }
+    return value < 10000000 ? 7 : 8;
 }
+
+uint64_t PairOf(uint32_t value) {
+    uint16_t pair;
+    std::memcpy(&pair, kDigitPairs.of + 2 * value, 2);
+    return pair;
+}
+
+// The eight digits of a value below 10^8, leading zeros included, the first in the lowest
+// byte. Its four pairs come from independent divisions, not from a chain of them, and meet
+// in a register: moving them through memory as one word would wait for four stores.
+uint64_t EightDigits(uint32_t value) {
+    const uint32_t high = value / 10000;
+    const uint32_t low = value % 10000;
+    return PairOf(high / 100) | PairOf(high % 100) << 16 | PairOf(low / 100) << 32 |
+           PairOf(low % 100) << 48;
+}
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit in the lowest byte");
 
 } // namespace
 
 char* WriteDecimal(char* out, uint64_t value) {
-    char* end = out + DecimalDigits(value);
-    char* at = end;
-    while (value >= 100) {
-        unsigned pair = unsigned(value % 100);
-        value /= 100;
-        at -= 2;
-        std::memcpy(at, kDigitPairs.of + 2 * pair, 2);
+    if (value < 100) {
+        if (value < 10) {
+            *out = char('0' + value);
+            return out + 1;
+        }
+        std::memcpy(out, kDigitPairs.of + 2 * value, 2);
+        return out + 2;
     }
-    if (value >= 10) {
-        std::memcpy(at - 2, kDigitPairs.of + 2 * value, 2);
-    } else {
-        at[-1] = char('0' + value);
+    if (value >= 100000000) {
+        // The digits above the last eight first, then those eight in full.
+        out = WriteDecimal(out, value / 100000000);
+        const uint64_t eight = EightDigits(uint32_t(value % 100000000));
+        std::memcpy(out, &eight, 8);
+        return out + 8;
     }
-    return end;
+    // The eight digits of the value with its leading zeros shifted out.
+    const unsigned digits = DigitsBelowTenToTheEight(uint32_t(value));
+    const uint64_t eight = EightDigits(uint32_t(value)) >> (8 * (8 - digits));
+    std::memcpy(out, &eight, 8);
+    return out + digits;
 }
 
 void OutputWriter::WriteNumber(int64_t value) {

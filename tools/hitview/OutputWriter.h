@@ -10,7 +10,8 @@
 // The longest decimal number WriteDecimal writes: UINT64_MAX.
 constexpr size_t kMaxDecimalDigits = 20;
 
-// Writes value in decimal at out and answers the byte after its last digit.
+// Writes value in decimal at out and answers the byte after its last digit; the
+// kMaxDecimalDigits bytes at out may all be written.
 char* WriteDecimal(char* out, uint64_t value);
 
 class OutputWriter {
