@@ -76,8 +76,9 @@ TEST(HitLineThread, HitsNoRecordHoldsKeepTheirPlace) {
         std::string word;
     };
     const std::vector<Hit> hits = {
-        {1, "first"}, {2, huge},      {3, "after"}, {int64_t(1) << 33, "far"},
-        {4, "near"},  {-5, "before"}, {6, "last"},
+        {1, "first"},        {2, huge},      {3, "after"},        {int64_t(1) << 33, "far"},
+        {4, "near"},         {-5, "before"}, {99999999, "eight"}, {100000000, "nine"},
+        {4294967295, "top"}, {6, "last"},
     };
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
