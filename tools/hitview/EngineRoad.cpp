@@ -58,6 +58,19 @@ RoadResult Failure(int status, const std::string& error) {
     return RoadResult{status, error};
 }
 
+// The host's checks that wait for the display timer, and the document's path they found.
+RoadResult HostChecks(const RoadOptions& options) {
+    if (!options.whileTimerRuns) {
+        return RoadResult{kExitOk, std::string()};
+    }
+    RoadResult checked = options.whileTimerRuns();
+    if (checked.status != kExitOk) {
+        return checked;
+    }
+    std::string refusal = PathRefusal(options.highlightPath, options.document.path);
+    return refusal.empty() ? checked : Failure(kExitUnusable, refusal);
+}
+
 // The engine caught a fault in one of its handlers and posted the failure status.
 RoadResult FaultReported(const RoadOptions& options) {
     return Failure(kExitEngine, "the engine reported a fault while it showed " +
@@ -136,7 +149,13 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
     RoadResult result{kExitOk, std::string()};
     SendMessageA(engine, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0);
     if (!hostkit::OpenHighlightFile(engine, options.highlightPath.c_str())) {
-        result = Failure(kExitEngine, "the engine did not open " + options.highlightPath);
+        RoadResult checked = HostChecks(options);
+        // What the host's checks find says more than the engine's answer of 0.
+        result = checked.status != kExitOk
+                     ? checked
+                     : Failure(kExitEngine, "the engine did not open " + options.highlightPath);
+    } else if (RoadResult checked = HostChecks(options); checked.status != kExitOk) {
+        result = checked;
     } else {
         // The display runs inside the dispatch of the timer tick that calls the display
         // callback; after it only what it posted (the go-to request, a failure status) is

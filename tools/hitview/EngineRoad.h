@@ -14,6 +14,11 @@
 
 class ViewerDocument;
 
+struct RoadResult {
+    int status;        // an ExitStatus
+    std::string error; // one line, empty on success
+};
+
 struct RoadOptions {
     std::string highlightPath;
     DocumentLocation document; // the display callback hands the viewer this path
@@ -29,13 +34,13 @@ struct RoadOptions {
     void* hitContext = nullptr;
     // Called once the display has run, while the viewer still exists.
     std::function<void(const ViewerDocument& viewer)> onDisplayed;
+    // When set, called once the engine has read the highlight file, while its display timer
+    // runs: the host's own checks take the time the display waits for anyway. It may set
+    // document; a status other than kExitOk ends the road with its result before anything
+    // is displayed.
+    std::function<RoadResult()> whileTimerRuns;
     // How long the display may take to start after the open command, in milliseconds.
     unsigned startTimeout = 5000;
-};
-
-struct RoadResult {
-    int status;        // an ExitStatus
-    std::string error; // one line, empty on success
 };
 
 RoadResult RunEngineRoad(const RoadOptions& options);

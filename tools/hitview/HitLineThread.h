@@ -38,6 +38,9 @@ class HitLineThread {
         }
         staged += size;
     }
+    // The document's encoding, known once its start was read; before the first hit.
+    void SetWindows1252(bool is) { windows1252 = is; }
+
     void operator()(int64_t offset, uint32_t length, const char* word) {
         Add(offset, length, word);
     }
@@ -94,7 +97,7 @@ class HitLineThread {
     // What each thread writes lies in cache lines of its own: a line both write would go
     // back and forth between their cores at every hit.
     const HitFormat format;
-    const bool windows1252;
+    bool windows1252;
 
     // The engine's thread:
     alignas(64) char stage[kStageBytes];

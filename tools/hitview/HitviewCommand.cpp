@@ -27,6 +27,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -170,9 +171,12 @@ int Prepare(const Arguments& arguments, const HitviewStreams& streams, Temporary
 }
 
 // A run whose standard output is one of its inputs would grow what it reads.
+std::string StandardOutputRefusal(const HitviewStreams& streams, const CommandInputs& inputs) {
+    return OutputOverInput(IdentityOf(::fileno(streams.out)), "(standard output)", inputs);
+}
+
 bool StandardOutputIsFree(const HitviewStreams& streams, const CommandInputs& inputs) {
-    std::string refusal =
-        OutputOverInput(IdentityOf(::fileno(streams.out)), "(standard output)", inputs);
+    std::string refusal = StandardOutputRefusal(streams, inputs);
     if (!refusal.empty()) {
         PrintError(streams, refusal);
         return false;
@@ -289,24 +293,40 @@ int Hits(const Arguments& arguments, const HitviewStreams& streams) {
     }
     TemporaryFolder temporary;
     CommandInputs inputs;
-    HighlightPreflight preflight;
-    int status = Prepare(arguments, streams, temporary, inputs, preflight);
+    std::string error;
+    int status = PrepareInputs(arguments.input, streams.in, temporary, inputs, error);
     if (status != kExitOk) {
+        PrintError(streams, error);
         return status;
     }
-    if (!StandardOutputIsFree(streams, inputs)) {
-        return kExitUnusable;
-    }
-    PrintTermWarnings(streams, arguments, inputs, preflight);
-
     HitFormat format = arguments.json ? HitFormat::Json : HitFormat::Text;
-    bool windows1252 = DocumentIsWindows1252(preflight.document.path);
     RoadOptions options;
     options.highlightPath = inputs.highlight.path;
-    options.document = preflight.document;
     options.chunkSize = arguments.chunk;
     options.wordsByCharacter = WordsByCharacter(arguments);
     options.stream = true;
+    std::unique_ptr<HitLineThread> lines;
+    // The highlight file read and its document checked while the engine's display timer
+    // runs, before the document is opened: the same checks, in the same order, as a run
+    // that makes them first, but in the time the display would wait anyway.
+    options.whileTimerRuns = [&]() -> RoadResult {
+        HighlightPreflight preflight;
+        int checked = PreflightHighlightFile(inputs.highlight, preflight);
+        if (checked != kExitOk) {
+            return RoadResult{checked, preflight.error};
+        }
+        AddInputFile(inputs, preflight.documentName, preflight.document.path);
+        std::string refusal = StandardOutputRefusal(streams, inputs);
+        if (!refusal.empty()) {
+            return RoadResult{kExitUnusable, refusal};
+        }
+        PrintTermWarnings(streams, arguments, inputs, preflight);
+        options.document = preflight.document;
+        if (lines) {
+            lines->SetWindows1252(DocumentIsWindows1252(preflight.document.path));
+        }
+        return RoadResult{kExitOk, std::string()};
+    };
     RoadResult result;
     bool written = true;
     if (arguments.count) {
@@ -321,10 +341,10 @@ int Hits(const Arguments& arguments, const HitviewStreams& streams) {
         }
         written = out.Flush();
     } else {
-        HitLineThread lines(streams.out, format, windows1252);
-        ReceiveHits(options, lines);
+        lines.reset(new HitLineThread(streams.out, format, false));
+        ReceiveHits(options, *lines);
         result = RunEngineRoad(options);
-        written = lines.Finish();
+        written = lines->Finish();
     }
     if (result.status != kExitOk) {
         PrintError(streams, result.error);
