@@ -18,6 +18,9 @@ extern "C" {
 /* send every chunk as VWN_TEXT, whose words the engine splits by bytes, never as
  * VWN_TEXT_ENCODED with the text's code page */
 #define RVF_PLAIN_TEXT 0x4
+/* hitContext is set: hitSink gets it instead of context (a host written before it leaves
+ * the flag clear, so whatever follows its record in viewerData is never read) */
+#define RVF_HIT_CONTEXT 0x8
 
 /* A hit as it arrives. text points at its bytes while they are still in the viewer (the
  * chunk being answered, or the kept text), else it is null. */
@@ -32,7 +35,7 @@ typedef struct ReferenceViewerSettings {
     RvHitSink hitSink;             /* when set, hits go here and are not stored */
     RvDisplayNotify displayNotify; /* may be null */
     void* context;                 /* first argument of both callbacks */
-    void* hitContext;              /* first argument of hitSink instead, when not null */
+    void* hitContext;              /* with RVF_HIT_CONTEXT: the first argument of hitSink */
 } ReferenceViewerSettings;
 
 /* Hit navigation of the reference viewer on Windows. A host asks and steers it through the

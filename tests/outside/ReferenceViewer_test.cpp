@@ -98,43 +98,56 @@ TEST(ViewerLibrary, ADisplayHandsOverTheTextInChunksAndTakesBackItsHits) {
                                   nullptr, windowClass.hInstance, nullptr);
     ASSERT_NE(parent, nullptr);
 
-    ChunkAnswers seen;
-    answers = &seen;
-    SinkRecord sink;
-    ReferenceViewerSettings settings = StreamingSettings(16, &sink);
-    ViewerCreateRecord create;
-    std::memset(&create, 0, sizeof create);
-    create.kind = 1;
-    create.viewerData = reinterpret_cast<BYTE*>(&settings);
-    HWND viewer = CreateWindowExA(0, TQ_VIEWER_CLASS, "", WS_CHILD, 0, 0, 400, 300, parent, nullptr,
-                                  viewerClass.Module(), &create);
-    ASSERT_NE(viewer, nullptr);
-    SetWindowLongPtrA(parent, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(viewer));
-
     const std::string document =
         "A budget note.\nThe budget grew; budgets fell. Budget ends: budget";
     const std::string path = WriteTempFile("library-viewer.txt", document);
-    DisplayRequest request;
-    std::memset(&request, 0, sizeof request);
-    request.recordSize = sizeof request;
-    request.documentPath = const_cast<char*>(path.c_str());
-    EXPECT_EQ(SendMessageA(viewer, VWM_QUERY, VWQ_DISPLAY, reinterpret_cast<LPARAM>(&request)), 1);
-
-    EXPECT_EQ(seen.text, document);
-    ASSERT_GT(seen.bases.size(), 3u);
-    EXPECT_EQ(seen.bases[0], 0);
     std::vector<std::pair<LONG, std::string>> expected;
     for (size_t at = document.find("budget"); at != std::string::npos;
          at = document.find("budget", at + 1)) {
         expected.push_back({LONG(at), "budget"});
     }
-    EXPECT_EQ(sink.hits, expected);
-    EXPECT_EQ(sink.displays, std::vector<LRESULT>{1});
+    // The hits go to the one context, or, with RVF_HIT_CONTEXT, to a context of their own;
+    // without the flag what follows the record is never read, whatever it holds.
+    SinkRecord garbage;
+    for (bool ownHitContext : {false, true}) {
+        SCOPED_TRACE(ownHitContext ? "hits with their own context" : "one context");
+        ChunkAnswers seen;
+        answers = &seen;
+        SinkRecord sink;
+        SinkRecord hitSink;
+        ReferenceViewerSettings settings = StreamingSettings(16, &sink);
+        settings.hitContext = ownHitContext ? &hitSink : &garbage;
+        settings.flags |= ownHitContext ? RVF_HIT_CONTEXT : 0;
+        ViewerCreateRecord create;
+        std::memset(&create, 0, sizeof create);
+        create.kind = 1;
+        create.viewerData = reinterpret_cast<BYTE*>(&settings);
+        HWND viewer = CreateWindowExA(0, TQ_VIEWER_CLASS, "", WS_CHILD, 0, 0, 400, 300, parent,
+                                      nullptr, viewerClass.Module(), &create);
+        ASSERT_NE(viewer, nullptr);
+        SetWindowLongPtrA(parent, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(viewer));
 
-    HWND focus = nullptr;
-    EXPECT_NE(SendMessageA(viewer, VWM_QUERY, VWQ_FOCUS_WINDOW, reinterpret_cast<LPARAM>(&focus)),
-              0);
-    EXPECT_EQ(focus, viewer);
+        DisplayRequest request;
+        std::memset(&request, 0, sizeof request);
+        request.recordSize = sizeof request;
+        request.documentPath = const_cast<char*>(path.c_str());
+        EXPECT_EQ(SendMessageA(viewer, VWM_QUERY, VWQ_DISPLAY, reinterpret_cast<LPARAM>(&request)),
+                  1);
+
+        EXPECT_EQ(seen.text, document);
+        ASSERT_GT(seen.bases.size(), 3u);
+        EXPECT_EQ(seen.bases[0], 0);
+        EXPECT_EQ((ownHitContext ? hitSink : sink).hits, expected);
+        EXPECT_TRUE((ownHitContext ? sink : hitSink).hits.empty());
+        EXPECT_TRUE(garbage.hits.empty());
+        EXPECT_EQ(sink.displays, std::vector<LRESULT>{1});
+
+        HWND focus = nullptr;
+        EXPECT_NE(
+            SendMessageA(viewer, VWM_QUERY, VWQ_FOCUS_WINDOW, reinterpret_cast<LPARAM>(&focus)), 0);
+        EXPECT_EQ(focus, viewer);
+        DestroyWindow(viewer);
+    }
     answers = nullptr;
     DestroyWindow(parent);
 }

@@ -134,6 +134,7 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
                      (options.wordsByCharacter ? 0 : RVF_PLAIN_TEXT);
     settings.hitSink = !options.stream ? nullptr : options.onHit ? options.onHit : IgnoreHit;
     settings.hitContext = options.hitContext;
+    settings.flags |= RVF_HIT_CONTEXT;
     settings.displayNotify = OnDisplayAnswered;
     settings.context = &road;
     std::memcpy(record.viewerData, &settings, sizeof settings);

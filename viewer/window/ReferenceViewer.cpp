@@ -150,7 +150,7 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* create) {
     }
     if (settings.hitSink) {
         // The sink reads the settings through the viewer's own copy, which lives as long.
-        if (!viewer->settings.hitContext) {
+        if ((settings.flags & RVF_HIT_CONTEXT) == 0) {
             viewer->settings.hitContext = viewer->settings.context;
         }
         viewer->document.SetHitSink(ForwardHit, &viewer->settings);
