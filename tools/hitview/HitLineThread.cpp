@@ -59,7 +59,7 @@ HitLineThread::HitLineThread(std::FILE* target, HitFormat format, bool windows12
         // Reserved, so that handing a block over never needs memory.
         full.reserve(kBlocks);
         free.reserve(kBlocks);
-        block.reset(new Block(kBlockBytes));
+        block.reset(new char[kBlockBytes]);
         blocksMade = 1;
         writer = std::thread(&HitLineThread::Run, this);
     } catch (const std::bad_alloc&) {
@@ -93,13 +93,13 @@ void HitLineThread::AddSlowly(int64_t offset, uint32_t length, const char* word)
 }
 
 void HitLineThread::Spill() {
-    if (block && block->size() - used < staged) {
+    if (block && kBlockBytes - used < staged) {
         NextBlock();
     }
     if (!block) {
         return;
     }
-    CopyPast(block->data() + used, stage, staged);
+    CopyPast(block.get() + used, stage, staged);
     used += staged;
     staged = 0;
 }
@@ -120,7 +120,7 @@ void HitLineThread::NextBlock() {
     changed.wait(lock, [this] { return !free.empty() || blocksMade < kBlocks; });
     try {
         if (blocksMade < kBlocks) {
-            block.reset(new Block(kBlockBytes));
+            block.reset(new char[kBlockBytes]);
             ++blocksMade;
         } else {
             block = std::move(free.front());
@@ -136,8 +136,8 @@ void HitLineThread::NextBlock() {
 
 bool HitLineThread::Finish() {
     if (writer.joinable()) {
-        if (block && block->size() - used >= staged) {
-            CopyPast(block->data() + used, stage, staged);
+        if (block && kBlockBytes - used >= staged) {
+            CopyPast(block.get() + used, stage, staged);
             used += staged;
             staged = 0;
         }
@@ -166,7 +166,7 @@ void HitLineThread::Run() {
         Full next = std::move(full.front());
         full.erase(full.begin());
         lock.unlock();
-        WriteRecords(next.block->data(), next.used);
+        WriteRecords(next.block.get(), next.used);
         lock.lock();
         free.push_back(std::move(next.block));
         changed.notify_all();

@@ -25,18 +25,21 @@ class HitLineThread {
 
     // word may be null; its bytes are copied, they need not outlive the call.
     void Add(int64_t offset, uint32_t length, const char* word) {
+        // In a local: the stores of the word's bytes could be to the count, for all the
+        // compiler knows, which would have it read the count back after every one.
+        const size_t used = staged;
         const size_t size = RecordSize(word ? length : 0);
-        if (kStageBytes - staged < size || !block || offset < 0 || offset > UINT32_MAX ||
+        if (kStageBytes - used < size || !block || offset < 0 || offset > UINT32_MAX ||
             length >= kNoWord) {
             AddSlowly(offset, length, word);
             return;
         }
-        char* at = stage + staged;
+        char* at = stage + used;
         Store(at, uint64_t(offset) | uint64_t(word ? length : length | kNoWord) << 32);
         if (word) {
             StoreWord(at + 8, word, length);
         }
-        staged += size;
+        staged = used + size;
     }
     // The document's encoding, known once its start was read; before the first hit.
     void SetWindows1252(bool is) { windows1252 = is; }
@@ -49,7 +52,8 @@ class HitLineThread {
     bool Finish();
 
   private:
-    using Block = std::vector<char>;
+    // A block's bytes, left unset: each is written before it is read.
+    using Block = char[];
     // A record is 8 bytes, the offset and the length, then the word in whole words of 8
     // bytes. The length's top bit marks a hit without its word.
     static constexpr uint32_t kNoWord = 0x80000000u;
