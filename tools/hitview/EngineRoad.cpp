@@ -131,10 +131,9 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
     settings.chunkSize = DWORD(options.chunkSize);
     // A page of the document needs to know where each hit stands in its source.
     settings.flags = (options.stream ? RVF_STREAM : RVF_SOURCES) |
-                     (options.wordsByCharacter ? 0 : RVF_PLAIN_TEXT);
+                     (options.wordsByCharacter ? 0 : RVF_PLAIN_TEXT) | RVF_HIT_CONTEXT;
     settings.hitSink = !options.stream ? nullptr : options.onHit ? options.onHit : IgnoreHit;
     settings.hitContext = options.hitContext;
-    settings.flags |= RVF_HIT_CONTEXT;
     settings.displayNotify = OnDisplayAnswered;
     settings.context = &road;
     std::memcpy(record.viewerData, &settings, sizeof settings);

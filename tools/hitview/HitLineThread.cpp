@@ -136,11 +136,10 @@ void HitLineThread::NextBlock() {
 
 bool HitLineThread::Finish() {
     if (writer.joinable()) {
-        if (block && kBlockBytes - used >= staged) {
-            CopyPast(block.get() + used, stage, staged);
-            used += staged;
-            staged = 0;
-        }
+        // Without a block to be had, this ends the thread itself.
+        Spill();
+    }
+    if (writer.joinable()) {
         std::unique_lock<std::mutex> lock(mutex);
         if (block) {
             HandOver();

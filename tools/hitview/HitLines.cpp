@@ -18,14 +18,38 @@ void WriteEscape(OutputWriter& out, unsigned code) {
     out.Write(escape, sizeof escape);
 }
 
+// Bytes a line takes as they are, eight at a time: nonzero when one of them is below 0x20,
+// 0x7F or above, a quote or a backslash. A byte is zero after the exclusive or with its
+// value, and below n when taking n from it borrows.
+uint64_t NotPlainBytes(uint64_t bytes) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    auto zero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    return ((bytes - 0x20 * kOnes) & ~bytes & kHighs) | (bytes & kHighs) |
+           zero(bytes ^ (0x7F * kOnes)) | zero(bytes ^ ('"' * kOnes)) |
+           zero(bytes ^ ('\\' * kOnes));
+}
+
+// Eight letters: what a word's last eight bytes are filled up with past its end.
+constexpr uint64_t kLetters = 0x6161616161616161u;
+
 bool IsPlainAscii(const char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char c = (unsigned char)text[i];
-        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
-            return false;
-        }
+    uint64_t notPlain = 0;
+    for (size_t i = 0; i < length; i += 8) {
+        uint64_t bytes = kLetters;
+        std::memcpy(&bytes, text + i, length - i < 8 ? length - i : 8);
+        notPlain |= NotPlainBytes(bytes);
     }
-    return true;
+    return notPlain == 0;
+}
+
+// "OFFSET LENGTH " at line, which has room for it; answers where the word goes.
+char* WriteLineHead(char* line, uint64_t offset, uint32_t length) {
+    char* at = WriteDecimal(line, offset);
+    *at++ = ' ';
+    at = WriteDecimal(at, length);
+    *at++ = ' ';
+    return at;
 }
 
 // Words up to this long are written by the short road, which most hits take.
@@ -41,10 +65,7 @@ bool WriteShortTextLine(OutputWriter& out, int64_t offset, uint32_t length, cons
     if (!line) {
         return false;
     }
-    char* at = WriteDecimal(line, uint64_t(offset));
-    *at++ = ' ';
-    at = WriteDecimal(at, length);
-    *at++ = ' ';
+    char* at = WriteLineHead(line, uint64_t(offset), length);
     std::memcpy(at, word, length);
     if (!IsPlainAscii(at, length)) {
         return false;
@@ -52,18 +73,6 @@ bool WriteShortTextLine(OutputWriter& out, int64_t offset, uint32_t length, cons
     at[length] = '\n';
     out.Advance(at + length + 1);
     return true;
-}
-
-// Bytes a line takes as they are, eight at a time: nonzero when one of them is below 0x20,
-// 0x7F or above, a quote or a backslash. A byte is zero after the exclusive or with its
-// value, and below n when taking n from it borrows.
-uint64_t NotPlainBytes(uint64_t bytes) {
-    constexpr uint64_t kOnes = 0x0101010101010101u;
-    constexpr uint64_t kHighs = 0x8080808080808080u;
-    auto zero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    return ((bytes - 0x20 * kOnes) & ~bytes & kHighs) | (bytes & kHighs) |
-           zero(bytes ^ (0x7F * kOnes)) | zero(bytes ^ ('"' * kOnes)) |
-           zero(bytes ^ ('\\' * kOnes));
 }
 
 } // namespace
@@ -77,18 +86,16 @@ bool WritePaddedTextLine(OutputWriter& out, uint32_t offset, uint32_t length, co
     if (!line) {
         return false;
     }
-    char* at = WriteDecimal(line, offset);
-    *at++ = ' ';
-    at = WriteDecimal(at, length);
-    *at++ = ' ';
+    char* at = WriteLineHead(line, offset, length);
     uint64_t notPlain = 0;
     for (uint32_t i = 0; i < length; i += 8) {
         uint64_t bytes;
         std::memcpy(&bytes, word + i, 8);
         if (length - i < 8) {
-            // The bytes past the word count as letters.
+            // The bytes past the word, the high ones of a little-endian word, count as
+            // letters.
             const uint64_t kept = (uint64_t(1) << (8 * (length - i))) - 1;
-            bytes = (bytes & kept) | (0x6161616161616161u & ~kept);
+            bytes = (bytes & kept) | (kLetters & ~kept);
         }
         notPlain |= NotPlainBytes(bytes);
         std::memcpy(at + i, &bytes, 8);

@@ -151,6 +151,16 @@ bool DocumentIsWindows1252(const std::string& path) {
     return StartShowsWindows1252(start.data(), start.size());
 }
 
+// The highlight file read and checked, and its document counted among the inputs; kExitOk
+// or the status, with the error in preflight.
+int PreflightInputs(CommandInputs& inputs, HighlightPreflight& preflight) {
+    int status = PreflightHighlightFile(inputs.highlight, preflight);
+    if (status == kExitOk) {
+        AddInputFile(inputs, preflight.documentName, preflight.document.path);
+    }
+    return status;
+}
+
 // The inputs made ready and checked, the warnings of terms that can never match printed;
 // kExitOk or the status, with the error printed.
 int Prepare(const Arguments& arguments, const HitviewStreams& streams, TemporaryFolder& temporary,
@@ -161,13 +171,11 @@ int Prepare(const Arguments& arguments, const HitviewStreams& streams, Temporary
         PrintError(streams, error);
         return status;
     }
-    status = PreflightHighlightFile(inputs.highlight, preflight);
+    status = PreflightInputs(inputs, preflight);
     if (status != kExitOk) {
         PrintError(streams, preflight.error);
-        return status;
     }
-    AddInputFile(inputs, preflight.documentName, preflight.document.path);
-    return kExitOk;
+    return status;
 }
 
 // A run whose standard output is one of its inputs would grow what it reads.
@@ -311,11 +319,10 @@ int Hits(const Arguments& arguments, const HitviewStreams& streams) {
     // that makes them first, but in the time the display would wait anyway.
     options.whileTimerRuns = [&]() -> RoadResult {
         HighlightPreflight preflight;
-        int checked = PreflightHighlightFile(inputs.highlight, preflight);
+        int checked = PreflightInputs(inputs, preflight);
         if (checked != kExitOk) {
             return RoadResult{checked, preflight.error};
         }
-        AddInputFile(inputs, preflight.documentName, preflight.document.path);
         std::string refusal = StandardOutputRefusal(streams, inputs);
         if (!refusal.empty()) {
             return RoadResult{kExitUnusable, refusal};
