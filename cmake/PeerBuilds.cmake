@@ -25,8 +25,10 @@ function(tq_peer_build preset folder)
         "cmake --build --preset ${preset} (or configure with -DTQ_NATIVE_ONLY=ON)")
     endif()
   endforeach()
-  # Run alone: a build beside the timed waits of the suites would only make them late.
-  add_test(NAME build.${preset} COMMAND ${CMAKE_COMMAND} --build ${folder})
+  # Run alone: a build beside the timed waits of the suites would only make them late. A
+  # second run of the suite side by side waits for the build on a lock in the folder.
+  add_test(NAME build.${preset} COMMAND flock ${folder}/.tq-build.lock
+    ${CMAKE_COMMAND} --build ${folder})
   set_tests_properties(build.${preset} PROPERTIES FIXTURES_SETUP peer.${preset} RUN_SERIAL ON
     TIMEOUT 3600 LABELS build)
   set(TQ_PEER_${preset} ON PARENT_SCOPE)

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "kit/EngineWindows.h"
@@ -21,6 +20,7 @@
 #include "kit/MessagePump.h"
 #include "kit/linked/LinkedEngine.h"
 #include "support/EngineInsides.h"
+#include "support/TestFolder.h"
 #include "tqxmlview.h"
 
 namespace peers {
@@ -282,7 +282,7 @@ inline void ResetState() {
 }
 
 inline std::string ScratchPath(const char* name) {
-    return std::string("/tmp/tq-") + name + "-" + std::to_string(getpid());
+    return TestFolderPath(name);
 }
 
 inline void WriteFile(const std::string& path, const uint8_t* data, size_t size) {

@@ -2,12 +2,12 @@
 #include "file/FileStream.h"
 #include "base/Memory.h"
 #include "reader/HighlightDocument.h"
+#include "support/TestFolder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -100,7 +100,7 @@ void AskEverything(const HighlightDocument& doc) {
 }
 
 const std::string& ScratchPath() {
-    static const std::string path = "/tmp/tq-reader-fuzz-" + std::to_string(getpid()) + ".xml";
+    static const std::string path = TestFolderPath("reader.xml");
     return path;
 }
 

@@ -1,6 +1,7 @@
 // The highlight-file stream: its record, text-mode bytes on both builds, counting and seeking.
 #include "file/FileStream.h"
 #include "support/Fixtures.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -244,7 +245,7 @@ TEST_F(FileStreamPlans, ARefusedReadDeliversNothingAndIsRemembered) {
 
 // A folder opens on some run-times; its reads must not pass for an empty file.
 TEST_F(FileStreamPlans, AFolderNeverReadsAsAnEmptyFile) {
-    OpenedStream s(std::filesystem::temp_directory_path().string());
+    OpenedStream s(TestFolder());
     if (!s.opened) {
         EXPECT_EQ(s.stream.file, nullptr); // the Windows run-time refuses it at once
         return;

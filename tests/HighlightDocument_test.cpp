@@ -3,6 +3,7 @@
 #include "reader/HighlightDocument.h"
 #include "support/Fixtures.h"
 #include "support/ReaderTree.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,7 @@ TEST(HighlightDocumentOpen, MissingFileGivesZeroAndReadsNothing) {
 
 // The existence check opens the converted path; the stream reads the file it was opened on.
 TEST(HighlightDocumentOpen, ExistenceCheckUsesTheConvertedPath) {
+    InTestFolder here;
     ScratchFile file("<XML><HEAD><LINK HREF=a ></HEAD>", true);
     for (const char* prefix : {"file:", "FILE:", "File:"}) {
         SCOPED_TRACE(prefix);

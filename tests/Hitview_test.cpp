@@ -22,6 +22,7 @@
 #include "TermList.h"
 #include "TextEncoding.h"
 #include "support/ScriptedWindows.h"
+#include "support/TempFiles.h"
 #include "support/ViewerClassSwap.h"
 
 #include <tqxmlview.h>
@@ -103,26 +104,6 @@ Outcome Hitview(std::vector<std::string> arguments, const std::string& input = s
     std::fclose(in);
     return run;
 }
-
-// A folder of scratch files, removed at the end.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        static int counter = 0;
-        path = fs::temp_directory_path() /
-               ("tq_hitview_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        fs::create_directories(path);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string Write(const std::string& name, const std::string& contents) const {
-        WriteFile(path / name, contents);
-        return (path / name).string();
-    }
-    fs::path path;
-};
 
 std::string HighlightFile(const std::string& href, const std::string& locations) {
     return "<XML>\n<HEAD>\n<LINK HREF=\"" + href +
@@ -542,11 +523,12 @@ TEST(HitviewCommand, RelativeAndFileUrlLinksAreFoundFromAnywhere) {
     std::string url =
         scratch.Write("url.hl", HighlightFile("file://" + (scratch.path / "docs/a.txt").string(),
                                               "<LOCATION CONTENT=budget INSTANCE=1>\n"));
-    fs::path before = fs::current_path();
-    fs::current_path(fs::temp_directory_path());
-    Outcome fromRelative = Hitview({"hits", relative});
-    Outcome fromUrl = Hitview({"hits", url});
-    fs::current_path(before);
+    Outcome fromRelative, fromUrl;
+    {
+        InTestFolder here;
+        fromRelative = Hitview({"hits", relative});
+        fromUrl = Hitview({"hits", url});
+    }
     EXPECT_EQ(fromRelative.status, kExitOk) << fromRelative.err;
     EXPECT_EQ(fromRelative.out, "4 6 budget\n16 6 budget\n");
     EXPECT_EQ(fromUrl.status, kExitOk) << fromUrl.err;

@@ -13,6 +13,7 @@
 #include "file/FileStream.h"
 #include "support/EngineInsides.h"
 #include "support/OpenFixture.h"
+#include "support/TestFolder.h"
 #include "support/WindowCount.h"
 
 namespace {
@@ -317,7 +318,7 @@ TEST_F(IoFailure, FailureRowsGiveTheirAnswers) {
 TEST_F(IoFailure, AFolderFailsAsAFileThatCannotBeOpened) {
     HWND window = CreateEngineWindow(host, &record);
     ResetScripts();
-    const std::string folder = std::filesystem::temp_directory_path().string();
+    const std::string& folder = TestFolder();
     const OpenOutcome outcome = Open(window, folder);
     EXPECT_EQ(outcome.answer, 0);
     EXPECT_EQ(outcome.reports, 1u);

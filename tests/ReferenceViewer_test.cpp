@@ -12,6 +12,7 @@
 #include "TextLayout.h"
 #include "ViewerDocument.h"
 #include "reference/Words.h"
+#include "support/TempFiles.h"
 #ifdef _WIN32
 #include "win32/ViewerScreen.h"
 #endif
@@ -27,21 +28,6 @@
 #include <vector>
 
 namespace {
-
-std::string TempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("tq_viewer_" + name)).string();
-}
-
-std::string WriteTempFile(const std::string& name, const std::string& contents) {
-    std::string path = TempPath(name);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(file, nullptr) << path;
-    if (file) {
-        std::fwrite(contents.data(), 1, contents.size(), file);
-        std::fclose(file);
-    }
-    return path;
-}
 
 std::string Extract(const std::string& html, size_t piece) {
     TextExtractor extractor(DocumentFormat::Html);
@@ -528,7 +514,7 @@ TEST(ReferenceViewerStream, FilesThatCannotBeReadAreNotDisplayed) {
               StreamOutcome::CannotOpen);
     EXPECT_EQ(StreamDocument(nullptr, 64, collector, nullptr).outcome, StreamOutcome::CannotOpen);
     EXPECT_EQ(StreamDocument("", 64, collector, nullptr).outcome, StreamOutcome::CannotOpen);
-    std::string folder = std::filesystem::temp_directory_path().string();
+    const std::string& folder = TestFolder();
     EXPECT_NE(StreamDocument(folder.c_str(), 64, collector, nullptr).outcome,
               StreamOutcome::Displayed);
     EXPECT_TRUE(collector.chunks.empty());

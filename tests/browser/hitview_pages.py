@@ -297,7 +297,13 @@ def find_bar(arguments):
             if name == "manual" and arguments.screenshot:
                 browser.get("file://" + page)
                 press(browser, *["n"] * 16)
-                browser.save_screenshot(arguments.screenshot)
+                # Into the run's own folder first: a run beside this one may be writing it too.
+                shot = os.path.join(work, "page.png")
+                browser.save_screenshot(shot)
+                os.makedirs(os.path.dirname(os.path.abspath(arguments.screenshot)), exist_ok=True)
+                part = "%s.%d.part" % (arguments.screenshot, os.getpid())
+                shutil.copyfile(shot, part)
+                os.replace(part, arguments.screenshot)
         failures.check(not RequestLog.requests,
                        "requests reached the loopback server: %r" % RequestLog.requests)
     finally:

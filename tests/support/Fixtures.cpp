@@ -1,19 +1,15 @@
 // Fixture paths, scratch files and opened streams for the reader tests.
 #include "support/Fixtures.h"
 
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#ifdef _WIN32
-#include <process.h>
-#define TQ_GETPID _getpid
-#else
-#include <unistd.h>
-#define TQ_GETPID getpid
-#endif
 
 std::string FixturePath(const std::string& name) {
     return std::string(TQ_FIXTURES) + "/" + name;
@@ -26,17 +22,20 @@ std::string FileBytes(const std::string& path) {
     return bytes.str();
 }
 
-ScratchFile::ScratchFile(const std::string& bytes, bool inCurrentFolder) {
+ScratchFile::ScratchFile(const std::string& bytes, bool relative) {
     static std::atomic<unsigned> counter{0};
-    std::string name =
-        "tq-reader-" + std::to_string(TQ_GETPID()) + "-" + std::to_string(counter++) + ".xml";
-    path = inCurrentFolder ? name : (std::filesystem::temp_directory_path() / name).string();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::string name = "reader-" + std::to_string(counter++) + ".xml";
+    file = TestFolderPath(name);
+    path = relative ? name : file;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        ADD_FAILURE() << "cannot write the scratch file " << file;
+    }
 }
 
 ScratchFile::~ScratchFile() {
-    std::remove(path.c_str());
+    std::remove(file.c_str());
 }
 
 OpenedStream::OpenedStream(const std::string& filePath)

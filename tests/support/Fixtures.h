@@ -12,11 +12,12 @@ std::string FixturePath(const std::string& name);
 // The bytes of a file, read in binary mode.
 std::string FileBytes(const std::string& path);
 
-// A file in the temporary folder holding the given bytes; removed again at destruction.
-// With inCurrentFolder, the file is made in the current folder under a plain name.
+// A file in the process's own folder holding the given bytes; removed again at destruction.
+// With relative, its path is the bare name, for a test that works in that folder
+// (InTestFolder).
 class ScratchFile {
   public:
-    explicit ScratchFile(const std::string& bytes, bool inCurrentFolder = false);
+    explicit ScratchFile(const std::string& bytes, bool relative = false);
     ~ScratchFile();
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
@@ -24,7 +25,8 @@ class ScratchFile {
     const char* CPath() const { return path.c_str(); }
 
   private:
-    std::string path;
+    std::string path; // as the test spells it
+    std::string file; // where it is
 };
 
 // A stream record with the process stream's slots and a position counter of its own,

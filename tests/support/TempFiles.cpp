@@ -1,48 +1,34 @@
-// Files written by a test into a private temporary folder, named the way the engine reads them.
+// Files written by a test into the process's own folder, named the way the engine reads them.
 #include "support/TempFiles.h"
 
+#include <gtest/gtest.h>
+
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+std::string TempPath(const std::string& name) {
+    return TestFolderPath(name);
+}
+
 namespace {
 
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder() {
-        std::error_code error;
-        std::filesystem::path base = std::filesystem::temp_directory_path(error);
-        for (int attempt = 0;; ++attempt) {
-            path =
-                base / ("tq-tests-" + std::to_string(std::rand()) + "-" + std::to_string(attempt));
-            if (std::filesystem::create_directory(path, error)) {
-                break;
-            }
-        }
+bool WriteBytes(const std::string& path, const std::string& content) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        return false;
     }
-    ~TempFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-};
-
-TempFolder& Folder() {
-    static TempFolder folder;
-    return folder;
+    bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    return std::fclose(file) == 0 && written;
 }
 
 } // namespace
 
-std::string TempPath(const std::string& name) {
-    return (Folder().path / name).string();
-}
-
 std::string WriteTempFile(const std::string& name, const std::string& content) {
     std::string path = TempPath(name);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file) {
-        std::fwrite(content.data(), 1, content.size(), file);
-        std::fclose(file);
+    if (!WriteBytes(path, content)) {
+        ADD_FAILURE() << "cannot write the scratch file " << path;
     }
     return path;
 }
@@ -58,4 +44,27 @@ std::string HrefFor(const std::string& path) {
 std::string HighlightFileText(const std::string& href, const std::string& body) {
     return "<XML>\n<HEAD>\n<LINK HREF=\"" + href + "\" TITLE=\"test\">\n</HEAD>\n<BODY>\n" + body +
            "</BODY>\n</XML>\n";
+}
+
+ScratchFolder::ScratchFolder() {
+    static std::atomic<unsigned> counter{0};
+    path = TestFolderPath("scratch-" + std::to_string(++counter));
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) {
+        ADD_FAILURE() << "cannot make the scratch folder " << path << ": " << error.message();
+    }
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string ScratchFolder::Write(const std::string& name, const std::string& content) const {
+    std::string file = (path / name).string();
+    if (!WriteBytes(file, content)) {
+        ADD_FAILURE() << "cannot write the scratch file " << file;
+    }
+    return file;
 }
