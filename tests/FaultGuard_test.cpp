@@ -254,11 +254,37 @@ __attribute__((noinline)) int RecurseWithoutEnd(volatile int* depth) {
     return RecurseWithoutEnd(depth) + frame[0];
 }
 
+#if defined(_WIN32)
+// An overflow is raised only while the stack still has a guard page below the pages in use;
+// without one the next overflow ends the process, often with exit code 0, and no test result.
+bool StackHasAGuardPage() {
+    MEMORY_BASIC_INFORMATION here;
+    if (!VirtualQuery(&here, &here, sizeof here)) {
+        return false;
+    }
+    char* address = static_cast<char*>(here.AllocationBase);
+    while (address < static_cast<char*>(here.BaseAddress)) {
+        MEMORY_BASIC_INFORMATION region;
+        if (!VirtualQuery(address, &region, sizeof region)) {
+            return false;
+        }
+        if (region.State == MEM_COMMIT && (region.Protect & PAGE_GUARD)) {
+            return true;
+        }
+        address = static_cast<char*>(region.BaseAddress) + region.RegionSize;
+    }
+    return false;
+}
+#endif
+
 // Each overflow spends the stack's guard region; a second one is caught only if the first was
 // cleaned up after.
 void OverflowThreeTimes() {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
+#if defined(_WIN32)
+        ASSERT_TRUE(StackHasAGuardPage()) << "the overflow would end the process";
+#endif
         volatile int depth = 0;
         EXPECT_FALSE(RunGuarded([&] { RecurseWithoutEnd(&depth); }));
         EXPECT_GT(depth, 1000);

@@ -639,9 +639,15 @@ TEST(HitviewDocumentPath, EscapesAndDrivesInLinks) {
         {"file:my%20doc.txt", "/data/hits/my doc.txt"},
         {"file:///tmp/%C3%A9t%C3%A9.txt", "/tmp/\xC3\xA9t\xC3\xA9.txt"},
         {"file:///tmp/a%2fb.txt", "/tmp/a/b.txt"},
+        // An escape at the very end of the link, and escapes that are the whole name.
+        {"file:///tmp/doc%41", "/tmp/docA"},
+        {"file:///tmp/%41", "/tmp/A"},
+        {"file:%41%62", "/data/hits/Ab"},
         // Not escapes: a "%" without two hex digits, and %00, which no path can hold.
         {"file:///tmp/100%.txt", "/tmp/100%.txt"},
         {"file:///tmp/a%zz%4", "/tmp/a%zz%4"},
+        {"file:///tmp/doc%4", "/tmp/doc%4"},
+        {"file:///tmp/doc%", "/tmp/doc%"},
         {"file:///tmp/a%00b", "/tmp/a%00b"},
         // A plain path is a name as it stands.
         {"my%20doc.txt", "/data/hits/my%20doc.txt"},
@@ -831,6 +837,27 @@ TEST(HitviewOutput, WordsInUtf8WhateverTheEncoding) {
          "b",
          true, "1 3 a\\u0081b\n"},
         {"delete", HitFormat::Text, "a\x7f", false, "1 2 a\\x7f\n"},
+        // JSON escapes DEL and every C1 control, and nothing from the no-break space on.
+        {"delete, json", HitFormat::Json, "a\x7f", false,
+         "{\"offset\":1,\"length\":2,\"word\":\"a\\u007f\"}\n"},
+        {"delete in 1252, json", HitFormat::Json, "a\x7f", true,
+         "{\"offset\":1,\"length\":2,\"word\":\"a\\u007f\"}\n"},
+        {"first C1 control, json", HitFormat::Json,
+         "a\xC2\x80"
+         "b",
+         false, "{\"offset\":1,\"length\":4,\"word\":\"a\\u0080b\"}\n"},
+        {"next line, json", HitFormat::Json, "\xC2\x85", false,
+         "{\"offset\":1,\"length\":2,\"word\":\"\\u0085\"}\n"},
+        {"last C1 control, json", HitFormat::Json, "\xC2\x9F", false,
+         "{\"offset\":1,\"length\":2,\"word\":\"\\u009f\"}\n"},
+        {"no-break space, json", HitFormat::Json, "a\xC2\xA0", false,
+         "{\"offset\":1,\"length\":3,\"word\":\"a\xC2\xA0\"}\n"},
+        {"C1 controls of the unassigned 1252 bytes, json", HitFormat::Json, "\x8D\x8F\x90\x9D",
+         true, "{\"offset\":1,\"length\":4,\"word\":\"\\u008d\\u008f\\u0090\\u009d\"}\n"},
+        {"1252 bytes of C1 numbers that are letters, json", HitFormat::Json, "\x80\x85\x9F", true,
+         "{\"offset\":1,\"length\":3,\"word\":\"\xE2\x82\xAC\xE2\x80\xA6\xC5\xB8\"}\n"},
+        {"no-break space in 1252, json", HitFormat::Json, "a\xA0", true,
+         "{\"offset\":1,\"length\":2,\"word\":\"a\xC2\xA0\"}\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -133,6 +133,8 @@ TEST(HtmlPage, NothingOfTheDocumentRunsOrLoads) {
         {"<img src=\"//elsewhere.example/x.png\">", "<img>", "elsewhere"},
         {"<img src=\" \\\\elsewhere.example/x.png\">", "<img>", "elsewhere"},
         {"<img srcset=\"a.png 1x, https://elsewhere.example/b.png 2x\">", "<img>", "elsewhere"},
+        {"<link rel=preload as=image imagesrcset=\"a.png 1x, https://elsewhere.example/b.png 2x\">",
+         "<link rel=", "elsewhere"},
         {"<link rel=\"stylesheet\" href=\"https://elsewhere.example/s.css\">",
          "<link rel=", "elsewhere"},
         {"<a href=\"javascript:alert(1)\">x</a>", "<a>x</a>", "javascript"},
@@ -152,6 +154,19 @@ TEST(HtmlPage, NothingOfTheDocumentRunsOrLoads) {
         {"<svg><title><img src=x onerror=alert(1)></title></svg>", "&lt;img", "<img"},
         {"<svg><set attributeName=\"href\" to=\"javascript:alert(1)\"/></svg>",
          "<set attributename=\"href\" />", "javascript"},
+        {"<svg><set attributeName=\"href\" to=\"vbscript:msgbox(1)\"/></svg>",
+         "<set attributename=\"href\" />", "vbscript"},
+        {"<svg><a href=\"#a\"><animate attributeName=\"href\" values=\"#a;javascript:alert(1)\"/>",
+         "<animate attributename=\"href\" />", "javascript"},
+        {"<svg><image href=a.png><animate attributeName=href values=\"a.png; "
+         "https://elsewhere.example/b.png\"/>",
+         "<animate attributename=\"href\" />", "elsewhere"},
+        // What CSS reads from a presentation attribute: a URL spelt with an escape or in a
+        // string goes too, a reference to a part of the page stays.
+        {"<svg><rect fill=\"url(ht\\74p://elsewhere.example/p.svg#g)\"/>", "<rect />", "elsewhere"},
+        {"<svg><rect fill='url(\"https://elsewhere.example/p.svg#g\")'/>", "<rect />", "elsewhere"},
+        {"<svg><rect stroke=\"URL(\n//elsewhere.example/p.svg#g)\" fill=\"url( #g) red\"/>",
+         "<rect fill=\"url( #g) red\" />", "elsewhere"},
         {"<!-- --!><script>alert(1)</script> -->t", "t", "script"},
         {"<p>a <script</p>", "<p>a ", "script"},
         {"<input autofocus value=x><div contenteditable>e</div>", "<input value=\"x\">",
@@ -170,6 +185,125 @@ TEST(HtmlPage, NothingOfTheDocumentRunsOrLoads) {
         }
         EXPECT_NE(body.find(c.kept), std::string::npos) << body;
         EXPECT_EQ(lower.find(c.forbidden), std::string::npos) << body;
+    }
+}
+
+// The last tag of html written again on its own, as if its element were kept.
+std::string LastTagWrittenAlone(const std::string& html) {
+    const std::string tag = html.substr(html.rfind('<'));
+    HtmlTagReader reader;
+    reader.Start(false, true);
+    bool ended = false;
+    for (size_t i = 1; i < tag.size() && !ended; ++i) {
+        ended = reader.Feed((unsigned char)tag[i]);
+    }
+    std::string written;
+    if (ended) {
+        WriteSafeTag(written, tag.data(), tag.size(), reader);
+    }
+    return written;
+}
+
+// Every attribute a browser loads from, on the elements it loads from: a value naming another
+// place goes, whether written plainly or through a reference; one relative to the page stays
+// where the attribute may, as the images beside a page still apply. What sends the page or its
+// reader elsewhere goes whatever it holds. The tag alone is judged too: a plug-in's attributes
+// go also where its tag would stay.
+TEST(HtmlPage, NoAttributeLoadsFromElsewhere) {
+    enum Relative { Kept, Dropped };
+    struct Case {
+        const char* opening; // the markup up to the attribute
+        const char* attribute;
+        Relative relative;
+        bool css = false; // read by CSS: the URL stands in a url()
+    };
+    const Case cases[] = {
+        {"<img", "src", Kept},
+        {"<input type=image", "src", Kept},
+        {"<audio", "src", Kept},
+        {"<video", "src", Kept},
+        {"<video><source", "src", Kept},
+        {"<video><track", "src", Kept},
+        {"<img", "srcset", Kept},
+        {"<picture><source", "srcset", Kept},
+        {"<link rel=preload as=image", "imagesrcset", Kept},
+        {"<link rel=stylesheet", "href", Kept},
+        {"<link rel=icon", "href", Kept},
+        {"<link rel=prefetch", "href", Kept},
+        {"<svg><image", "href", Kept},
+        {"<svg><use", "href", Kept},
+        {"<svg><image", "xlink:href", Kept},
+        {"<svg><filter><feImage", "xlink:href", Kept},
+        {"<video", "poster", Kept},
+        {"<body", "background", Kept},
+        {"<table", "background", Kept},
+        {"<table><tr><td", "background", Kept},
+        {"<html", "manifest", Kept},
+        {"<img", "lowsrc", Kept},
+        {"<img", "dynsrc", Kept},
+        {"<img", "longdesc", Kept},
+        {"<menuitem", "icon", Kept},
+        {"<head", "profile", Kept},
+        {"<svg><rect", "fill", Kept, true},
+        {"<svg><rect", "stroke", Kept, true},
+        {"<svg><rect", "filter", Kept, true},
+        {"<svg><rect", "clip-path", Kept, true},
+        {"<svg><rect", "mask", Kept, true},
+        {"<svg><path", "marker", Kept, true},
+        {"<svg><path", "marker-start", Kept, true},
+        {"<svg><path", "marker-mid", Kept, true},
+        {"<svg><path", "marker-end", Kept, true},
+        {"<svg", "cursor", Kept, true},
+        {"<svg><image", "color-profile", Kept, true},
+        // What an animation sets an href to.
+        {"<svg><image href=a.png><set attributeName=href", "to", Kept},
+        {"<svg><image href=a.png><animate attributeName=href", "from", Kept},
+        {"<svg><image href=a.png><animate attributeName=href", "by", Kept},
+        {"<svg><image href=a.png><animate attributeName=href", "values", Kept},
+        {"<svg><image href=a.png><animateMotion attributeName=href", "values", Kept},
+        {"<svg><image href=a.png><animateTransform attributeName=href", "to", Kept},
+        {"<svg><image href=a.png><animateColor attributeName=href", "to", Kept},
+        // The tags of plug-ins go, and with them what they would load.
+        {"<object", "data", Dropped},
+        {"<object", "codebase", Dropped},
+        {"<object", "classid", Dropped},
+        {"<applet", "archive", Dropped},
+        {"<embed", "src", Dropped},
+        {"<iframe", "srcdoc", Dropped},
+        // Gone whatever they hold.
+        {"<a href=x.html", "ping", Dropped},
+        {"<area href=x.html", "ping", Dropped},
+        {"<a href=x.html", "attributionsrc", Dropped},
+        {"<img src=x.png", "attributionsrc", Dropped},
+        {"<form", "action", Dropped},
+        {"<button", "formaction", Dropped},
+        {"<input type=submit", "formaction", Dropped},
+        {"<svg", "xml:base", Dropped},
+    };
+    const char* const elsewhere[] = {"https://elsewhere.example/x.png",
+                                     "&#47;/elsewhere.example/x.png",
+                                     "HTTP&colon;//elsewhere.example/x.png"};
+    for (const Case& c : cases) {
+        const std::string written = std::string(" ") + c.attribute + "=";
+        auto value = [&](const std::string& url) {
+            return "\"" + (c.css ? "url(" + url + ")" : url) + "\"";
+        };
+        for (const char* url : elsewhere) {
+            const std::string html = c.opening + written + value(url) + ">";
+            SCOPED_TRACE(html);
+            std::string body = DocumentPart(DocumentPage(html, ""));
+            EXPECT_EQ(body.find("elsewhere"), std::string::npos) << body;
+            EXPECT_EQ(body.find(written), std::string::npos) << body;
+            const std::string alone = LastTagWrittenAlone(html);
+            EXPECT_NE(alone, "");
+            EXPECT_EQ(alone.find(written), std::string::npos) << alone;
+        }
+        const std::string html = c.opening + written + value("beside/x.png") + ">";
+        SCOPED_TRACE(html);
+        std::string body = DocumentPart(DocumentPage(html, ""));
+        EXPECT_EQ(body.find(written + value("beside/x.png")) != std::string::npos,
+                  c.relative == Kept)
+            << body;
     }
 }
 

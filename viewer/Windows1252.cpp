@@ -1,26 +1,25 @@
-// Only 0x80 to 0x9F differ from Latin-1.
+// Over the one Windows-1252 table of the system, the generated one the word rules read.
 #include "Windows1252.h"
 
-namespace {
+#include "highlight/UnicodeWords.h"
 
-const uint16_t kHighControls[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-} // namespace
-
+// The table reads each of the five unassigned bytes as the C1 control of its number, as
+// browsers do; to the viewer it is no character of the page.
 uint32_t Windows1252ToUnicode(unsigned char byte) {
-    return byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : byte;
+    uint32_t code = Windows1252ToCodePoint(byte);
+    return code >= 0x80 && code <= 0x9F ? 0xFFFD : code;
 }
 
 int UnicodeToWindows1252(uint32_t code) {
-    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-        return int(code);
+    if (code < 0x100 && Windows1252ToUnicode((unsigned char)code) == code) {
+        return int(code); // most of the page stands at its own number
     }
-    for (int i = 0; i < 32; ++i) {
-        if (kHighControls[i] == code && code != 0xFFFD) {
-            return 0x80 + i;
+    if (code == 0xFFFD) {
+        return -1; // what an unassigned byte reads as, not one of the page's characters
+    }
+    for (unsigned byte = 0; byte < 0x100; ++byte) {
+        if (Windows1252ToUnicode((unsigned char)byte) == code) {
+            return int(byte);
         }
     }
     return -1;

@@ -292,7 +292,8 @@ def find_bar(arguments):
                 failures.check(traces["forged"] == 1, "hostile: its forged find bar stayed")
                 # Blocked by the policy would be too late: it must not have been there at all,
                 # but for a style's background, which only the policy can stop.
-                blocked = [v for v in traces["violations"] if not v.startswith("img-src")]
+                blocked = [v for v in traces["violations"]
+                           if not (v.startswith("img-src") and v.endswith("/background.png"))]
                 failures.check(not blocked, "hostile: left for the policy: %r" % blocked)
             if name == "manual" and arguments.screenshot:
                 browser.get("file://" + page)

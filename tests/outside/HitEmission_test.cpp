@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct Hit {
     LPARAM offset;
     bool operator==(const Hit& other) const {
         return length == other.length && offset == other.offset;
+    }
+    friend void PrintTo(const Hit& hit, std::ostream* out) {
+        *out << "{" << hit.length << ", " << hit.offset << "}";
     }
 };
 
@@ -228,6 +232,50 @@ TEST_F(HitEmission, AChunkHandedOverFromInsideAHitSendIsCountedNotMarked) {
     EXPECT_EQ(Hits(), expected);
     SendChunk("num num", 11); // 5 and 6, and the window goes on scanning afterwards
     expected.push_back({3, 15});
+    EXPECT_EQ(Hits(), expected);
+}
+
+// A viewer that faults inside a hit request ends that chunk's hits; the fault is reported
+// once and the chunks after it are marked as before.
+TEST_F(HitEmission, AFaultInsideAHitRequestEndsOnlyThatChunksHits) {
+    OpenTerms("<LOCATION CONTENT=\"x\">");
+    viewerScript.onHit = [](HWND, int hit) {
+        if (hit == 1) {
+            RaiseAccessViolation();
+        }
+    };
+    SendChunk("x x", 0);
+    EXPECT_EQ(DrainAndCountFailures(), 1u);
+    ExpectFailureReports(1);
+    SendChunk(" x", 3);
+    EXPECT_EQ(SendEncoded(TQ_CODE_PAGE_UTF8, " x", 5), 1);
+    std::vector<Hit> expected = {{1, 0}, {1, 4}, {1, 6}};
+    EXPECT_EQ(Hits(), expected);
+}
+
+// A fault in a message the viewer sends back from inside a hit request (a command the engine
+// passes on to the viewer, which faults) is that message's own: the outer chunk still sends
+// its remaining hits, and a chunk handed over afterwards from inside them is still counted,
+// not marked.
+TEST_F(HitEmission, AFaultNestedInsideAHitRequestLeavesTheOuterHitsGoing) {
+    OpenTerms("<LOCATION CONTENT=\"dup\">");
+    viewerScript.onHit = [](HWND engine, int hit) {
+        if (hit == 1) {
+            viewerScript.faultOnCommand = true;
+            EXPECT_EQ(SendMessageA(engine, VEM_CMD_4502, 1, 0), 0);
+            viewerScript.faultOnCommand = false;
+        }
+    };
+    viewerScript.chunkOnHit = "dup";
+    SendChunk("dup dup dup", 0);
+    std::vector<Hit> expected = {{3, 0}, {3, 4}, {3, 8}};
+    EXPECT_EQ(Hits(), expected);
+    EXPECT_EQ(DrainAndCountFailures(), 1u);
+    ExpectFailureReports(1);
+    viewerScript.onHit = nullptr;
+    viewerScript.chunkOnHit.clear();
+    SendChunk("dup", 11);
+    expected.push_back({3, 11});
     EXPECT_EQ(Hits(), expected);
 }
 

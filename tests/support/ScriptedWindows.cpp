@@ -124,6 +124,9 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         entry.record = Bytes<GotoRecord>(lParam);
         return 0;
     case VWM_ADD_HIT:
+        if (viewerScript.onHit) {
+            viewerScript.onHit(GetParent(window), static_cast<int>(viewerLog.Count(VWM_ADD_HIT)));
+        }
         if (!viewerScript.chunkOnHit.empty()) {
             const std::string& more = viewerScript.chunkOnHit;
             TextChunk chunk = {500, static_cast<DWORD>(more.size()), more.data()};

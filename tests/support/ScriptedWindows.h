@@ -45,6 +45,9 @@ struct ViewerScript {
     bool sendDocumentOnDisplay = true; // read documentPath and hand it over in chunks
     uint32_t chunkSize = 4096;
     std::string chunkOnHit; // when set, handed over as a chunk from inside each hit request
+    // When set, called inside each hit request before chunkOnHit goes, with the number of hit
+    // requests viewerLog holds, this one included.
+    std::function<void(HWND engine, int hit)> onHit;
     // Nonzero: chunks go as VWN_TEXT_ENCODED with this code page, and again as VWN_TEXT when
     // that is answered 0; the answers are kept in encodedAnswers.
     WPARAM codePage = 0;

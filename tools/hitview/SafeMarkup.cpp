@@ -45,9 +45,17 @@ const char* const kLoadingAttributes[] = {
     "background", "data",     "codebase",    "archive", "manifest",   "lowsrc",
     "dynsrc",     "longdesc", "classid",     "icon",    "profile",    nullptr};
 // Dropped whatever their value: they send the page elsewhere or write a document of their own.
-const char* const kDroppedAttributes[] = {"ping",     "srcdoc",    "action",          "formaction",
-                                          "xml:base", "autofocus", "contenteditable", "http-equiv",
-                                          "nonce",    nullptr};
+const char* const kDroppedAttributes[] = {
+    "ping",      "srcdoc",          "action",     "formaction", "xml:base", "attributionsrc",
+    "autofocus", "contenteditable", "http-equiv", "nonce",      nullptr};
+// SVG's presentation attributes that CSS reads a url() or an image from.
+const char* const kCssUrlAttributes[] = {"fill",       "stroke", "filter",        "clip-path",
+                                         "mask",       "marker", "marker-start",  "marker-mid",
+                                         "marker-end", "cursor", "color-profile", nullptr};
+// An SVG animation's values for the attribute it names (a list parted by ";"): an href's too.
+const char* const kAnimationElements[] = {"animate",          "set",          "animatemotion",
+                                          "animatetransform", "animatecolor", nullptr};
+const char* const kAnimationValues[] = {"to", "from", "by", "values", nullptr};
 // What a link may lead to.
 const char* const kLinkSchemes[] = {"",    "//",   "http", "https", "mailto", "ftp",
                                     "tel", "news", "file", "irc",   nullptr};
@@ -65,6 +73,42 @@ std::string LowerName(const char* bytes, size_t length) {
         name.push_back(char(AsciiLower((unsigned char)bytes[i])));
     }
     return name;
+}
+
+// A value CSS reads: each url() in it names a part of the page ("#id") or a file beside it.
+// An escape or a string could spell a URL of another place in ways not worth reading here.
+bool CssLoadsOnlyFromBeside(const std::string& value) {
+    if (value.find_first_of("\\\"'") != std::string::npos) {
+        return false;
+    }
+    std::string lower;
+    for (char c : value) {
+        lower.push_back(char(AsciiLower((unsigned char)c)));
+    }
+    for (size_t at = lower.find("url("); at != std::string::npos; at = lower.find("url(", at + 4)) {
+        size_t end = lower.find(')', at);
+        std::string target = value.substr(at + 4, end == std::string::npos ? end : end - at - 4);
+        if (!UrlScheme(target).empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AnimatesOnlyFromBeside(const std::string& values) {
+    size_t start = 0;
+    while (start <= values.size()) {
+        size_t end = values.find(';', start);
+        std::string value = values.substr(start, end == std::string::npos ? end : end - start);
+        if (!UrlScheme(value).empty() || !CssLoadsOnlyFromBeside(value)) {
+            return false;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return true;
 }
 
 bool MayStay(const std::string& element, const std::string& name, const std::string& value) {
@@ -89,6 +133,12 @@ bool MayStay(const std::string& element, const std::string& name, const std::str
     }
     if (IsOneOf(name, kLoadingAttributes)) {
         return scheme.empty();
+    }
+    if (IsOneOf(name, kCssUrlAttributes)) {
+        return CssLoadsOnlyFromBeside(value);
+    }
+    if (IsOneOf(element, kAnimationElements) && IsOneOf(name, kAnimationValues)) {
+        return AnimatesOnlyFromBeside(value);
     }
     return true;
 }

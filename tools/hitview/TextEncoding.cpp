@@ -3,6 +3,7 @@
 
 #include "TextExtractor.h"
 #include "Windows1252.h"
+#include "highlight/UnicodeWords.h"
 
 #include <cstdio>
 
@@ -40,8 +41,6 @@ void AppendWordUtf8(std::string& out, const char* word, size_t length, bool wind
         return;
     }
     for (size_t i = 0; i < length; ++i) {
-        unsigned char byte = (unsigned char)word[i];
-        uint32_t code = Windows1252ToUnicode(byte);
-        AppendUtf8(out, code == 0xFFFD ? byte : code);
+        AppendUtf8(out, Windows1252ToCodePoint((unsigned char)word[i]));
     }
 }
