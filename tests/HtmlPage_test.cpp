@@ -11,6 +11,7 @@
 #include "SourceMap.h"
 #include "TextExtractor.h"
 #include "ViewerDocument.h"
+#include "support/TempFiles.h"
 
 #include <cctype>
 #include <cstdio>
@@ -366,7 +367,7 @@ class Discard : public ChunkReceiver {
 } // namespace
 
 TEST(HtmlPage, ADocumentChangedSinceItWasShownIsRefused) {
-    std::string path = ::testing::TempDir() + "tq_page_changed.html";
+    const std::string path = TempPath("page-changed.html");
     auto write = [&](const char* contents) {
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
