@@ -82,6 +82,21 @@ TEST_F(EngineWindowInside, ViewNameIsCutTo63Characters) {
     }
 }
 
+// The kit's host (hitview's) answers the name query itself and keeps within the record; under
+// the sanitizers a byte written past it ends the test.
+TEST_F(EngineWindowInside, KitHostCutsALongViewNameToTheRecord) {
+    hostkit::HostBehaviour behaviour;
+    behaviour.viewName = std::string(100, 'k');
+    HWND kitHost = hostkit::CreateHostWindow(behaviour);
+    ASSERT_NE(kitHost, nullptr);
+    HostCreateRecord kitRecord = hostkit::MakeHostRecord(kitHost);
+    HWND window = CreateEngineWindow(kitHost, &kitRecord);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(std::string(InstanceOf(window)->viewName), std::string(63, 'k'));
+    DestroyWindow(window);
+    DestroyWindow(kitHost);
+}
+
 TEST_F(EngineWindowInside, WithoutHostRecordCopiesTheParentSlotAndAsksNothing) {
     SetWindowLongA(host, 0, 0x1234);
     hostLog.Clear();

@@ -256,6 +256,7 @@ TEST(HitviewLint, TermsThatCanNeverMatchNameTheCharacterByTheRulesInForce) {
     } cases[] = {
         {"e-mail", WordRules::Bytes, "\"-\" (U+002D)"},
         {"a\tb", WordRules::Utf8, "U+0009"},
+        {"two words", WordRules::Utf8, "U+0020"}, // a blank would not show between quotes
         {"Rust\xE2\x80\x99s", WordRules::Utf8, "\"\xE2\x80\x99\" (U+2019)"},
         {"Rust\xE2\x80\x99s", WordRules::Bytes, nullptr},
         {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", WordRules::Utf8, nullptr},
@@ -354,6 +355,15 @@ TEST(HitviewOutput, MarkedText) {
     }
     EXPECT_EQ(ReadAll(file), "a [[budget]] <b> & [[budget]]\n");
     std::fclose(file);
+
+    // A Windows-1252 text is written in UTF-8, its marks around the same characters.
+    std::FILE* converted = std::tmpfile();
+    {
+        OutputWriter out(converted);
+        WriteMarkedText(out, "Caf\xE9 \x93quoted\x94", {{0, 4}, {6, 6}}, false, true);
+    }
+    EXPECT_EQ(ReadAll(converted), "[[Caf\xC3\xA9]] \xE2\x80\x9C[[quoted]]\xE2\x80\x9D\n");
+    std::fclose(converted);
 }
 
 TEST(HitviewCommand, HitsOfTheExamplesThroughTheEngine) {

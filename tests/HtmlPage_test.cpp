@@ -157,6 +157,8 @@ TEST(HtmlPage, NothingOfTheDocumentRunsOrLoads) {
          "<set attributename=\"href\" />", "javascript"},
         {"<svg><set attributeName=\"href\" to=\"vbscript:msgbox(1)\"/></svg>",
          "<set attributename=\"href\" />", "vbscript"},
+        // Whatever the attribute: old browsers ran scripts from more of them than any list.
+        {"<table datasrc=\"vbscript:msgbox(1)\">", "<table>", "vbscript"},
         {"<svg><a href=\"#a\"><animate attributeName=\"href\" values=\"#a;javascript:alert(1)\"/>",
          "<animate attributename=\"href\" />", "javascript"},
         {"<svg><image href=a.png><animate attributeName=href values=\"a.png; "

@@ -79,6 +79,7 @@ TEST(ReferenceViewerText, HtmlBecomesTheTextBetweenItsTags) {
         {"curly quote to 1252", "&rsquo;&#8220;", "\x92\x93"},
         {"comment dropped", "a<!-- <p> -- > -->b", "ab"},
         {"comment ends as in a browser", "a<!-->b<!--->c<!-- x --!>d<!--!>e-->f", "abcdf"},
+        {"one dash before > keeps a comment open", "a<!-- x -> y -->b", "ab"},
         {"declaration dropped", "<!DOCTYPE html><?xml x?>a</3 x>b</>c", "abc"},
         {"script and style dropped", "<script>if (a<b) x='</p>';</script>a<style>p{}</style>b",
          "ab"},

@@ -709,6 +709,8 @@ TEST_F(Win32Layer, PeekMessageFilters) {
         {"until none is left", c1, 0, 0, PM_REMOVE, "none"},
         {"-1 takes thread messages", threadOnly, 0, 0, PM_REMOVE, "null WM_USER+3"},
         {"an inverted range takes nothing", nullptr, WM_USER + 5, WM_USER + 1, PM_REMOVE, "none"},
+        {"a range from 0 ends at its last", nullptr, 0, WM_USER + 1, PM_NOREMOVE, "none"},
+        {"a range up to 0 is inverted", nullptr, WM_USER + 1, 0, PM_NOREMOVE, "none"},
         {"no removal left the message", nullptr, 0, 0, PM_REMOVE, "c2 WM_USER+2"},
         {"empty", nullptr, 0, 0, PM_REMOVE, "none"},
     };

@@ -113,6 +113,26 @@ TEST_F(EngineLibrary, AHostLoadsTheDllAndDrivesTheClassFromOutside) {
     EXPECT_EQ(SendMessageA(window, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0), 1);
     EXPECT_TRUE(DestroyWindow(window));
 }
+
+// Each thread attach registers the class: a host that unregistered it gets it back, with the
+// library's window procedure, from the next thread it starts.
+TEST_F(EngineLibrary, AThreadAttachRegistersTheClassAgain) {
+    HMODULE library = LoadLibraryA("tqxmlview.dll");
+    ASSERT_NE(library, nullptr);
+    DestroyWindow(engine); // a class with a window left cannot be unregistered
+    engine = nullptr;
+    ASSERT_TRUE(UnregisterClassA(TQ_ENGINE_CLASS, library));
+    WNDCLASSA info;
+    ASSERT_FALSE(GetClassInfoA(library, TQ_ENGINE_CLASS, &info));
+
+    HANDLE thread = CreateThread(nullptr, 0, DoNothing, nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    ASSERT_TRUE(GetClassInfoA(library, TQ_ENGINE_CLASS, &info));
+    EXPECT_EQ(reinterpret_cast<void*>(info.lpfnWndProc),
+              reinterpret_cast<void*>(GetProcAddress(library, "VEWndProc")));
+}
 #endif
 
 } // namespace
