@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "HitLineThread.h"
-#include "HitLines.h"
-#include "OutputWriter.h"
+#include "print/HitLineThread.h"
+#include "print/HitLines.h"
+#include "print/OutputWriter.h"
 
 #include <cstdio>
 #include <memory>

@@ -4,26 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include "ContextLines.h"
-#include "DocumentPath.h"
-#include "EngineLimits.h"
-#include "EngineRoad.h"
-#include "ExitStatus.h"
-#include "HighlightLint.h"
-#include "HighlightSummary.h"
-#include "HitLines.h"
-#include "HitviewCommand.h"
-#include "MarkedText.h"
-#include "OutputWriter.h"
-#include "PrintableText.h"
-#include "ReferenceViewer.h"
-#include "ReplacingFile.h"
-#include "TemporaryFiles.h"
-#include "TermList.h"
-#include "TextEncoding.h"
+#include "check/EngineLimits.h"
+#include "check/HighlightLint.h"
+#include "check/HighlightSummary.h"
+#include "check/TextEncoding.h"
+#include "cli/HitviewCommand.h"
+#include "input/DocumentPath.h"
+#include "input/ExitStatus.h"
+#include "input/TemporaryFiles.h"
+#include "input/TermList.h"
+#include "print/ContextLines.h"
+#include "print/HitLines.h"
+#include "print/MarkedText.h"
+#include "print/OutputWriter.h"
+#include "print/PrintableText.h"
+#include "print/ReplacingFile.h"
+#include "run/EngineRoad.h"
 #include "support/ScriptedWindows.h"
 #include "support/TempFiles.h"
 #include "support/ViewerClassSwap.h"
+#include "ReferenceViewer.h"
 
 #include <tqxmlview.h>
 
@@ -360,7 +360,7 @@ TEST(HitviewCommand, HitsOfTheExamplesThroughTheEngine) {
     Outcome run = Hitview({"hits", Example("report.hl")});
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.out,
-              ReadFile(std::string(TQ_EXAMPLES) + "/../tools/hitview/expected/report.hits"));
+              ReadFile(std::string(TQ_EXAMPLES) + "/../tools/hitview/tests/expected/report.hits"));
     EXPECT_EQ(run.err, "");
 
     // The occurrence counts run across chunks, and no chunk splits a word, whatever its size.
@@ -1051,7 +1051,7 @@ class HitviewRun : public ::testing::Test {
 TEST_F(HitviewRun, TermsOnTheCommandLineAsTheHighlightFileGivesThem) {
     std::string report = Example("report.txt");
     std::string expected =
-        ReadFile(std::string(TQ_EXAMPLES) + "/../tools/hitview/expected/report.hits");
+        ReadFile(std::string(TQ_EXAMPLES) + "/../tools/hitview/tests/expected/report.hits");
     std::string terms = scratch.Write("terms.txt", "forecast\r\ncontractor@2\n\ncontractor@0\n");
     struct Case {
         const char* name;

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "HtmlPage.h"
+#include "page/HtmlPage.h"
+#include "page/SafeMarkup.h"
+#include "print/OutputWriter.h"
 #include "HtmlTagReader.h"
-#include "OutputWriter.h"
-#include "SafeMarkup.h"
 #include "SourceMap.h"
 #include "TextExtractor.h"
 #include "ViewerDocument.h"
