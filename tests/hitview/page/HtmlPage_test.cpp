@@ -1,7 +1,5 @@
 // Tests of the page show --html writes: the document's own markup with its hits marked in
 // place, nothing of the document's that could run or load, and the find bar's head.
-#ifdef TQ_HAVE_HITVIEW
-
 #include <gtest/gtest.h>
 
 #include "page/HtmlPage.h"
@@ -461,5 +459,3 @@ TEST(SafeMarkup, ATagReaderFindsEachAttribute) {
     std::vector<std::string> expected = {"href=x", "title=a b", "\"q=1", "checked=-", "data-x=y"};
     EXPECT_EQ(found, expected);
 }
-
-#endif

@@ -1,7 +1,5 @@
 // The hit lines written on their own thread: the same lines in the same order as written at
 // once, whatever the words' lengths, however many blocks go round, and a failed write told.
-#ifdef TQ_HAVE_HITVIEW
-
 #include <gtest/gtest.h>
 
 #include "print/HitLineThread.h"
@@ -143,5 +141,3 @@ TEST(HitLineThread, AFailedWriteIsTold) {
 }
 
 } // namespace
-
-#endif
