@@ -2,13 +2,13 @@
 // into the page show --html writes. The map must stay inside the document and in order, and
 // the page, read again by the same tokenizer, must hold no element, handler or link of the
 // document's that could run or load, and no mark outside text.
-#include "HtmlPage.h"
+#include "page/HtmlPage.h"
+#include "page/SafeMarkup.h"
+#include "print/OutputWriter.h"
+#include "base/AsciiCase.h"
 #include "HtmlTagReader.h"
-#include "OutputWriter.h"
-#include "SafeMarkup.h"
 #include "SourceMap.h"
 #include "TextExtractor.h"
-#include "base/AsciiCase.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -3,9 +3,9 @@
 #include "HighlightLint.h"
 
 #include "base/AsciiCase.h"
-#include "Windows1252.h"
 #include "highlight/TermDictionary.h"
 #include "highlight/WordClasses.h"
+#include "Windows1252.h"
 
 #include <cstdlib>
 #include <map>

@@ -1,7 +1,7 @@
 // The temporary file takes the mode the target has, or that a new file would get.
 #include "ReplacingFile.h"
 
-#include "TemporaryFiles.h"
+#include "input/TemporaryFiles.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -3,9 +3,9 @@
 #include "CommandInputs.h"
 
 #include "BundledExample.h"
-#include "ExitStatus.h"
-#include "HighlightLint.h"
-#include "TemporaryFiles.h"
+#include "check/HighlightLint.h"
+#include "input/ExitStatus.h"
+#include "input/TemporaryFiles.h"
 #include "base/AsciiCase.h"
 
 #include <cerrno>

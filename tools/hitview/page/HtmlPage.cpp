@@ -3,14 +3,14 @@
 // left out. The page's own head comes first, so its policy binds all that follows.
 #include "HtmlPage.h"
 
+#include "SafeMarkup.h"
+#include "print/OutputWriter.h"
+#include "base/Utf8.h"
 #include "FindBarResources.h"
 #include "HtmlTagReader.h"
-#include "OutputWriter.h"
-#include "SafeMarkup.h"
 #include "SourceMap.h"
 #include "ViewerDocument.h"
 #include "Windows1252.h"
-#include "base/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,15 +2,15 @@
 // its questions, the open command, the timer tick with the display callback, the display.
 #include "EngineRoad.h"
 
-#include "EngineLimits.h"
-#include "ExitStatus.h"
+#include "check/EngineLimits.h"
+#include "input/ExitStatus.h"
 
-#include "ReferenceViewer.h"
-#include "ReferenceViewerSettings.h"
-#include "ViewerDocument.h"
 #include "kit/HostWindow.h"
 #include "kit/MessagePump.h"
 #include "kit/linked/LinkedEngine.h"
+#include "ReferenceViewer.h"
+#include "ReferenceViewerSettings.h"
+#include "ViewerDocument.h"
 
 #include <tqxmlview.h>
 

@@ -4,9 +4,9 @@
 // on one of them.
 #pragma once
 
-#include "HighlightCheck.h"
-#include "RegularFile.h"
-#include "TermList.h"
+#include "check/HighlightCheck.h"
+#include "input/RegularFile.h"
+#include "input/TermList.h"
 #include "highlight/WordRules.h"
 
 #include <cstdio>

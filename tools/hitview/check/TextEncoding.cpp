@@ -1,9 +1,9 @@
 // Windows-1252 or UTF-8: what the start of a document shows, and the UTF-8 form of its words.
 #include "TextEncoding.h"
 
+#include "highlight/UnicodeWords.h"
 #include "TextExtractor.h"
 #include "Windows1252.h"
-#include "highlight/UnicodeWords.h"
 
 #include <cstdio>
 

@@ -1,12 +1,10 @@
 // The hit lines written on their own thread: the same lines in the same order as written at
 // once, whatever the words' lengths, however many blocks go round, and a failed write told.
-#ifdef TQ_HAVE_HITVIEW
-
 #include <gtest/gtest.h>
 
-#include "HitLineThread.h"
-#include "HitLines.h"
-#include "OutputWriter.h"
+#include "print/HitLineThread.h"
+#include "print/HitLines.h"
+#include "print/OutputWriter.h"
 
 #include <cstdio>
 #include <memory>
@@ -143,5 +141,3 @@ TEST(HitLineThread, AFailedWriteIsTold) {
 }
 
 } // namespace
-
-#endif

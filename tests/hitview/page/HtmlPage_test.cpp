@@ -1,13 +1,11 @@
 // Tests of the page show --html writes: the document's own markup with its hits marked in
 // place, nothing of the document's that could run or load, and the find bar's head.
-#ifdef TQ_HAVE_HITVIEW
-
 #include <gtest/gtest.h>
 
-#include "HtmlPage.h"
+#include "page/HtmlPage.h"
+#include "page/SafeMarkup.h"
+#include "print/OutputWriter.h"
 #include "HtmlTagReader.h"
-#include "OutputWriter.h"
-#include "SafeMarkup.h"
 #include "SourceMap.h"
 #include "TextExtractor.h"
 #include "ViewerDocument.h"
@@ -464,5 +462,3 @@ TEST(SafeMarkup, ATagReaderFindsEachAttribute) {
     std::vector<std::string> expected = {"href=x", "title=a b", "\"q=1", "checked=-", "data-x=y"};
     EXPECT_EQ(found, expected);
 }
-
-#endif

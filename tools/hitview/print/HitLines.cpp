@@ -4,7 +4,7 @@
 
 #include "OutputWriter.h"
 #include "PrintableText.h"
-#include "TextEncoding.h"
+#include "check/TextEncoding.h"
 
 #include <cstring>
 

@@ -3,10 +3,10 @@
 // read another way.
 #include "SafeMarkup.h"
 
+#include "base/AsciiCase.h"
 #include "HtmlEntities.h"
 #include "HtmlTagReader.h"
 #include "Windows1252.h"
-#include "base/AsciiCase.h"
 
 #include <cstring>
 #include <vector>

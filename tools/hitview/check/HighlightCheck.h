@@ -1,13 +1,11 @@
-// hitview check: what the engine reads from a highlight file, and whether it can be used.
+// What the engine reads from a highlight file, and whether it can be used.
 #pragma once
 
-#include "DocumentPath.h"
 #include "HighlightSummary.h"
+#include "input/DocumentPath.h"
 
 #include <cstdio>
 #include <string>
-
-class OutputWriter;
 
 // The highlight file a run hands the engine, and how hitview speaks of it.
 struct HighlightSource {
@@ -37,10 +35,3 @@ struct HighlightPreflight {
 // kExitOk when usable, else kExitUnusable with error set. Everything that the engine would
 // refuse on its own is refused here (EngineLimits.h).
 int PreflightHighlightFile(const HighlightSource& source, HighlightPreflight& preflight);
-
-// Prints the report to out and, when the file is not usable, one line to err. A report
-// that cannot be written is a failure of its own (kExitUnusable). With wordsByCharacter the
-// terms are held against the words of the document split by character, as the viewer sends
-// it with its code page; else against its words split by bytes.
-int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err,
-             bool wordsByCharacter = true);

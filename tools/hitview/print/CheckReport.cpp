@@ -1,14 +1,13 @@
 // The report lists the file in the engine's terms: its link, the document path that link
 // leads to, its meta values, and every location in file order.
-#include "HighlightCheck.h"
+#include "CheckReport.h"
 
-#include "EngineLimits.h"
-#include "ExitStatus.h"
-#include "HighlightLint.h"
 #include "OutputWriter.h"
 #include "PrintableText.h"
-#include "RegularFile.h"
-#include "TextEncoding.h"
+#include "check/HighlightLint.h"
+#include "check/TextEncoding.h"
+#include "input/ExitStatus.h"
+#include "input/RegularFile.h"
 
 #include "DocumentStreamer.h"
 #include "TextExtractor.h"
@@ -72,55 +71,6 @@ std::string InstanceText(int32_t instance) {
 }
 
 } // namespace
-
-HighlightSource HighlightFileSource(const std::string& path) {
-    HighlightSource source;
-    source.path = path;
-    source.name = path;
-    source.linkFolder = FolderOf(path);
-    return source;
-}
-
-int PreflightHighlightFile(const HighlightSource& source, HighlightPreflight& preflight) {
-    preflight = HighlightPreflight();
-    const std::string& name = source.name;
-    if (!ReadHighlightFile(source.path, preflight.summary, preflight.error)) {
-        if (source.path != name) {
-            preflight.error = "cannot read " + name + ": " + preflight.error;
-        }
-        return kExitUnusable;
-    }
-    preflight.fileRead = true;
-    const HighlightFileSummary& summary = preflight.summary;
-    if (!summary.isHighlightFile) {
-        preflight.error = name + " is not a highlight file: its first token is not <XML>";
-        return kExitUnusable;
-    }
-    if (!summary.hasHref) {
-        preflight.error = name + " has no link: no <LINK HREF=...> in a <HEAD> element";
-        return kExitUnusable;
-    }
-    preflight.document = source.documentGiven ? source.document
-                                              : LocateDocumentFrom(summary.href, source.linkFolder);
-    preflight.documentName = source.documentGiven ? source.documentName : preflight.document.path;
-    if (preflight.document.path.empty()) {
-        preflight.error = name + " has an empty link: <LINK HREF=\"\"> names no document";
-        return kExitUnusable;
-    }
-    std::string refusal = EngineRefusal(source.path, summary.href, preflight.document.path);
-    if (!refusal.empty()) {
-        preflight.error = name + " cannot be used: " + refusal;
-        return kExitUnusable;
-    }
-    std::string problem = RegularFileProblem(preflight.document.path);
-    if (!problem.empty()) {
-        preflight.error = "cannot read the document " + preflight.documentName +
-                          (source.documentGiven ? "" : " (linked from " + name + ")") + ": " +
-                          problem;
-        return kExitUnusable;
-    }
-    return kExitOk;
-}
 
 int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err,
              bool wordsByCharacter) {

@@ -1,7 +1,7 @@
 // Reads through the engine's own stream and reader, so the answer is the engine's.
 #include "HighlightSummary.h"
 
-#include "RegularFile.h"
+#include "input/RegularFile.h"
 
 #include "file/FileStream.h"
 #include "reader/HighlightDocument.h"

@@ -3,7 +3,7 @@
 // until the display has run, with the reference viewer as the engine's tqVAPI child.
 #pragma once
 
-#include "DocumentPath.h"
+#include "input/DocumentPath.h"
 
 #include "ReferenceViewerSettings.h"
 

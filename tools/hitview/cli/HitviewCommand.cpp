@@ -3,19 +3,20 @@
 #include "HitviewCommand.h"
 
 #include "CommandInputs.h"
-#include "ContextLines.h"
-#include "EngineRoad.h"
-#include "ExitStatus.h"
 #include "HelpFormat.h"
-#include "HitLineThread.h"
-#include "HitLines.h"
-#include "HtmlPage.h"
-#include "MarkedText.h"
-#include "OutputWriter.h"
-#include "PrintableText.h"
-#include "ReplacingFile.h"
-#include "TemporaryFiles.h"
-#include "TextEncoding.h"
+#include "check/TextEncoding.h"
+#include "input/ExitStatus.h"
+#include "input/TemporaryFiles.h"
+#include "page/HtmlPage.h"
+#include "print/CheckReport.h"
+#include "print/ContextLines.h"
+#include "print/HitLineThread.h"
+#include "print/HitLines.h"
+#include "print/MarkedText.h"
+#include "print/OutputWriter.h"
+#include "print/PrintableText.h"
+#include "print/ReplacingFile.h"
+#include "run/EngineRoad.h"
 #include "base/AsciiCase.h"
 #include "base/Utf8.h"
 
@@ -108,8 +109,12 @@ bool Print(std::FILE* stream, const std::string& text) {
            std::fflush(stream) == 0;
 }
 
+std::string CannotWriteError(const std::string& what) {
+    return "cannot write " + what + ": " + std::strerror(errno);
+}
+
 int CannotWrite(const HitviewStreams& streams, const std::string& what) {
-    PrintError(streams, "cannot write " + what + ": " + std::strerror(errno));
+    PrintError(streams, CannotWriteError(what));
     return kExitUnusable;
 }
 
@@ -161,35 +166,36 @@ int PreflightInputs(CommandInputs& inputs, HighlightPreflight& preflight) {
     return status;
 }
 
-// The inputs made ready and checked, the warnings of terms that can never match printed;
-// kExitOk or the status, with the error printed.
-int Prepare(const Arguments& arguments, const HitviewStreams& streams, TemporaryFolder& temporary,
-            CommandInputs& inputs, HighlightPreflight& preflight) {
+// How a subcommand ends: its status and, when it failed, the one line that says why, unless
+// it has printed its own (check's report does).
+struct Ending {
+    int status = kExitOk;
+    std::string error;
+    bool told = false;
+};
+
+// Every subcommand goes the same way: its inputs made ready, its own work on them, and its
+// failure, if any, reported in one line. The temporary files go when it returns.
+template <class Work>
+int RunSubcommand(const Arguments& arguments, const HitviewStreams& streams, Work work) {
+    TemporaryFolder temporary;
+    CommandInputs inputs;
     std::string error;
     int status = PrepareInputs(arguments.input, streams.in, temporary, inputs, error);
     if (status != kExitOk) {
         PrintError(streams, error);
         return status;
     }
-    status = PreflightInputs(inputs, preflight);
-    if (status != kExitOk) {
-        PrintError(streams, preflight.error);
+    Ending ending = work(inputs);
+    if (ending.status != kExitOk && !ending.told) {
+        PrintError(streams, ending.error);
     }
-    return status;
+    return ending.status;
 }
 
 // A run whose standard output is one of its inputs would grow what it reads.
 std::string StandardOutputRefusal(const HitviewStreams& streams, const CommandInputs& inputs) {
     return OutputOverInput(IdentityOf(::fileno(streams.out)), "(standard output)", inputs);
-}
-
-bool StandardOutputIsFree(const HitviewStreams& streams, const CommandInputs& inputs) {
-    std::string refusal = StandardOutputRefusal(streams, inputs);
-    if (!refusal.empty()) {
-        PrintError(streams, refusal);
-        return false;
-    }
-    return true;
 }
 
 bool WordsByCharacter(const Arguments& arguments) {
@@ -205,28 +211,25 @@ void PrintTermWarnings(const HitviewStreams& streams, const Arguments& arguments
     }
 }
 
-int Show(const Arguments& arguments, const HitviewStreams& streams) {
-    if (!arguments.html.empty() && (arguments.context >= 0 || arguments.numbers)) {
-        PrintError(streams, "-C and -n shape the text for a terminal; they do not go with --html");
-        return kExitUsage;
-    }
-    TemporaryFolder temporary;
-    CommandInputs inputs;
+Ending ShowPrepared(const Arguments& arguments, const HitviewStreams& streams,
+                    CommandInputs& inputs) {
     HighlightPreflight preflight;
-    int status = Prepare(arguments, streams, temporary, inputs, preflight);
+    int status = PreflightInputs(inputs, preflight);
     if (status != kExitOk) {
-        return status;
+        return Ending{status, preflight.error};
     }
     bool toFile = !arguments.html.empty() && arguments.html != "-";
     ReplacingFile page;
     if (toFile) {
         std::string error = OutputOverInput(IdentityOf(arguments.html), arguments.html, inputs);
         if (!error.empty() || !page.Open(arguments.html, error)) {
-            PrintError(streams, error);
-            return kExitUnusable;
+            return Ending{kExitUnusable, error};
         }
-    } else if (!StandardOutputIsFree(streams, inputs)) {
-        return kExitUnusable;
+    } else {
+        std::string refusal = StandardOutputRefusal(streams, inputs);
+        if (!refusal.empty()) {
+            return Ending{kExitUnusable, refusal};
+        }
     }
     PrintTermWarnings(streams, arguments, inputs, preflight);
 
@@ -270,43 +273,40 @@ int Show(const Arguments& arguments, const HitviewStreams& streams) {
     };
     RoadResult result = RunEngineRoad(options);
     if (result.status != kExitOk) {
-        PrintError(streams, result.error);
-        return result.status;
+        return Ending{result.status, result.error};
     }
     if (!pageWritten) {
-        PrintError(streams, pageError);
-        return kExitUnusable;
+        return Ending{kExitUnusable, pageError};
     }
     if (!written) {
-        return CannotWrite(streams, toFile ? arguments.html : std::string("the output"));
+        return Ending{kExitUnusable,
+                      CannotWriteError(toFile ? arguments.html : std::string("the output"))};
     }
     if (toFile) {
         std::string error;
         if (!page.Commit(error)) {
-            PrintError(streams, error);
-            return kExitUnusable;
+            return Ending{kExitUnusable, error};
         }
         if (!Print(streams.out, Printable(arguments.html) + ": " + std::to_string(hitCount) +
                                     (hitCount == 1 ? " hit\n" : " hits\n"))) {
-            return CannotWrite(streams, "the output");
+            return Ending{kExitUnusable, CannotWriteError("the output")};
         }
     }
-    return kExitOk;
+    return Ending();
 }
 
-int Hits(const Arguments& arguments, const HitviewStreams& streams) {
-    if (arguments.count && arguments.json) {
-        PrintError(streams, "-c and --json do not go together: -c prints one number");
+int Show(const Arguments& arguments, const HitviewStreams& streams) {
+    if (!arguments.html.empty() && (arguments.context >= 0 || arguments.numbers)) {
+        PrintError(streams, "-C and -n shape the text for a terminal; they do not go with --html");
         return kExitUsage;
     }
-    TemporaryFolder temporary;
-    CommandInputs inputs;
-    std::string error;
-    int status = PrepareInputs(arguments.input, streams.in, temporary, inputs, error);
-    if (status != kExitOk) {
-        PrintError(streams, error);
-        return status;
-    }
+    return RunSubcommand(arguments, streams, [&](CommandInputs& inputs) {
+        return ShowPrepared(arguments, streams, inputs);
+    });
+}
+
+Ending HitsPrepared(const Arguments& arguments, const HitviewStreams& streams,
+                    CommandInputs& inputs) {
     HitFormat format = arguments.json ? HitFormat::Json : HitFormat::Text;
     RoadOptions options;
     options.highlightPath = inputs.highlight.path;
@@ -354,29 +354,34 @@ int Hits(const Arguments& arguments, const HitviewStreams& streams) {
         written = lines->Finish();
     }
     if (result.status != kExitOk) {
-        PrintError(streams, result.error);
-        return result.status;
+        return Ending{result.status, result.error};
     }
     if (!written) {
-        return CannotWrite(streams, "the output");
+        return Ending{kExitUnusable, CannotWriteError("the output")};
     }
-    return kExitOk;
+    return Ending();
+}
+
+int Hits(const Arguments& arguments, const HitviewStreams& streams) {
+    if (arguments.count && arguments.json) {
+        PrintError(streams, "-c and --json do not go together: -c prints one number");
+        return kExitUsage;
+    }
+    return RunSubcommand(arguments, streams, [&](CommandInputs& inputs) {
+        return HitsPrepared(arguments, streams, inputs);
+    });
 }
 
 int Check(const Arguments& arguments, const HitviewStreams& streams) {
-    TemporaryFolder temporary;
-    CommandInputs inputs;
-    std::string error;
-    int status = PrepareInputs(arguments.input, streams.in, temporary, inputs, error);
-    if (status != kExitOk) {
-        PrintError(streams, error);
-        return status;
-    }
-    if (!StandardOutputIsFree(streams, inputs)) {
-        return kExitUnusable;
-    }
-    OutputWriter out(streams.out);
-    return RunCheck(inputs.highlight, out, streams.err, WordsByCharacter(arguments));
+    return RunSubcommand(arguments, streams, [&](CommandInputs& inputs) {
+        std::string refusal = StandardOutputRefusal(streams, inputs);
+        if (!refusal.empty()) {
+            return Ending{kExitUnusable, refusal};
+        }
+        OutputWriter out(streams.out);
+        return Ending{RunCheck(inputs.highlight, out, streams.err, WordsByCharacter(arguments)),
+                      std::string(), true};
+    });
 }
 
 void AddInputs(CLI::App* command, Arguments& arguments) {

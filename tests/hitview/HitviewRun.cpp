@@ -1,0 +1,65 @@
+#include "hitview/HitviewRun.h"
+
+#include "cli/HitviewCommand.h"
+#include "support/ViewerClassSwap.h"
+
+#include <fstream>
+#include <sstream>
+
+std::string ReadAll(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+        text.append(block, got);
+    }
+    return text;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& contents) {
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string Example(const char* name) {
+    return std::string(TQ_EXAMPLES) + "/" + name;
+}
+
+Outcome Hitview(std::vector<std::string> arguments, const std::string& input, std::FILE* target) {
+    ViewerClassSwap swap;
+    arguments.insert(arguments.begin(), "hitview");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    std::FILE* out = target ? target : std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::FILE* in = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::rewind(in);
+    Outcome run;
+    run.status = RunHitview(int(argv.size()), argv.data(), HitviewStreams{out, err, in});
+    std::fflush(err);
+    if (!target) {
+        std::fflush(out);
+        run.out = ReadAll(out);
+        std::fclose(out);
+    }
+    run.err = ReadAll(err);
+    std::fclose(err);
+    std::fclose(in);
+    return run;
+}
+
+std::string HighlightFile(const std::string& href, const std::string& locations) {
+    return "<XML>\n<HEAD>\n<LINK HREF=\"" + href +
+           "\" TITLE=\"t\">\n</HEAD>\n<BODY>\n<HIGHLIGHT>\n" + locations +
+           "</HIGHLIGHT>\n</BODY>\n</XML>\n";
+}
