@@ -9,6 +9,7 @@
 #include "SourceMap.h"
 #include "TextExtractor.h"
 #include "ViewerDocument.h"
+#include "hitview/HitviewRun.h"
 #include "support/TempFiles.h"
 
 #include <cctype>
@@ -22,13 +23,7 @@ namespace {
 const HtmlPage kPage{"Report \xE2\x80\x94 <draft>", "/docs/r\xE9.html", 0x000000, 0x00D7FF, -1};
 
 std::string ReadBack(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        text.append(block, got);
-    }
+    std::string text = ReadAll(file);
     std::fclose(file);
     return text;
 }
