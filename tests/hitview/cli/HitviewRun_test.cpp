@@ -393,5 +393,5 @@ TEST_F(HitviewRun, UsageErrorsAreOneLineAndRepeatedOptionsTakeTheLast) {
     EXPECT_EQ(colours.status, kExitOk) << colours.err;
     EXPECT_EQ(colours.out.find('\x1b'), std::string::npos);
     Outcome version = Hitview({"--version"});
-    EXPECT_EQ(version.out, "hitview 0.3.0\n");
+    EXPECT_EQ(version.out, "hitview 0.3.1\n");
 }
