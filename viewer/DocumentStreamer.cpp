@@ -8,8 +8,6 @@
 
 namespace {
 
-const size_t kReadBlock = 64 * 1024;
-
 class LimitedReceiver : public ChunkReceiver {
   public:
     LimitedReceiver(ChunkReceiver& inner, std::string* kept) : inner(inner), kept(kept) {}
@@ -46,9 +44,9 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
     if (!file) {
         return result;
     }
-    std::vector<char> block(kReadBlock);
+    std::vector<char> block(kDocumentReadBlock);
     std::string text;
-    text.reserve(kReadBlock);
+    text.reserve(kDocumentReadBlock);
     LimitedReceiver limited(receiver, keptText);
     TextChunker chunker(chunkSize, limited);
 

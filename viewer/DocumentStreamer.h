@@ -28,6 +28,9 @@ struct StreamResult {
 
 const int64_t kMaxDocumentText = 0x7FFFFFFF;
 
+// A document is read in blocks of this size; its encoding is guessed from the first.
+const size_t kDocumentReadBlock = 64 * 1024;
+
 // With sources, an HTML document's source map is filled too.
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
                             std::string* keptText, SourceMap* sources = nullptr);

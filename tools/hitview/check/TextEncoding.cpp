@@ -1,22 +1,17 @@
 // Windows-1252 or UTF-8: what the start of a document shows, and the UTF-8 form of its words.
 #include "TextEncoding.h"
 
+#include "DocumentStreamer.h"
 #include "highlight/UnicodeWords.h"
 #include "TextExtractor.h"
 #include "Windows1252.h"
 
 #include <cstdio>
 
-namespace {
-
-const size_t kDocumentStart = 64 * 1024; // the viewer's first read, on which it guesses
-
-} // namespace
-
 std::string DocumentStart(const std::string& path) {
     std::string start;
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        start.resize(kDocumentStart);
+        start.resize(kDocumentReadBlock);
         start.resize(std::fread(&start[0], 1, start.size(), file));
         std::fclose(file);
     }
