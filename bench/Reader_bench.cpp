@@ -1,6 +1,7 @@
 // Highlight-file reader: parse plus the open command's full query pass, over growing files.
 #include "file/FileStream.h"
 #include "reader/HighlightDocument.h"
+#include "support/TestFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,10 +40,8 @@ const GeneratedFile& HighlightFile(int64_t locations, int64_t perHighlight) {
                 std::to_string(i % 7) + "\">\n";
     }
     text += "</HIGHLIGHT>\n</BODY>\n</XML>\n";
-    std::string path =
-        (std::filesystem::temp_directory_path() / ("tq-reader-bench-" + std::to_string(locations) +
-                                                   "-" + std::to_string(perHighlight) + ".xml"))
-            .string();
+    std::string path = TestFolderPath("reader-bench-" + std::to_string(locations) + "-" +
+                                      std::to_string(perHighlight) + ".xml");
     std::ofstream(path, std::ios::binary) << text;
     return files[key] = {path, static_cast<int64_t>(text.size())};
 }

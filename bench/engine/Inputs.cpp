@@ -3,6 +3,7 @@
 #include "Inputs.h"
 
 #include "Corpus.h"
+#include "support/TestFolder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -106,9 +107,8 @@ struct FileCloser {
 
 std::string InputsFolder() {
     const char* chosen = std::getenv("TQ_BENCH_INPUTS");
-    std::filesystem::path folder = chosen && *chosen
-                                       ? std::filesystem::path(chosen)
-                                       : std::filesystem::temp_directory_path() / "tq-bench-inputs";
+    std::filesystem::path folder =
+        chosen && *chosen ? std::string(chosen) : TestFolderPath("bench-inputs");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (!std::filesystem::is_directory(folder, error)) {

@@ -7,8 +7,9 @@
 
 namespace bench_inputs {
 
-// The folder the inputs are written to: $TQ_BENCH_INPUTS, else a folder under /tmp.
-// Created when missing; empty when it cannot be made.
+// The folder the inputs are written to: $TQ_BENCH_INPUTS (scripts/bench names one, so that
+// its programs share the inputs), else one in the process's own folder, made anew and
+// removed at exit. Created when missing; empty when it cannot be made.
 std::string InputsFolder();
 
 // The words of the shared Zipf vocabulary made only of ASCII letters, in rank order.

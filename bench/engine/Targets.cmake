@@ -11,7 +11,8 @@ if(TARGET tq_engine AND NOT WIN32)
   target_include_directories(tq_bench_inputs_lib PUBLIC ${TQ_ENGINE_BENCH_DIR}
     ${TQ_ENGINE_BENCH_DIR}/..)
   target_compile_options(tq_bench_inputs_lib PRIVATE ${TQ_WARNINGS})
-  target_link_libraries(tq_bench_inputs_lib PUBLIC tq_highlight) # the corpus counts its words
+  # The corpus counts its words; inputs not asked for elsewhere go to the process's folder.
+  target_link_libraries(tq_bench_inputs_lib PUBLIC tq_highlight tq_test_folder)
 
   add_executable(tq_bench_inputs ${TQ_ENGINE_BENCH_DIR}/WriteInputs.cpp)
   target_compile_options(tq_bench_inputs PRIVATE ${TQ_WARNINGS})
@@ -32,6 +33,6 @@ elseif(TARGET tqxmlview AND TARGET tq_hostkit AND WIN32)
   target_include_directories(tq_engine_scan_dll PRIVATE ${TQ_ENGINE_BENCH_DIR}
     ${TQ_ENGINE_BENCH_DIR}/..)
   target_compile_options(tq_engine_scan_dll PRIVATE ${TQ_WARNINGS})
-  target_link_libraries(tq_engine_scan_dll PRIVATE tq_hostkit tq_highlight)
+  target_link_libraries(tq_engine_scan_dll PRIVATE tq_hostkit tq_highlight tq_test_folder)
   add_dependencies(tq_engine_scan_dll tqxmlview)
 endif()

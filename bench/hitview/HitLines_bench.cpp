@@ -1,9 +1,9 @@
 // The cost of hitview's hit lines: a line written from a record's padded word, the general
 // writer of any word, and a whole stream of hits through the writing thread, the engine's
 // side included. The output goes to /dev/null, so the write itself costs next to nothing.
-#include "HitLineThread.h"
-#include "HitLines.h"
-#include "OutputWriter.h"
+#include "print/HitLineThread.h"
+#include "print/HitLines.h"
+#include "print/OutputWriter.h"
 
 #include <benchmark/benchmark.h>
 
