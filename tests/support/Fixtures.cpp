@@ -1,13 +1,10 @@
 // Fixture paths, scratch files and opened streams for the reader tests.
 #include "support/Fixtures.h"
 
-#include "support/TestFolder.h"
-
-#include <gtest/gtest.h>
+#include "support/TempFiles.h"
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -25,13 +22,8 @@ std::string FileBytes(const std::string& path) {
 ScratchFile::ScratchFile(const std::string& bytes, bool relative) {
     static std::atomic<unsigned> counter{0};
     const std::string name = "reader-" + std::to_string(counter++) + ".xml";
-    file = TestFolderPath(name);
+    file = WriteTempFile(name, bytes);
     path = relative ? name : file;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-        ADD_FAILURE() << "cannot write the scratch file " << file;
-    }
 }
 
 ScratchFile::~ScratchFile() {
