@@ -28,7 +28,7 @@ void Touch(const char* text) {
 void CheckNode(const TagNode& node) {
     int16_t length = 0;
     for (const Attribute* a = node.attributes; a; a = a->next, ++length) {
-        Check(length < MaxListLength);
+        Check(length < TQ_LIST_CAPACITY);
         Touch(a->name);
         Touch(a->value);
     }
@@ -85,7 +85,7 @@ void AskEverything(const HighlightDocument& doc) {
             const int32_t instance =
                 doc.GetLocationInstance(static_cast<int16_t>(h), static_cast<int16_t>(l));
             Check(instance == InstanceMarksNothing ||
-                  (instance >= -1 && instance <= MaxInstanceNumber));
+                  (instance >= -1 && instance <= TQ_INSTANCE_NUMBER_MAX));
             sink += static_cast<size_t>(instance);
             Touch(doc.GetLocationContent(static_cast<int16_t>(h), static_cast<int16_t>(l)));
         }

@@ -16,11 +16,39 @@
  *   build, 144 in the 64-bit one, so a viewer can tell which layout it was handed;
  * - TextChunk.length is a DWORD (at most 4 GiB - 1, in practice a chunk's few KiB); the
  *   record is 12 bytes in the 32-bit build and 16 in the 64-bit one, text at offset 8. */
-#ifndef TQXMLVIEW_H
-#define TQXMLVIEW_H
 
 /* Laid out by hand for its readers: a name, its number and what it carries to a line. */
 /* clang-format off */
+
+/* ---- Limits -------------------------------------------------------------------------- */
+
+/* Plain numbers, which code that never sees a window takes alone: it defines
+ * TQXMLVIEW_LIMITS_ONLY before it includes this header, and gets nothing else from it. */
+#ifndef TQXMLVIEW_LIMITS_H
+#define TQXMLVIEW_LIMITS_H
+
+/* The document path the display callback may rewrite in place, and the longest highlight-file
+ * path an open command takes, both counting their terminating zero. */
+#define TQ_DOCUMENT_PATH_SIZE 260
+#define TQ_HIGHLIGHT_PATH_SIZE 264
+
+/* What the engine keeps of a highlight file; the rest is read and dropped, so reading stays
+ * in step. A token (a tag's name, "<" and "/" included) keeps its first
+ * TQ_TOKEN_SIZE - 2 characters and still ends at its ">"; an attribute value its first
+ * TQ_ATTRIBUTE_VALUE_SIZE - 1 characters; both sizes count a terminating zero, the token's
+ * its ">" as well. A list (the attributes of an item, the items or children of an element)
+ * keeps its first TQ_LIST_CAPACITY entries, so a file holds at most that many highlights,
+ * and each highlight that many locations. INSTANCE names an occurrence from 0 to
+ * TQ_INSTANCE_NUMBER_MAX; -1, or no INSTANCE, names them all; any other value none. */
+#define TQ_TOKEN_SIZE 69
+#define TQ_ATTRIBUTE_VALUE_SIZE 16384
+#define TQ_LIST_CAPACITY 32767
+#define TQ_INSTANCE_NUMBER_MAX 32767
+
+#endif /* TQXMLVIEW_LIMITS_H */
+
+#if !defined(TQXMLVIEW_H) && !defined(TQXMLVIEW_LIMITS_ONLY)
+#define TQXMLVIEW_H
 
 #include <windows.h>
 
@@ -123,10 +151,6 @@ extern "C" {
 
 #define TQ_VIEWER_BLOCK_SIZE 504
 #define TQ_VIEW_NAME_CAPACITY 76
-/* The document path the display callback may rewrite in place, and the longest highlight-file
- * path an open command takes, both counting their terminating zero. */
-#define TQ_DOCUMENT_PATH_SIZE 260
-#define TQ_HIGHLIGHT_PATH_SIZE 264
 #define TQ_PATH_UNKNOWN ((const char*)(INT_PTR)-1) /* a path record naming "Unknown" */
 
 typedef struct HighlightStyle {
@@ -281,6 +305,6 @@ TQ_LAYOUT_ASSERT(sizeof(TextChunk) == 16, "TextChunk");
 TQ_LAYOUT_ASSERT(offsetof(TextChunk, length) == 4 && offsetof(TextChunk, text) == 8, "TextChunk");
 #endif
 
-/* clang-format on */
-
 #endif /* TQXMLVIEW_H */
+
+/* clang-format on */

@@ -181,7 +181,7 @@ TEST(HighlightDocumentFormat, LongElementNameIsCutAndEndsAtItsEndTag) {
         const HighlightDocument& doc = parsed->Doc();
         ASSERT_NE(doc.body, nullptr);
         EXPECT_EQ(std::string(doc.body->name),
-                  name.substr(0, TagReader::TokenCharacters) + (*attributes ? "" : ">"));
+                  name.substr(0, TQ_TOKEN_SIZE - 2) + (*attributes ? "" : ">"));
         EXPECT_EQ(doc.body->itemCount, 1);
         EXPECT_NE(doc.head, nullptr) << "the element after the body is read";
     }
@@ -361,12 +361,12 @@ TEST(HighlightDocumentLimits, ListsStopAt32767AndReadingGoesOn) {
         "</BODY><HEAD><META " + Repeat("NAME=n ", many) + "CONTENT=c ></HEAD></XML>");
     const HighlightDocument& doc = parsed->Doc();
     ASSERT_NE(doc.body, nullptr);
-    EXPECT_EQ(doc.GetHighlightCount(), MaxListLength);
-    EXPECT_EQ(doc.GetLocationCount(0), MaxListLength);
-    EXPECT_STREQ(doc.GetLocationContent(0, MaxListLength - 1), "x") << "the first ones are kept";
+    EXPECT_EQ(doc.GetHighlightCount(), TQ_LIST_CAPACITY);
+    EXPECT_EQ(doc.GetLocationCount(0), TQ_LIST_CAPACITY);
+    EXPECT_STREQ(doc.GetLocationContent(0, TQ_LIST_CAPACITY - 1), "x") << "the first ones are kept";
     ASSERT_NE(doc.head, nullptr) << "the input after the full lists was read in step";
     ASSERT_EQ(doc.head->itemCount, 1);
-    EXPECT_EQ(doc.head->items->attributeCount, MaxListLength);
+    EXPECT_EQ(doc.head->items->attributeCount, TQ_LIST_CAPACITY);
     EXPECT_EQ(DescribeTree(doc).find('!'), std::string::npos);
 }
 

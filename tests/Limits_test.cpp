@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reader/HighlightDocument.h"
+#include "reference/HighlightReading.h"
 #include "support/Fixtures.h"
 #include "support/EngineInsides.h"
 #include "support/OpenFixture.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-const size_t kTokenKept = TagReader::TokenCharacters;
-const size_t kValueKept = TagReader::ValueCapacity - 1;
+const size_t kTokenKept = TQ_TOKEN_SIZE - 2;
+const size_t kValueKept = TQ_ATTRIBUTE_VALUE_SIZE - 1;
 
 std::string Repeat(const std::string& text, size_t times) {
     std::string out;
@@ -57,6 +58,26 @@ struct Limits : Inspecting<OpenFixture> {
         EXPECT_EQ(Send(VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk)), 0);
     }
 };
+
+// The model writes the limits out from the rules; the engine takes them from its header. A
+// limit changed on one side only would leave the model checking the engine against the old.
+TEST(LimitsOfTheModel, AreTheHeaders) {
+    struct Case {
+        const char* limit;
+        int64_t model;
+        int64_t header;
+    };
+    const Case cases[] = {
+        {"token characters kept", int64_t(reference::kTokenCharacters), TQ_TOKEN_SIZE - 2},
+        {"value characters kept", int64_t(reference::kValueCharacters),
+         TQ_ATTRIBUTE_VALUE_SIZE - 1},
+        {"list entries kept", int64_t(reference::kListEntries), TQ_LIST_CAPACITY},
+        {"largest instance number", reference::kLargestInstance, TQ_INSTANCE_NUMBER_MAX},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.model, c.header) << c.limit;
+    }
+}
 
 // Tokens: a reader of the file's text gives the first 67 characters of a longer token and
 // the following token unharmed; through the open, a long attribute name is read and dropped

@@ -132,7 +132,7 @@ TEST(TagReaderNextToken, DoubleQuoteEndsTheTokenAfterItsOwnLetters) {
 
 // A long token keeps its first 67 characters, and still ends at its ">".
 TEST(TagReaderNextToken, LongTokenKeepsWhatFitsAndItsClosingBracket) {
-    const std::string kept = "<" + std::string(TagReader::TokenCharacters - 1, 'A');
+    const std::string kept = "<" + std::string(TQ_TOKEN_SIZE - 3, 'A');
     for (size_t letters : {size_t{66}, size_t{67}, size_t{100}}) {
         SCOPED_TRACE(::testing::Message() << letters << " letters");
         ReaderOn on("<" + std::string(letters, 'A') + "> B ");
@@ -209,7 +209,7 @@ TEST(TagReaderReadAttributeValue, UnquotedAndQuotedPhases) {
 }
 
 TEST(TagReaderReadAttributeValue, LongValueKeepsWhatFitsAndConsumesTheRest) {
-    const size_t kept = TagReader::ValueCapacity - 1;
+    const size_t kept = TQ_ATTRIBUTE_VALUE_SIZE - 1;
     for (bool quoted : {false, true}) {
         SCOPED_TRACE(quoted ? "quoted" : "unquoted");
         std::string q = quoted ? "\"" : "";

@@ -52,7 +52,4 @@ std::vector<Highlight> OpenShape(uint32_t locations, uint32_t distinctTerms);
 
 bool WriteTextFile(const std::string& path, const std::string& text);
 
-// Lists in the highlight file's element tree keep at most this many entries.
-constexpr uint32_t kMaxListEntries = 32767;
-
 } // namespace bench_inputs

@@ -10,13 +10,12 @@ struct FileStream;
 
 // Lives on the stack or in the creator's memory; the creator opens the stream before
 // parsing and tests valueBuffer first (null: its memory could not be had).
-// The occurrence numbers an INSTANCE can name, from 0; -1 (or no INSTANCE) names them all.
-const int32_t MaxInstanceNumber = 32767;
-// GetLocationInstance's answer for an INSTANCE outside those: its location marks nothing.
+// GetLocationInstance's answer for an INSTANCE that names no occurrence: its location marks
+// nothing.
 const int32_t InstanceMarksNothing = INT32_MIN;
 
 // An INSTANCE value as atoi reads it (white space, a sign, digits; none read as 0): -1, a
-// number from 0 to MaxInstanceNumber, or InstanceMarksNothing for any other.
+// number from 0 to TQ_INSTANCE_NUMBER_MAX, or InstanceMarksNothing for any other.
 int32_t InstanceNumber(const char* text);
 
 class HighlightDocument : public TagReader {

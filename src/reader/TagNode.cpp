@@ -7,6 +7,9 @@
 #include <cstring>
 #include <new>
 
+static_assert(TQ_LIST_CAPACITY <= INT16_MAX, "list counts and positions are 16-bit");
+static_assert(TQ_TOKEN_SIZE >= 4, "an end tag keeps \"</\", a letter and its \">\"");
+
 namespace {
 
 // Attribute names that are stored; every other attribute is read and dropped.
@@ -51,7 +54,7 @@ TagNode::TagNode(EngineInstance* owner, FileStream* stream, char* valueBuffer, c
       attributeCount(0), attributes(nullptr) {}
 
 void TagNode::AddAttribute(TreeArena& arena, const char* attributeName, const char* value) {
-    if (attributeCount == MaxListLength) {
+    if (attributeCount == TQ_LIST_CAPACITY) {
         return;
     }
     size_t nameSize = std::strlen(attributeName) + 1;
@@ -116,8 +119,8 @@ void Append(TreeArena& arena, Entry**& index, int32_t& capacity, int16_t count, 
     }
     if (count == capacity) {
         int32_t larger = capacity ? capacity * 2 : 8;
-        if (larger > MaxListLength) {
-            larger = MaxListLength;
+        if (larger > TQ_LIST_CAPACITY) {
+            larger = TQ_LIST_CAPACITY;
         }
         Entry** grown = static_cast<Entry**>(arena.Allocate(sizeof(Entry*) * larger));
         if (!grown) {
@@ -170,10 +173,10 @@ TagElement* TagElement::Read(TagReader& parent, TreeArena& arena, const char* to
     // The end tag as the reader gives it back: a closing token, "</" included, keeps as many
     // characters as an opening one, and its ">".
     size_t letters = nameLength > 1 ? nameLength - 1 - (hasAttributes ? 0 : 1) : 0;
-    if (letters > TokenCharacters - 2) {
-        letters = TokenCharacters - 2;
+    if (letters > TQ_TOKEN_SIZE - 4) {
+        letters = TQ_TOKEN_SIZE - 4;
     }
-    char endTag[TokenCapacity + 2] = "</";
+    char endTag[TQ_TOKEN_SIZE + 2] = "</";
     std::memcpy(endTag + 2, token + 1, letters);
     std::strcpy(endTag + 2 + letters, ">");
     bool isBody = BeginsWithNoCase(token, "<BODY");
@@ -202,13 +205,13 @@ TagElement* TagElement::Read(TagReader& parent, TreeArena& arena, const char* to
             break;
         }
         if (isBody && BeginsWithNoCase(next, "<HIGHLIGHT")) {
-            bool room = element && element->childCount < MaxListLength;
+            bool room = element && element->childCount < TQ_LIST_CAPACITY;
             TagElement* child = Read(reader, arena, next, room);
             if (child) {
                 element->AddChild(arena, child);
             }
         } else if (IsOneOf(next, ItemTags)) {
-            if (element && element->itemCount < MaxListLength) {
+            if (element && element->itemCount < TQ_LIST_CAPACITY) {
                 TagNode* item = TagNode::Create(*element, arena, next);
                 if (item) {
                     element->AddItem(arena, item);

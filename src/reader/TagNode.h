@@ -7,9 +7,8 @@
 #include <cstdint>
 
 // Every list below is newest first: position 0 is the entry read last. A count always
-// equals its list's length and never passes MaxListLength; entries past it are read and
+// equals its list's length and never passes TQ_LIST_CAPACITY; entries past it are read and
 // dropped.
-const int16_t MaxListLength = 32767;
 
 // Every record of the tree, with its names and values, is drawn from the document's arena and
 // released with it; a record that cannot be had is skipped and reading goes on.

@@ -10,7 +10,7 @@
 namespace {
 
 unsigned char currentChar;
-char tokenBuffer[TagReader::TokenCapacity];
+char tokenBuffer[TQ_TOKEN_SIZE];
 unsigned char pushBackSlot;
 unsigned char lookAheadSlot;
 
@@ -54,7 +54,8 @@ struct TagReader::TextRun {
 };
 
 TagReader::TagReader(EngineInstance* owner, FileStream* stream)
-    : valueBuffer(static_cast<char*>(MemAlloc(ValueCapacity))), owner(owner), stream(stream) {}
+    : valueBuffer(static_cast<char*>(MemAlloc(TQ_ATTRIBUTE_VALUE_SIZE))), owner(owner),
+      stream(stream) {}
 
 TagReader::TagReader(EngineInstance* owner, FileStream* stream, char* valueBuffer)
     : valueBuffer(valueBuffer), owner(owner), stream(stream) {}
@@ -142,7 +143,7 @@ char* TagReader::NextToken() {
         bool closes = c == '>';
         if (IsLetter(c) || c == '<' || c == '/' || closes) {
             // A long name cut short keeps its ">", which tells a tag without attributes.
-            if (n < TokenCharacters || closes) {
+            if (n < TQ_TOKEN_SIZE - 2 || closes) {
                 tokenBuffer[n++] = static_cast<char>(c);
             }
             if (!closes) {
@@ -198,7 +199,7 @@ char* TagReader::ReadAttributeValue() {
             pushBackSlot = static_cast<unsigned char>(c);
             break;
         }
-        if (length < ValueCapacity - 1) {
+        if (length < TQ_ATTRIBUTE_VALUE_SIZE - 1) {
             valueBuffer[length++] = static_cast<char>(c);
         }
     }

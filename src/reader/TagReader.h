@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+// The highlight file's limits alone: the reader never sees a window.
+#define TQXMLVIEW_LIMITS_ONLY
+#include <tqxmlview.h>
+#undef TQXMLVIEW_LIMITS_ONLY
+
 struct EngineInstance;
 struct FileStream;
 
@@ -16,12 +21,7 @@ struct FileStream;
 // object: only one highlight file is read at a time.
 class TagReader {
   public:
-    static const int32_t ValueCapacity = 16384; // value characters kept: one less
-    // A longer token keeps its first TokenCharacters characters, and its closing ">".
-    static const int32_t TokenCharacters = 67;
-    static const int32_t TokenCapacity = TokenCharacters + 2;
-
-    char* valueBuffer; // ValueCapacity bytes, or null when they could not be had
+    char* valueBuffer; // TQ_ATTRIBUTE_VALUE_SIZE bytes, or null when they could not be had
     EngineInstance* owner;
     FileStream* stream;
 
@@ -35,7 +35,7 @@ class TagReader {
     void SkipDeclaration();
     void SkipWhiteSpace();
     // The shared token buffer, valid until the next call; null at the end of input.
-    // Characters past TokenCharacters are consumed and dropped; a ">" still ends the token.
+    // Characters past TQ_TOKEN_SIZE - 2 are consumed and dropped; a ">" still ends the token.
     char* NextToken();
     // valueBuffer, valid until the next call on this object; null at the end of input, and
     // at once, without reading, when this object has no valueBuffer.

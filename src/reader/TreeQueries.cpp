@@ -186,14 +186,14 @@ int32_t InstanceNumber(const char* text) {
     }
     int32_t value = 0;
     for (; *text >= '0' && *text <= '9'; ++text) {
-        if (value <= MaxInstanceNumber) { // stops growing once out of range
+        if (value <= TQ_INSTANCE_NUMBER_MAX) { // stops growing once out of range
             value = value * 10 + (*text - '0');
         }
     }
     if (negative) {
         return value <= 1 ? -value : InstanceMarksNothing;
     }
-    return value <= MaxInstanceNumber ? value : InstanceMarksNothing;
+    return value <= TQ_INSTANCE_NUMBER_MAX ? value : InstanceMarksNothing;
 }
 
 int32_t HighlightDocument::GetLocationInstance(int16_t h, int16_t l) const {

@@ -4,20 +4,12 @@
 #include "reference/HighlightReading.h"
 
 #include <algorithm>
-#include <algorithm>
 #include <optional>
 #include <utility>
 
 namespace reference {
 
 namespace {
-
-// What the engine leaves open and documents: longer tokens and values keep their first
-// characters and the rest is read and dropped, though a ">" still closes a token; a list
-// keeps its first 32,767 entries.
-constexpr size_t kTokenCharacters = 67;
-constexpr size_t kValueCharacters = 16383;
-constexpr size_t kListEntries = 32767;
 
 constexpr char kKeptAttributeNames[][13] = {"HREF",    "BYTETEMPLATE", "TITLE",    "NAME",
                                             "CONTENT", "UNITS",        "WEIGHT",   "PAGE",
@@ -379,7 +371,7 @@ class Reader {
                 if (instance && instance->value && !instance->value->empty()) {
                     number = InstanceValue(*instance->value);
                 }
-                if (number >= -1 && number <= 32767) {
+                if (number >= -1 && number <= kLargestInstance) {
                     additions.push_back({*content->value, static_cast<int32_t>(number)});
                 }
             }

@@ -9,6 +9,15 @@
 
 namespace reference {
 
+// What the engine leaves open and documents: longer tokens and values keep their first
+// characters and the rest is read and dropped, though a ">" still closes a token; a list
+// keeps its first 32,767 entries; an instance names occurrence 0 to 32,767, or -1 all.
+// Written out here, never taken from the engine: a test holds them equal to its header.
+constexpr size_t kTokenCharacters = 67;
+constexpr size_t kValueCharacters = 16383;
+constexpr size_t kListEntries = 32767;
+constexpr int64_t kLargestInstance = 32767;
+
 struct TermAddition {
     std::string text;
     int32_t instance; // -1: every occurrence

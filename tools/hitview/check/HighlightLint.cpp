@@ -405,7 +405,8 @@ std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summar
             }
             if (location.instance == InstanceMarksNothing) {
                 warnings.push_back({0, where + ": the INSTANCE of " + Quoted(term) +
-                                           " is outside 0 to " + std::to_string(MaxInstanceNumber) +
+                                           " is outside 0 to " +
+                                           std::to_string(TQ_INSTANCE_NUMBER_MAX) +
                                            " and not -1, so this location marks nothing"});
             }
         }

@@ -2,16 +2,16 @@
 // ascending order.
 #include "TermList.h"
 
-#include "reader/TagNode.h"
-#include "reader/TagReader.h"
+// The highlight file's limits alone: this room never sees a window.
+#define TQXMLVIEW_LIMITS_ONLY
+#include <tqxmlview.h>
 
 #include <algorithm>
 #include <map>
 
 namespace {
 
-const int32_t kLargestInstance = INT16_MAX; // the reader keeps INSTANCE as a 16-bit number
-const size_t kLongestTerm = TagReader::ValueCapacity - 1;
+const size_t kLongestTerm = TQ_ATTRIBUTE_VALUE_SIZE - 1;
 
 bool IsInstanceList(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789,") == std::string::npos;
@@ -36,9 +36,9 @@ bool ParseTerm(const std::string& given, WantedTerm& term, std::string& error) {
                 error = "an empty instance number in \"@" + list + "\"";
                 return false;
             }
-            if (number.size() > 5 || std::stol(number) > kLargestInstance) {
+            if (number.size() > 5 || std::stol(number) > TQ_INSTANCE_NUMBER_MAX) {
                 error = "instance " + number + " is past the engine's largest, " +
-                        std::to_string(kLargestInstance);
+                        std::to_string(TQ_INSTANCE_NUMBER_MAX);
                 return false;
             }
             term.instances.push_back(int32_t(std::stol(number)));
@@ -146,7 +146,7 @@ std::string HighlightFileFor(const std::vector<WantedTerm>& terms, const std::st
             file += "<HIGHLIGHT>\n";
         }
         file += "<LOCATION CONTENT=" + QuotedValue(term.text) + instance + ">\n";
-        if (++inHighlight == size_t(MaxListLength)) {
+        if (++inHighlight == size_t(TQ_LIST_CAPACITY)) {
             file += "</HIGHLIGHT>\n";
             inHighlight = 0;
         }

@@ -64,7 +64,8 @@ std::string InstanceText(int32_t instance) {
         return "every occurrence";
     }
     if (instance == InstanceMarksNothing) {
-        return "an INSTANCE outside 0 to " + std::to_string(MaxInstanceNumber) + " (marks nothing)";
+        return "an INSTANCE outside 0 to " + std::to_string(TQ_INSTANCE_NUMBER_MAX) +
+               " (marks nothing)";
     }
     return "instance " + std::to_string(instance) + " (the " + Ordinal(instance + 1) +
            " occurrence)";
