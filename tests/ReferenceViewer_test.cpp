@@ -673,8 +673,7 @@ class ReferenceViewerWindow : public ::testing::Test {
                                        instance, nullptr);
         ASSERT_NE(engineWindow, nullptr);
         engine = &scripted;
-        std::memset(&settings, 0, sizeof settings);
-        settings.magic = RV_SETTINGS_MAGIC;
+        settings = ReferenceViewerDefaults();
         settings.displayNotify = RecordDisplay;
         settings.context = &record;
         document = "A budget note.\nThe budget grew; budgets fell. Budget ends: budget";

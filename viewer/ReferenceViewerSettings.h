@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -37,6 +39,15 @@ typedef struct ReferenceViewerSettings {
     void* context;                 /* first argument of both callbacks */
     void* hitContext;              /* with RVF_HIT_CONTEXT: the first argument of hitSink */
 } ReferenceViewerSettings;
+
+/* The viewer's defaults with the magic word: a host sets only the fields it changes. Every
+ * byte else is zero, padding included, as the block is copied whole into viewerData. */
+static inline ReferenceViewerSettings ReferenceViewerDefaults(void) {
+    ReferenceViewerSettings settings;
+    memset(&settings, 0, sizeof settings);
+    settings.magic = RV_SETTINGS_MAGIC;
+    return settings;
+}
 
 /* Hit navigation of the reference viewer on Windows. A host asks and steers it through the
  * engine with VEM_CMD_4703 (which reaches the viewer as VWM_CMD_4203), wParam one of: */

@@ -330,9 +330,7 @@ int main(int argc, char** argv) {
     demo.record.moduleHandle = viewerLibrary;
     demo.record.displayCallback = OnDisplay;
     if (demo.printHits) {
-        ReferenceViewerSettings settings;
-        std::memset(&settings, 0, sizeof settings);
-        settings.magic = RV_SETTINGS_MAGIC;
+        ReferenceViewerSettings settings = ReferenceViewerDefaults();
         settings.flags = RVF_STREAM;
         settings.hitSink = PrintHit;
         settings.displayNotify = PrintDone;

@@ -28,9 +28,7 @@ void CALLBACK RecordDisplay(void* context, HWND, LRESULT answer) {
 }
 
 ReferenceViewerSettings StreamingSettings(DWORD chunkSize, SinkRecord* sink) {
-    ReferenceViewerSettings settings;
-    std::memset(&settings, 0, sizeof settings);
-    settings.magic = RV_SETTINGS_MAGIC;
+    ReferenceViewerSettings settings = ReferenceViewerDefaults();
     settings.chunkSize = chunkSize;
     settings.flags = RVF_STREAM;
     settings.hitSink = RecordHit;

@@ -128,14 +128,13 @@ struct BusyScope {
 };
 
 LRESULT OnCreate(HWND window, const CREATESTRUCTA* create) {
-    ReferenceViewerSettings settings;
-    std::memset(&settings, 0, sizeof settings);
+    ReferenceViewerSettings settings = ReferenceViewerDefaults();
     const ViewerCreateRecord* record =
         create ? static_cast<const ViewerCreateRecord*>(create->lpCreateParams) : nullptr;
     if (record && record->viewerData) {
         std::memcpy(&settings, record->viewerData, sizeof settings);
         if (settings.magic != RV_SETTINGS_MAGIC) {
-            std::memset(&settings, 0, sizeof settings);
+            settings = ReferenceViewerDefaults();
         }
     }
     ViewerConfig config;

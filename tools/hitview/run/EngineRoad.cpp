@@ -125,9 +125,7 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
         return Failure(kExitEngine, "the host window could not be created");
     }
     HostCreateRecord record = hostkit::MakeHostRecord(host);
-    ReferenceViewerSettings settings;
-    std::memset(&settings, 0, sizeof settings);
-    settings.magic = RV_SETTINGS_MAGIC;
+    ReferenceViewerSettings settings = ReferenceViewerDefaults();
     settings.chunkSize = DWORD(options.chunkSize);
     // A page of the document needs to know where each hit stands in its source.
     settings.flags = (options.stream ? RVF_STREAM : RVF_SOURCES) |
