@@ -130,6 +130,44 @@ TEST(TagReaderNextToken, DoubleQuoteEndsTheTokenAfterItsOwnLetters) {
     EXPECT_EQ(on.reader.GetChar(), '"');
 }
 
+// Where each token begins and where reading stands after it, as the lint asks: past blanks,
+// dropped characters and declarations, after an escape, at a "<" whose next byte was looked
+// at, and at the double quote that ends an empty token.
+TEST(TagReaderNextToken, TellsWhereItBeganAndWhereReadingStands) {
+    struct Expected {
+        const char* token;
+        uint32_t start;
+        uint32_t consumed;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<Expected> tokens;
+    };
+    const Case cases[] = {
+        {"blanks and a pair",
+         "  <LINK HREF=x>",
+         {{"<LINK", 2, 8}, {"HREF", 8, 12}, {"x>", 13, 15}}},
+        {"dropped characters and lines", "12\n\nreport ", {{"report", 4, 11}}},
+        {"declaration before", "<!-- c -->\n<XML>", {{"<XML>", 11, 16}}},
+        {"escaped first letter", "\\AB C ", {{"AB", 1, 4}, {"C", 4, 6}}},
+        {"< looked past", "a <<X ", {{"a", 0, 2}, {"<<X", 2, 6}}},
+        {"empty token at its quote", "A \"v\"", {{"A", 0, 2}, {"", 2, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReaderOn on(c.file);
+        for (const Expected& expected : c.tokens) {
+            uint32_t start = 999;
+            const char* token = on.reader.NextToken(&start);
+            ASSERT_NE(token, nullptr) << expected.token;
+            EXPECT_STREQ(token, expected.token);
+            EXPECT_EQ(start, expected.start) << expected.token;
+            EXPECT_EQ(on.reader.Consumed(), expected.consumed) << expected.token;
+        }
+    }
+}
+
 // A long token keeps its first 67 characters, and still ends at its ">".
 TEST(TagReaderNextToken, LongTokenKeepsWhatFitsAndItsClosingBracket) {
     const std::string kept = "<" + std::string(TQ_TOKEN_SIZE - 3, 'A');

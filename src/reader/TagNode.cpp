@@ -31,6 +31,22 @@ template <size_t N> bool IsOneOf(const char* token, const char* const (&table)[N
 
 } // namespace
 
+bool IsItemTag(const char* token) {
+    return IsOneOf(token, ItemTags);
+}
+
+void EndTagOf(const char* token, char* endTag) {
+    size_t nameLength = std::strlen(token);
+    bool hasAttributes = nameLength == 0 || token[nameLength - 1] != '>';
+    size_t letters = nameLength > 1 ? nameLength - 1 - (hasAttributes ? 0 : 1) : 0;
+    if (letters > TQ_TOKEN_SIZE - 4) {
+        letters = TQ_TOKEN_SIZE - 4;
+    }
+    std::memcpy(endTag, "</", 2);
+    std::memcpy(endTag + 2, token + 1, letters);
+    std::strcpy(endTag + 2 + letters, ">");
+}
+
 // The attribute pairs of an opening tag, read through reader; stored in node when there
 // is one, otherwise only consumed.
 void TagNode::ReadPairs(TagReader& reader, TagNode* node, TreeArena& arena) {
@@ -170,15 +186,8 @@ void TagElement::DropIndexes() {
 TagElement* TagElement::Read(TagReader& parent, TreeArena& arena, const char* token, bool keep) {
     size_t nameLength = std::strlen(token);
     bool hasAttributes = nameLength == 0 || token[nameLength - 1] != '>';
-    // The end tag as the reader gives it back: a closing token, "</" included, keeps as many
-    // characters as an opening one, and its ">".
-    size_t letters = nameLength > 1 ? nameLength - 1 - (hasAttributes ? 0 : 1) : 0;
-    if (letters > TQ_TOKEN_SIZE - 4) {
-        letters = TQ_TOKEN_SIZE - 4;
-    }
-    char endTag[TQ_TOKEN_SIZE + 2] = "</";
-    std::memcpy(endTag + 2, token + 1, letters);
-    std::strcpy(endTag + 2 + letters, ">");
+    char endTag[EndTagSize];
+    EndTagOf(token, endTag);
     bool isBody = BeginsWithNoCase(token, "<BODY");
 
     TagElement* element = nullptr;
@@ -210,7 +219,7 @@ TagElement* TagElement::Read(TagReader& parent, TreeArena& arena, const char* to
             if (child) {
                 element->AddChild(arena, child);
             }
-        } else if (IsOneOf(next, ItemTags)) {
+        } else if (IsItemTag(next)) {
             if (element && element->itemCount < TQ_LIST_CAPACITY) {
                 TagNode* item = TagNode::Create(*element, arena, next);
                 if (item) {

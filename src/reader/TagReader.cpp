@@ -126,7 +126,21 @@ void TagReader::SkipWhiteSpace() {
     pushBackSlot = static_cast<unsigned char>(c);
 }
 
+uint32_t TagReader::Consumed() const {
+    return static_cast<uint32_t>(stream->tell(stream)) - (pushBackSlot ? 1 : 0) -
+           (lookAheadSlot ? 1 : 0);
+}
+
 char* TagReader::NextToken() {
+    return ReadToken<false>(nullptr);
+}
+
+char* TagReader::NextToken(uint32_t* start) {
+    return ReadToken<true>(start);
+}
+
+// With WithStart false this is the engine's reading, and the start is never looked at.
+template <bool WithStart> char* TagReader::ReadToken(uint32_t* start) {
     SkipWhiteSpace();
     tokenBuffer[0] = 0;
     int32_t n = 0;
@@ -137,11 +151,21 @@ char* TagReader::NextToken() {
         }
         if (c == '"') {
             pushBackSlot = '"';
+            if constexpr (WithStart) {
+                if (n == 0) {
+                    *start = Consumed();
+                }
+            }
             tokenBuffer[n] = 0;
             return tokenBuffer;
         }
         bool closes = c == '>';
         if (IsLetter(c) || c == '<' || c == '/' || closes) {
+            if constexpr (WithStart) {
+                if (n == 0) {
+                    *start = Consumed() - 1;
+                }
+            }
             // A long name cut short keeps its ">", which tells a tag without attributes.
             if (n < TQ_TOKEN_SIZE - 2 || closes) {
                 tokenBuffer[n++] = static_cast<char>(c);

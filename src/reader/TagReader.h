@@ -37,6 +37,9 @@ class TagReader {
     // The shared token buffer, valid until the next call; null at the end of input.
     // Characters past TQ_TOKEN_SIZE - 2 are consumed and dropped; a ">" still ends the token.
     char* NextToken();
+    // NextToken, and where its first character began in the stream (for an empty token, where
+    // the double quote that ended it stands), as Consumed counts. Only the lint asks.
+    char* NextToken(uint32_t* start);
     // valueBuffer, valid until the next call on this object; null at the end of input, and
     // at once, without reading, when this object has no valueBuffer.
     char* ReadAttributeValue();
@@ -46,6 +49,11 @@ class TagReader {
     char* ReadTextRun();
     // Consumes exactly what ReadTextRun would, keeping nothing.
     void SkipTextRun();
+
+    // Where reading stands in the stream: the bytes it has delivered, less those held for the
+    // next read. For a stream whose tell answers the bytes delivered, which only the lint's
+    // does; the engine never asks, so its reading counts nothing.
+    uint32_t Consumed() const;
 
     // A parse begins with both slots empty, so a character left by one file can never
     // reach the next.
@@ -58,5 +66,6 @@ class TagReader {
   private:
     struct TextRun;
     bool ScanTextRun(TextRun* run); // false when the input ended
+    template <bool WithStart> char* ReadToken(uint32_t* start);
     bool ReadByte(unsigned char* target);
 };

@@ -56,6 +56,18 @@ TEST(HitviewLint, RawTrapsAreFoundWithTheirLines) {
         {"item without a blank", "<XML>\n<HEAD>\n<LINK>\n", 3, "without a blank"},
         {"instance not a number", "<XML><BODY><HIGHLIGHT>\n<LOCATION CONTENT=a INSTANCE=\"two\">\n",
          2, "is not a whole number: the engine reads 0"},
+        // Read as the engine reads them, not as they look.
+        {"escaped quote ends a quoted value", "<XML>\n<HEAD>\n<LINK HREF=a TITLE=\"q\\\"t\">\n", 3,
+         "attribute t of <LINK has no \"=\""},
+        {"end tag with a blank leaves the head open",
+         "<XML>\n<HEAD>\n</HEAD >\n<BODY>\n<HIGHLIGHT>\n<LOCATION CONTENT=a>\n", 6,
+         "outside a <HIGHLIGHT>"},
+        {"item not closed", "<XML>\n<HEAD>\n<LINK HREF=x\n<META NAME=a CONTENT=b>\n", 3,
+         "<LINK is not closed with \">\""},
+        {"no = before />", "<XML>\n<HEAD>\n<LINK NOWRAP/>\n", 3, "NOWRAP of <LINK has no"},
+        {"/> after a name without =", "<XML>\n<HEAD>\n<LINK NOWRAP/>\n", 3, "closed with \"/>\""},
+        {"linted on from a later <XML>", "report\n<XML>\n<HEAD>\n<link HREF=x>\n", 4,
+         "<link is not in upper case"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,6 +90,20 @@ TEST(HitviewLint, WellFormedFilesGiveNoWarning) {
         "<LOCATION CONTENT=\"a\" INSTANCE=\"-1\">\n</HIGHLIGHT>\n</BODY>\n</XML>\n";
     std::vector<LintWarning> warnings = LintHighlightBytes(clean);
     EXPECT_TRUE(warnings.empty()) << Describe(warnings);
+
+    // What the engine reads as intended, though it looks wrong: a name longer than the reader
+    // keeps still has its "=", and a tag that begins with <HIGHLIGHT opens a highlight.
+    const char* read[] = {
+        "<XML>\n<HEAD>\n<LINK HREF=a.txt "
+        "NOWRAPNOWRAPNOWRAPNOWRAPNOWRAPNOWRAPNOWRAPNOWRAPNOWRAPNOWRAP=1>"
+        "\n</HEAD>\n</XML>\n",
+        "<XML>\n<BODY>\n<HIGHLIGHTS>\n<LOCATION CONTENT=a>\n</HIGHLIGHTS>\n</BODY>\n</XML>\n",
+    };
+    for (const char* file : read) {
+        SCOPED_TRACE(file);
+        warnings = LintHighlightBytes(file);
+        EXPECT_TRUE(warnings.empty()) << Describe(warnings);
+    }
 }
 
 TEST(HitviewLint, TermsThatCanNeverMatchAreNamed) {

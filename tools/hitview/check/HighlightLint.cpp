@@ -1,13 +1,16 @@
-// A small scanner that follows the reader's lexical rules only as far as the warnings
-// need: declarations, escapes, quoted values and the ends of tags.
+// The raw traps are found on the engine's own reading of the file: the reader's tokens, with
+// where each stands, over the file's bytes.
 #include "HighlightLint.h"
 
 #include "base/AsciiCase.h"
+#include "file/FileStream.h"
 #include "highlight/TermDictionary.h"
 #include "highlight/WordClasses.h"
+#include "reader/TagNode.h"
 #include "Windows1252.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -63,291 +66,312 @@ std::string CharacterName(const unsigned char* bytes, uint32_t length, WordRules
     return "\"" + glyph + "\" (" + name + ")";
 }
 
+// The bytes in memory as a stream the reader reads one byte a call; tell answers the bytes
+// delivered, which is how the reader says where its tokens stand.
+struct MemoryStream {
+    FileStream stream; // first, so that the reader's callbacks find the rest from its address
+    const std::string* bytes;
+    uint32_t delivered;
+
+    static MemoryStream& Of(FileStream* stream) { return *reinterpret_cast<MemoryStream*>(stream); }
+
+    static int32_t Read(FileStream* stream, void* buffer, uint32_t length) {
+        MemoryStream& memory = Of(stream);
+        const size_t left = memory.bytes->size() - memory.delivered;
+        const uint32_t count = uint32_t(length < left ? length : left);
+        std::memcpy(buffer, memory.bytes->data() + memory.delivered, count);
+        memory.delivered += count;
+        return int32_t(count);
+    }
+
+    static int32_t Tell(FileStream* stream) { return int32_t(Of(stream).delivered); }
+};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The file walked as the engine's reader walks it, by the reader's own tokens, values and text
+// runs; where a warning needs what the reader drops on the way (a backslash, a blank), the
+// bytes at the offsets the reader gives show it.
 class ByteLint {
   public:
-    explicit ByteLint(const std::string& bytes) : b(bytes), n(bytes.size()) {}
+    explicit ByteLint(const std::string& bytes)
+        : b(bytes), memory{FileStream(), &bytes, 0}, reader(nullptr, &memory.stream) {
+        memory.stream.read = MemoryStream::Read;
+        memory.stream.tell = MemoryStream::Tell;
+    }
 
     std::vector<LintWarning> Run() {
-        while (i < n) {
-            unsigned char c = (unsigned char)b[i];
-            if (c == '<') {
-                Tag();
-                continue;
-            }
-            if (c == '\\') {
-                Step();
-                if (i < n) {
-                    Step();
-                }
-                continue;
-            }
-            if (!seenXml && !prefixReported && (IsLetter(c) || c == '/' || c == '"' || c == '>')) {
-                Warn(line, "text before <XML>: the engine reads only a file whose first token is "
-                           "<XML>, so this one is not a highlight file");
-                prefixReported = true;
-            }
-            Step();
+        TagReader::EmptySlots();
+        if (!reader.valueBuffer) {
+            return warnings;
         }
+        Prefix();
+        for (;;) {
+            char* token = reader.NextToken();
+            if (!token || EqualNoCase(token, "</XML>")) {
+                break;
+            }
+            if (EqualNoCase(token, "<HEAD>") || BeginsWithNoCase(token, "<BODY")) {
+                Element(token, false);
+            } else if (!token[0]) {
+                reader.GetChar(); // the double quote left unread
+            }
+        }
+        TagReader::EmptySlots();
         return warnings;
     }
 
   private:
     void Warn(int at, const std::string& message) { warnings.push_back({at, message}); }
 
-    void Step() {
-        if (b[i] == '\n') {
-            ++line;
+    int LineAt(uint32_t offset) {
+        if (offset < lineOffset) {
+            lineOffset = 0;
+            line = 1;
         }
-        ++i;
+        for (; lineOffset < offset && lineOffset < b.size(); ++lineOffset) {
+            line += b[lineOffset] == '\n';
+        }
+        return line;
     }
 
-    void SkipBlanks() {
-        while (i < n && (b[i] == ' ' || b[i] == '\t' || b[i] == '\n' || b[i] == '\r')) {
-            Step();
-        }
-    }
+    char ByteAt(size_t offset) const { return offset < b.size() ? b[offset] : 0; }
 
-    std::string Letters() {
-        size_t start = i;
-        while (i < n && IsLetter((unsigned char)b[i])) {
-            ++i;
-        }
-        return b.substr(start, i - start);
-    }
-
-    // Up to and including the ">" that ends a tag that is not an item.
-    void SkipTagBody() {
-        char quote = 0;
-        while (i < n) {
-            char c = b[i];
-            if (quote) {
-                if (c == quote) {
-                    quote = 0;
-                } else if (c == '\\') {
-                    Step();
-                    if (i >= n) {
-                        return;
-                    }
-                }
-            } else if (c == '"') {
-                quote = c;
-            } else if (c == '>') {
-                Step();
-                return;
-            } else if (c == '<') {
+    // Up to and including the "<XML>" the engine needs as the first token. A file that begins
+    // otherwise is named once, and linted on from a later "<XML>", as it reads once mended.
+    void Prefix() {
+        bool reported = false;
+        for (;;) {
+            uint32_t start = 0;
+            char* token = reader.NextToken(&start);
+            if (!token || EqualNoCase(token, "<XML>")) {
                 return;
             }
-            Step();
-        }
-    }
-
-    void Declaration() {
-        i += 2;
-        while (i < n && !(b[i] == '>' && b[i - 1] != '\\')) {
-            Step();
-        }
-        if (i < n) {
-            Step();
-        }
-    }
-
-    void Tag() {
-        if (i + 1 < n && b[i + 1] == '!') {
-            Declaration();
-            return;
-        }
-        int at = line;
-        Step();
-        bool endTag = i < n && b[i] == '/';
-        if (endTag) {
-            Step();
-        }
-        std::string name = Letters();
-        std::string upper = Upper(name);
-        if (endTag) {
-            if (upper == "HIGHLIGHT" && highlightDepth > 0) {
-                --highlightDepth;
-            } else if (upper == "BODY") {
-                inBody = false;
+            if (!reported) {
+                reported = true;
+                PrefixWarning(token, start);
             }
-            SkipTagBody();
-            return;
+            if (!token[0]) {
+                reader.GetChar();
+            }
         }
-        if (!seenXml) {
-            if (upper == "XML" && i < n && b[i] == '>') {
-                seenXml = true;
-                Step();
+    }
+
+    void PrefixWarning(const std::string& token, uint32_t start) {
+        const int at = LineAt(start);
+        if (token.empty() || token[0] != '<') {
+            Warn(at, "text before <XML>: the engine reads only a file whose first token is "
+                     "<XML>, so this one is not a highlight file");
+        } else if (token == "<" && ByteAt(start + 1) == '?') {
+            Warn(at, "the file begins with \"<?\": the engine reads only a file whose "
+                     "first token is <XML>, so this one is not a highlight file");
+        } else {
+            Warn(at, "the first tag is " + TagName(token) +
+                         ", not <XML>: the engine reads only a file whose first token is <XML>, "
+                         "so this one is not a highlight file");
+        }
+    }
+
+    // An opening token without its ">": "<LINK>" gives "<LINK".
+    static std::string TagName(const std::string& token) {
+        return token.size() > 1 && token.back() == '>' ? token.substr(0, token.size() - 1) : token;
+    }
+
+    // A head, a body or a highlight, to its end tag.
+    void Element(const char* opening, bool inHighlight) {
+        const std::string token = opening;
+        char endTag[EndTagSize];
+        EndTagOf(token.c_str(), endTag);
+        const bool isBody = BeginsWithNoCase(token.c_str(), "<BODY");
+        if (token.empty() || token.back() != '>') {
+            Pairs(std::string(), 0, false);
+        }
+        for (;;) {
+            uint32_t start = 0;
+            char* next = reader.NextToken(&start);
+            if (!next || BeginsWithNoCase(next, endTag)) {
                 return;
             }
-            if (!prefixReported) {
-                prefixReported = true;
-                if (name.empty() && i < n && b[i] == '?') {
-                    Warn(at, "the file begins with \"<?\": the engine reads only a file whose "
-                             "first token is <XML>, so this one is not a highlight file");
-                } else {
-                    Warn(
-                        at,
-                        "the first tag is <" + name +
-                            ", not <XML>: the engine reads only a "
-                            "file whose first token is <XML>, so this one is not a highlight file");
-                }
+            if (isBody && BeginsWithNoCase(next, "<HIGHLIGHT")) {
+                Element(next, true);
+            } else if (IsItemTag(next)) {
+                Item(next, LineAt(start), inHighlight);
+            } else {
+                ItemWithoutBlank(next, LineAt(start));
+                reader.SkipTextRun();
             }
         }
-        if (IsOneOf(upper, {"LINK", "META", "LOCATION", "FIELD"})) {
-            Item(at, name, upper);
-            return;
-        }
-        if (upper == "BODY") {
-            inBody = true;
-        } else if (upper == "HIGHLIGHT" && inBody && highlightDepth == 0) {
-            ++highlightDepth;
-        }
-        SkipTagBody();
     }
 
-    void Item(int at, const std::string& name, const std::string& upper) {
-        bool read = upper != "FIELD";
-        if (read && name != upper) {
+    static bool IsLintedItem(const std::string& upper) {
+        return IsOneOf(upper, {"LINK", "META", "LOCATION", "FIELD"});
+    }
+
+    // A name the engine finds only in upper case; FIELD, which it never reads, is let be.
+    void ItemCase(const std::string& name, const std::string& upper, int at) {
+        if (upper != "FIELD" && name != upper) {
             Warn(at, "tag <" + name + " is not in upper case: the engine finds only <" + upper +
                          ", so this item is lost");
         }
-        if (i < n && b[i] == '>') {
-            if (read) {
-                Warn(at, "<" + name + "> without a blank after the name is not an item; write <" +
-                             upper + " " + (upper == "LINK" ? "HREF" : "CONTENT") + "=...>");
-            }
-            Step();
+    }
+
+    // "<LINK>": a token the reader takes for no item, whose text it skips.
+    void ItemWithoutBlank(const std::string& token, int at) {
+        if (token.size() < 3 || token[0] != '<' || token.back() != '>') {
             return;
         }
-        if (upper == "LOCATION" && highlightDepth == 0) {
-            Warn(at, "<LOCATION stands outside a <HIGHLIGHT> element: its term is not read");
+        const std::string name = token.substr(1, token.size() - 2);
+        const std::string upper = Upper(name);
+        if (!IsLintedItem(upper)) {
+            return;
         }
+        ItemCase(name, upper, at);
+        if (upper != "FIELD") {
+            Warn(at, "<" + name + "> without a blank after the name is not an item; write <" +
+                         upper + " " + (upper == "LINK" ? "HREF" : "CONTENT") + "=...>");
+        }
+    }
+
+    void Item(const char* opening, int at, bool inHighlight) {
+        const std::string name = std::string(opening).substr(1);
+        const std::string upper = Upper(name);
+        const bool linted = IsLintedItem(upper);
+        if (linted) {
+            ItemCase(name, upper, at);
+            if (upper == "LOCATION" && !inHighlight) {
+                Warn(at, "<LOCATION stands outside a <HIGHLIGHT> element: its term is not read");
+            }
+        }
+        Pairs(name, at, linted);
+    }
+
+    // The pairs as the reader reads them, up to the lone ">" of the opening tag.
+    void Pairs(const std::string& itemName, int at, bool lint) {
+        bool closedReported = false;
         for (;;) {
-            SkipBlanks();
-            if (i >= n) {
+            uint32_t start = 0;
+            char* next = reader.NextToken(&start);
+            if (!next || next[0] == '>') {
                 return;
             }
-            unsigned char c = (unsigned char)b[i];
-            if (c == '>') {
-                Step();
-                return;
+            const std::string token = next;
+            bool lintValue = false;
+            if (lint && token[0] == '<' && !closedReported) {
+                Warn(at, "<" + itemName + " is not closed with \">\" before the next tag");
+                closedReported = true;
             }
-            if (c == '/' && i + 1 < n && b[i + 1] == '>') {
-                Warn(line, "<" + name +
-                               " closed with \"/>\": only a lone \">\" ends an item, so the "
-                               "attributes of the items that follow are read into this one");
-                i += 2;
-                return;
+            size_t letters = 0;
+            while (letters < token.size() && IsLetter((unsigned char)token[letters])) {
+                ++letters;
             }
-            if (c == '<') {
-                Warn(at, "<" + name + " is not closed with \">\" before the next tag");
-                return;
+            const uint32_t before = reader.Consumed();
+            if (lint && letters > 0) {
+                lintValue =
+                    AttributeName(itemName, token.substr(0, letters), LineAt(start), before);
             }
-            if (IsLetter(c)) {
-                Attribute(name);
-                continue;
+            if (lint && token.size() >= 2 && token.compare(token.size() - 2, 2, "/>") == 0) {
+                Warn(LineAt(start + uint32_t(token.size()) - 2),
+                     "<" + itemName +
+                         " closed with \"/>\": only a lone \">\" ends an item, so the "
+                         "attributes of the items that follow are read into this one");
+                lint = false;
+                lintValue = false;
             }
-            if (c == '"') {
-                Step();
-                while (i < n && b[i] != '"') {
-                    Step();
-                }
-            }
-            if (i < n) {
-                Step();
+            const char* value = reader.ReadAttributeValue();
+            if (lintValue) {
+                Value(token.substr(0, letters), LineAt(start), before, reader.Consumed(), value);
             }
         }
     }
 
-    void Attribute(const std::string& itemName) {
-        int at = line;
-        std::string name = Letters();
-        std::string upper = Upper(name);
+    // False when the name has no "=", so that the value the reader takes is another's; after
+    // is where the reader stopped behind the name.
+    bool AttributeName(const std::string& itemName, const std::string& name, int at,
+                       uint32_t after) {
+        const std::string upper = Upper(name);
         if (IsOneOf(upper, {"HREF", "TITLE", "NAME", "CONTENT", "INSTANCE"}) && name != upper) {
             Warn(at, "attribute " + name + " of <" + itemName +
                          " is not in upper case: the engine finds only " + upper +
                          ", so its value is lost");
         }
-        SkipBlanks();
-        if (i >= n || b[i] != '=') {
+        size_t k = after;
+        while (k < b.size() && IsBlank(b[k])) {
+            ++k;
+        }
+        if (ByteAt(k) != '=') {
             Warn(at,
                  "attribute " + name + " of <" + itemName +
                      " has no \"=\": it takes the value of the attribute after it, which is lost");
+            return false;
+        }
+        return true;
+    }
+
+    // The value the reader read from the bytes between before and after: its escapes are
+    // seen in the bytes, the rest in what the reader kept.
+    void Value(const std::string& name, int at, uint32_t before, uint32_t after, const char* read) {
+        size_t k = before;
+        while (k < after && b[k] != '=') {
+            k += b[k] == '\\' ? 2 : 1;
+        }
+        ++k;
+        while (k < after && IsBlank(b[k])) {
+            ++k;
+        }
+        const bool quoted = ByteAt(k) == '"';
+        for (; k < after; ++k) {
+            if (b[k] == '\\') {
+                if (ByteAt(k + 1) != '\\') {
+                    Warn(LineAt(uint32_t(k)), "a single backslash in the value of " + name +
+                                                  " makes the next character literal and "
+                                                  "disappears; write \\\\ for one backslash");
+                    break;
+                }
+                ++k;
+            }
+        }
+        if (!read) {
             return;
         }
-        Step();
-        SkipBlanks();
-        std::string value;
-        bool backslashReported = false;
-        bool quoted = i < n && b[i] == '"';
-        if (quoted) {
-            Step();
-        }
-        while (i < n) {
-            char c = b[i];
-            if (quoted ? c == '"' : (c == ' ' || c == '\t' || c == '\n' || c == '<' || c == '>')) {
-                break;
-            }
-            if (c == '\\') {
-                if (i + 1 < n && b[i + 1] == '\\') {
-                    value.push_back('\\');
-                    i += 2;
-                    continue;
-                }
-                if (!backslashReported) {
-                    Warn(line, "a single backslash in the value of " + name +
-                                   " makes the next character literal and disappears; write "
-                                   "\\\\ for one backslash");
-                    backslashReported = true;
-                }
-                Step();
-                if (i < n) {
-                    value.push_back(b[i]);
-                    Step();
-                }
-                continue;
-            }
-            value.push_back(c);
-            Step();
-        }
-        if (quoted && i < n) {
-            Step();
-        }
-        if (!quoted && !value.empty() && value.back() == '/' && i < n && b[i] == '>') {
+        const std::string value = read;
+        if (!quoted && !value.empty() && value.back() == '/' && ByteAt(after) == '>') {
             Warn(at, "the value of " + name +
                          " ends in \"/\" before \">\": the slash is part of "
                          "the value, " +
                          Quoted(value));
         }
-        if (upper == "INSTANCE" && !value.empty()) {
-            size_t k = 0;
-            while (k < value.size() && (value[k] == ' ' || value[k] == '\t')) {
-                ++k;
-            }
-            if (k < value.size() && (value[k] == '-' || value[k] == '+')) {
-                ++k;
-            }
-            size_t digits = k;
-            while (k < value.size() && IsAsciiDigit(value[k])) {
-                ++k;
-            }
-            const int32_t number = InstanceNumber(value.c_str());
-            if (k != value.size() || digits == k) {
-                Warn(at, "INSTANCE=" + Quoted(value) + " is not a whole number: the engine reads " +
-                             (number == InstanceMarksNothing ? std::string("a number out of range")
-                                                             : std::to_string(number)));
-            }
+        if (Upper(name) == "INSTANCE" && !value.empty()) {
+            InstanceValue(value, at);
+        }
+    }
+
+    void InstanceValue(const std::string& value, int at) {
+        size_t k = 0;
+        while (k < value.size() && (value[k] == ' ' || value[k] == '\t')) {
+            ++k;
+        }
+        if (k < value.size() && (value[k] == '-' || value[k] == '+')) {
+            ++k;
+        }
+        size_t digits = k;
+        while (k < value.size() && IsAsciiDigit(value[k])) {
+            ++k;
+        }
+        const int32_t number = InstanceNumber(value.c_str());
+        if (k != value.size() || digits == k) {
+            Warn(at, "INSTANCE=" + Quoted(value) + " is not a whole number: the engine reads " +
+                         (number == InstanceMarksNothing ? std::string("a number out of range")
+                                                         : std::to_string(number)));
         }
     }
 
     const std::string& b;
-    size_t n;
-    size_t i = 0;
+    MemoryStream memory;
+    TagReader reader;
+    uint32_t lineOffset = 0;
     int line = 1;
-    bool seenXml = false;
-    bool prefixReported = false;
-    bool inBody = false;
-    int highlightDepth = 0;
     std::vector<LintWarning> warnings;
 };
 
