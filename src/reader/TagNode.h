@@ -7,18 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 
-// Every list below is newest first: position 0 is the entry read last. A count always
-// equals its list's length and never passes TQ_LIST_CAPACITY; entries past it are read and
-// dropped.
-
 // Two rules of the grammar, shared with the lint, which walks a file the way the reader does.
 // Whether an opening token makes an item (inside an element, where it is read with its pairs).
 bool IsItemTag(const char* token);
 // The end tag an element opened by token ends at, as the reader gives a closing token back:
-// "</", as many characters as an opening token keeps, and ">". endTag holds
-// EndTagSize bytes.
+// "</", as many characters as an opening token keeps, and ">", in EndTagSize bytes.
 const size_t EndTagSize = TQ_TOKEN_SIZE + 2;
 void EndTagOf(const char* token, char* endTag);
+
+// Every list below is newest first: position 0 is the entry read last. A count always
+// equals its list's length and never passes TQ_LIST_CAPACITY; entries past it are read and
+// dropped.
 
 // Every record of the tree, with its names and values, is drawn from the document's arena and
 // released with it; a record that cannot be had is skipped and reading goes on.
