@@ -1,6 +1,8 @@
 // The cost of hitview's hit lines: a line written from a record's padded word, the general
 // writer of any word, and a whole stream of hits through the writing thread, the engine's
-// side included. The output goes to /dev/null, so the write itself costs next to nothing.
+// side included, called straight and through the sink the run pushes to. The output goes to
+// /dev/null, so the write itself costs next to nothing.
+#include "print/HitLinePrinter.h"
 #include "print/HitLineThread.h"
 #include "print/HitLines.h"
 #include "print/OutputWriter.h"
@@ -87,8 +89,26 @@ void ThroughTheWritingThread(benchmark::State& state) {
     Report(state, hits);
 }
 
+// The same stream as the run pushes it: each hit a call through the sink's interface.
+void ThroughTheSink(benchmark::State& state) {
+    const Hits& hits = TheHits();
+    for (auto _ : state) {
+        HitLinePrinter printer(Nowhere(), HitFormat::Text);
+        // Laundered, so that the calls are not made straight to the printer the compiler
+        // can see.
+        Sink* sink = &printer;
+        benchmark::DoNotOptimize(sink);
+        for (uint32_t i = 0; i < kHits; ++i) {
+            sink->Matched(Hit{hits.offsets[i], hits.lengths[i], hits.Word(i)});
+        }
+        benchmark::DoNotOptimize(sink->Finish(SinkSummary{true, kHits}));
+    }
+    Report(state, hits);
+}
+
 } // namespace
 
 BENCHMARK(PaddedLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(GeneralLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThroughTheWritingThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(ThroughTheSink)->Unit(benchmark::kMillisecond);

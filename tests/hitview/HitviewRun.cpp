@@ -3,6 +3,10 @@
 #include "cli/HitviewCommand.h"
 #include "support/ViewerClassSwap.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -62,4 +66,37 @@ std::string HighlightFile(const std::string& href, const std::string& locations)
     return "<XML>\n<HEAD>\n<LINK HREF=\"" + href +
            "\" TITLE=\"t\">\n</HEAD>\n<BODY>\n<HIGHLIGHT>\n" + locations +
            "</HIGHLIGHT>\n</BODY>\n</XML>\n";
+}
+
+void ExpectOneErrorLine(const Outcome& run, int status, const std::string& reason) {
+    EXPECT_EQ(run.status, status) << run.err;
+    EXPECT_EQ(run.err.rfind("hitview: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+}
+
+namespace {
+
+void SetVariable(const std::string& name, const char* value) {
+    if (value) {
+        ::setenv(name.c_str(), value, 1);
+    } else {
+        ::unsetenv(name.c_str());
+    }
+}
+
+} // namespace
+
+ScopedEnvironment::ScopedEnvironment(const std::map<std::string, const char*>& variables) {
+    for (const auto& [name, value] : variables) {
+        const char* before = std::getenv(name.c_str());
+        saved.push_back(Saved{name, before != nullptr, before ? before : ""});
+        SetVariable(name, value);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    for (const Saved& variable : saved) {
+        SetVariable(variable.name, variable.set ? variable.value.c_str() : nullptr);
+    }
 }

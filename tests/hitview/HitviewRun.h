@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,24 @@ struct Outcome {
 // (whose contents are then not read back), else into a scratch file.
 Outcome Hitview(std::vector<std::string> arguments, const std::string& input = std::string(),
                 std::FILE* target = nullptr);
+
+// A failed run's account: status, and one line on the error stream, "hitview: ", that
+// holds reason.
+void ExpectOneErrorLine(const Outcome& run, int status, const std::string& reason);
+
+// Environment variables set (a value) or unset (null) for a scope, and put back at its end.
+class ScopedEnvironment {
+  public:
+    explicit ScopedEnvironment(const std::map<std::string, const char*>& variables);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    struct Saved {
+        std::string name;
+        bool set;
+        std::string value;
+    };
+    std::vector<Saved> saved;
+};

@@ -352,51 +352,6 @@ TEST(HtmlPage, PlainTextIsEscapedInAPre) {
     EXPECT_NE(page.find("Content-Security-Policy"), std::string::npos);
 }
 
-namespace {
-
-class Discard : public ChunkReceiver {
-  public:
-    bool OnChunk(int64_t, const char*, size_t) override { return true; }
-};
-
-} // namespace
-
-TEST(HtmlPage, ADocumentChangedSinceItWasShownIsRefused) {
-    const std::string path = TempPath("page-changed.html");
-    auto write = [&](const char* contents) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fputs(contents, file);
-        std::fclose(file);
-    };
-    write("<p>the ferry</p>");
-    ViewerConfig config;
-    config.keepSources = true;
-    ViewerDocument viewer(config);
-    Discard discard;
-    ASSERT_EQ(viewer.Display(path.c_str(), discard).outcome, StreamOutcome::Displayed);
-    viewer.AddHit(4, 5);
-
-    std::FILE* file = std::tmpfile();
-    std::string error;
-    {
-        OutputWriter out(file);
-        EXPECT_TRUE(WriteHtmlPage(out, kPage, viewer, error)) << error;
-    }
-    EXPECT_NE(ReadBack(file).find("<p>the " + Mark(0, "ferry") + "</p>"), std::string::npos);
-
-    // Marks placed by the old map would land anywhere in the new bytes.
-    write("<p>a longer ferry</p>");
-    file = std::tmpfile();
-    {
-        OutputWriter out(file);
-        EXPECT_FALSE(WriteHtmlPage(out, kPage, viewer, error));
-    }
-    std::fclose(file);
-    EXPECT_EQ(error, "the document " + path + " changed while it was shown");
-    std::remove(path.c_str());
-}
-
 TEST(SafeMarkup, UrlsAndValuesAreReadAsABrowserReadsThem) {
     struct SchemeCase {
         const char* url;

@@ -9,7 +9,7 @@
 #include "FindBarResources.h"
 #include "HtmlTagReader.h"
 #include "SourceMap.h"
-#include "ViewerDocument.h"
+#include "print/Sink.h"
 #include "Windows1252.h"
 
 #include <algorithm>
@@ -407,17 +407,16 @@ void WriteDocumentPage(OutputWriter& out, const HtmlPage& page, const std::strin
     out.Put('\n');
 }
 
-bool WriteHtmlPage(OutputWriter& out, const HtmlPage& page, const ViewerDocument& viewer,
-                   std::string& error) {
-    std::vector<ViewerHit> marked = viewer.Hits().Marked();
-    if (viewer.LastStream().format != DocumentFormat::Html) {
-        WritePlainTextPage(out, page, viewer.Text(), marked);
+bool WriteHtmlPage(OutputWriter& out, const HtmlPage& page, const SinkDocument& document,
+                   const std::vector<ViewerHit>& marked, std::string& error) {
+    if (!document.html) {
+        WritePlainTextPage(out, page, *document.text, marked);
         return true;
     }
     std::string source;
-    if (!ReadSource(viewer.Path(), viewer.Sources().SourceLength(), source, error)) {
+    if (!ReadSource(document.path, document.sources->SourceLength(), source, error)) {
         return false;
     }
-    WriteDocumentPage(out, page, source, viewer.Sources(), viewer.LastStream().utf8, marked);
+    WriteDocumentPage(out, page, source, *document.sources, document.utf8, marked);
     return true;
 }

@@ -11,7 +11,7 @@
 
 class OutputWriter;
 class SourceMap;
-class ViewerDocument;
+struct SinkDocument;
 
 struct HtmlPage {
     std::string title;        // shown in the find bar
@@ -21,10 +21,11 @@ struct HtmlPage {
     int64_t firstHit;         // the page opens at the mark holding it; -1: at the first mark
 };
 
-// The page for what the viewer displayed; an HTML document's bytes are read again from its
-// file. False with error set when they are no longer those the viewer read.
-bool WriteHtmlPage(OutputWriter& out, const HtmlPage& page, const ViewerDocument& viewer,
-                   std::string& error);
+// The page for a document the viewer kept (document.text set), marked where marked says;
+// an HTML document's bytes are read again from its file. False with error set when they are
+// no longer those the viewer read.
+bool WriteHtmlPage(OutputWriter& out, const HtmlPage& page, const SinkDocument& document,
+                   const std::vector<ViewerHit>& marked, std::string& error);
 
 // marked: sorted and merged (HitStore::Marked), as ranges of the text.
 void WritePlainTextPage(OutputWriter& out, const HtmlPage& page, const std::string& text,

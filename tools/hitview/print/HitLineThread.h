@@ -44,9 +44,6 @@ class HitLineThread {
     // The document's encoding, known once its start was read; before the first hit.
     void SetWindows1252(bool is) { windows1252 = is; }
 
-    void operator()(int64_t offset, uint32_t length, const char* word) {
-        Add(offset, length, word);
-    }
     // Writes what is left, stops the thread (Add then writes at once) and flushes the
     // target: false once any write to it has failed.
     bool Finish();

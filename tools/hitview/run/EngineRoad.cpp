@@ -4,6 +4,7 @@
 
 #include "check/EngineLimits.h"
 #include "input/ExitStatus.h"
+#include "print/Sink.h"
 
 #include "kit/HostWindow.h"
 #include "kit/MessagePump.h"
@@ -23,6 +24,11 @@ const char kViewName[] = "hitview";
 // The one road under way: the viewer's callbacks find it here.
 struct Road {
     const RoadOptions* options = nullptr;
+    DocumentLocation document; // the options' own, or the one the host's checks found
+    Sink* sink = nullptr;
+    uint64_t hits = 0;
+    bool finished = false; // the sink's Finish was called
+    bool written = true;   // and answered
     bool callbackCalled = false;
     bool displayAnswered = false;
     LRESULT displayAnswer = 0;
@@ -37,7 +43,7 @@ void OnDisplay(Road& road, DisplayCallbackRecord* display) {
         return;
     }
     road.callbackCalled = true;
-    const DocumentLocation& document = road.options->document;
+    const DocumentLocation& document = road.document;
     if (display->documentPath && document.engineText == display->documentPath &&
         document.path.size() < TQ_DOCUMENT_PATH_SIZE) {
         std::memcpy(display->documentPath, document.path.c_str(), document.path.size() + 1);
@@ -52,23 +58,52 @@ void CALLBACK OnDisplayAnswered(void* context, HWND viewer, LRESULT answer) {
     road->viewer = viewer;
 }
 
-void CALLBACK IgnoreHit(void*, LONG, DWORD, const char*) {}
+// The one place a streamed hit is converted from the viewer's callback on its way to the
+// sink.
+void CALLBACK PushHit(void* context, LONG offset, DWORD length, const char* word) {
+    Road* road = static_cast<Road*>(context);
+    ++road->hits;
+    road->sink->Matched(Hit{int64_t(offset), uint32_t(length), word});
+}
+
+// The document the viewer kept and its marks, pushed while the viewer still holds them.
+void PushKept(Road& road, const ViewerDocument& viewer) {
+    const std::string& text = viewer.Text();
+    SinkDocument document;
+    document.path = viewer.Path();
+    document.text = &text;
+    document.sources = &viewer.Sources();
+    document.html = viewer.LastStream().format == DocumentFormat::Html;
+    document.utf8 = viewer.LastStream().utf8;
+    document.hasColors = viewer.HasColors();
+    document.textColor = viewer.Colors().text;
+    document.backgroundColor = viewer.Colors().background;
+    document.firstHit = viewer.GotoOffset();
+    road.sink->Begin(document);
+    for (const ViewerHit& mark : viewer.Hits().Marked()) {
+        bool held = mark.offset >= 0 && uint64_t(mark.offset) + mark.length <= text.size();
+        road.sink->Matched(
+            Hit{mark.offset, mark.length, held ? text.data() + mark.offset : nullptr});
+    }
+    road.hits = viewer.Hits().Count();
+}
 
 RoadResult Failure(int status, const std::string& error) {
     return RoadResult{status, error};
 }
 
-// The host's checks that wait for the display timer, and the document's path they found.
-RoadResult HostChecks(const RoadOptions& options) {
+// The host's checks that wait for the display timer; the document they found is the road's.
+RoadResult HostChecks(const RoadOptions& options, Road& road) {
     if (!options.whileTimerRuns) {
         return RoadResult{kExitOk, std::string()};
     }
-    RoadResult checked = options.whileTimerRuns();
+    CheckedDocument checked = options.whileTimerRuns();
     if (checked.status != kExitOk) {
-        return checked;
+        return Failure(checked.status, checked.error);
     }
-    std::string refusal = PathRefusal(options.highlightPath, options.document.path);
-    return refusal.empty() ? checked : Failure(kExitUnusable, refusal);
+    road.document = checked.document;
+    std::string refusal = PathRefusal(options.highlightPath, road.document.path);
+    return refusal.empty() ? RoadResult{kExitOk, std::string()} : Failure(kExitUnusable, refusal);
 }
 
 // The engine caught a fault in one of its handlers and posted the failure status.
@@ -77,8 +112,8 @@ RoadResult FaultReported(const RoadOptions& options) {
                                     options.highlightPath + "; what it marked may be incomplete");
 }
 
-std::string DisplayFailure(const RoadOptions& options, const ViewerDocument* viewer) {
-    std::string path = options.document.path;
+std::string DisplayFailure(const Road& road, const ViewerDocument* viewer) {
+    std::string path = road.document.path;
     if (!viewer) {
         return "the document " + path + " could not be displayed";
     }
@@ -94,9 +129,9 @@ std::string DisplayFailure(const RoadOptions& options, const ViewerDocument* vie
     }
 }
 
-} // namespace
-
-RoadResult RunEngineRoad(const RoadOptions& options) {
+// The road from the host's first question to the engine's last message.
+RoadResult Drive(Road& road) {
+    const RoadOptions& options = *road.options;
     if (roadUnderWay) {
         return Failure(kExitEngine, "the engine is already showing a document");
     }
@@ -108,8 +143,6 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
     if (!engineClass || !RegisterReferenceViewer(GetModuleHandleA(nullptr))) {
         return Failure(kExitEngine, "the window classes could not be registered");
     }
-    Road road;
-    road.options = &options;
     roadUnderWay = true;
     struct UnderWay {
         ~UnderWay() { roadUnderWay = false; }
@@ -130,8 +163,8 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
     // A page of the document needs to know where each hit stands in its source.
     settings.flags = (options.stream ? RVF_STREAM : RVF_SOURCES) |
                      (options.wordsByCharacter ? 0 : RVF_PLAIN_TEXT) | RVF_HIT_CONTEXT;
-    settings.hitSink = !options.stream ? nullptr : options.onHit ? options.onHit : IgnoreHit;
-    settings.hitContext = options.hitContext;
+    settings.hitSink = options.stream ? PushHit : nullptr;
+    settings.hitContext = &road;
     settings.displayNotify = OnDisplayAnswered;
     settings.context = &road;
     std::memcpy(record.viewerData, &settings, sizeof settings);
@@ -147,14 +180,17 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
     RoadResult result{kExitOk, std::string()};
     SendMessageA(engine, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0);
     if (!hostkit::OpenHighlightFile(engine, options.highlightPath.c_str())) {
-        RoadResult checked = HostChecks(options);
+        RoadResult checked = HostChecks(options, road);
         // What the host's checks find says more than the engine's answer of 0.
         result = checked.status != kExitOk
                      ? checked
                      : Failure(kExitEngine, "the engine did not open " + options.highlightPath);
-    } else if (RoadResult checked = HostChecks(options); checked.status != kExitOk) {
+    } else if (RoadResult checked = HostChecks(options, road); checked.status != kExitOk) {
         result = checked;
     } else {
+        if (options.stream) {
+            road.sink->Begin(SinkDocument{road.document.path});
+        }
         // The display runs inside the dispatch of the timer tick that calls the display
         // callback; after it only what it posted (the go-to request, a failure status) is
         // left to dispatch.
@@ -166,14 +202,16 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
             result = FaultReported(options);
         } else if (!road.callbackCalled) {
             result = Failure(kExitEngine,
-                             "the engine did not start the display of " + options.document.path);
+                             "the engine did not start the display of " + road.document.path);
         } else if (!road.displayAnswered || road.displayAnswer != 1 || !viewer) {
             bool unreadable = viewer && viewer->LastStream().outcome != StreamOutcome::Displayed &&
                               viewer->LastStream().outcome != StreamOutcome::Stopped;
             result =
-                Failure(unreadable ? kExitUnusable : kExitEngine, DisplayFailure(options, viewer));
-        } else if (options.onDisplayed) {
-            options.onDisplayed(*viewer);
+                Failure(unreadable ? kExitUnusable : kExitEngine, DisplayFailure(road, viewer));
+        } else if (!options.stream) {
+            PushKept(road, *viewer);
+            road.written = road.sink->Finish(SinkSummary{true, road.hits});
+            road.finished = true;
         }
     }
     DestroyWindow(engine);
@@ -184,5 +222,20 @@ RoadResult RunEngineRoad(const RoadOptions& options) {
     }
     DestroyWindow(host);
     hostkit::Drain();
+    return result;
+}
+
+} // namespace
+
+RoadResult RunEngineRoad(const RoadOptions& options, Sink& sink) {
+    Road road;
+    road.options = &options;
+    road.document = options.document;
+    road.sink = &sink;
+    RoadResult result = Drive(road);
+    result.hits = road.hits;
+    // A road that ends before its display, or streams, finishes its sink last.
+    result.written = road.finished ? road.written
+                                   : sink.Finish(SinkSummary{result.status == kExitOk, road.hits});
     return result;
 }

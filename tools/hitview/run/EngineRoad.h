@@ -5,18 +5,27 @@
 
 #include "input/DocumentPath.h"
 
-#include "ReferenceViewerSettings.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-class ViewerDocument;
+class Sink;
 
+// What the run found.
 struct RoadResult {
-    int status;        // an ExitStatus
-    std::string error; // one line, empty on success
+    int status;          // an ExitStatus
+    std::string error;   // one line, empty on success
+    uint64_t hits = 0;   // the hits the viewer was sent
+    bool written = true; // the sink's Finish: false once a write of its output failed
+};
+
+// What the host's own checks found: kExitOk and the document to display, or the status that
+// ends the road and its error.
+struct CheckedDocument {
+    int status;
+    std::string error;
+    DocumentLocation document;
 };
 
 struct RoadOptions {
@@ -26,32 +35,19 @@ struct RoadOptions {
     // The viewer sends its chunks with the text's code page, whose words the engine splits
     // by character; otherwise as plain text, split by bytes.
     bool wordsByCharacter = false;
-    // Streaming: the viewer keeps neither text nor hits, and every hit goes to onHit with
-    // its bytes (null when the viewer no longer held them). The viewer calls onHit itself:
-    // millions of hits take no road through a wrapper.
+    // Streaming: the viewer keeps neither text nor hits, and every hit goes to the sink as
+    // it arrives, with its bytes. Otherwise the sink gets the document the viewer kept and
+    // its marks once the display has run, while the viewer still exists.
     bool stream = false;
-    RvHitSink onHit = nullptr;
-    void* hitContext = nullptr;
-    // Called once the display has run, while the viewer still exists.
-    std::function<void(const ViewerDocument& viewer)> onDisplayed;
     // When set, called once the engine has read the highlight file, while its display timer
-    // runs: the host's own checks take the time the display waits for anyway. It may set
-    // document; a status other than kExitOk ends the road with its result before anything
-    // is displayed.
-    std::function<RoadResult()> whileTimerRuns;
+    // runs: the host's own checks take the time the display waits for anyway. The document
+    // it answers is the one displayed; a status other than kExitOk ends the road with it
+    // before anything is displayed.
+    std::function<CheckedDocument()> whileTimerRuns;
     // How long the display may take to start after the open command, in milliseconds.
     unsigned startTimeout = 5000;
 };
 
-RoadResult RunEngineRoad(const RoadOptions& options);
-
-template <typename Receive>
-void CALLBACK ReceiveHit(void* context, LONG offset, DWORD length, const char* word) {
-    (*static_cast<Receive*>(context))(int64_t(offset), uint32_t(length), word);
-}
-
-// Sends a streaming road's hits to receive(offset, length, word), which must outlive the road.
-template <typename Receive> void ReceiveHits(RoadOptions& options, Receive& receive) {
-    options.onHit = ReceiveHit<Receive>;
-    options.hitContext = &receive;
-}
+// Pushes what the display finds to sink, whose Finish it calls once, last for a streaming
+// road and right after the display for a kept one.
+RoadResult RunEngineRoad(const RoadOptions& options, Sink& sink);

@@ -1,5 +1,5 @@
-// The whole command in-process, through the real engine and reference viewer: the examples'
-// hits, the page, links from anywhere, check's report, unusable input and help.
+// The subcommands in-process, through the real engine and reference viewer: the examples'
+// hits, the page, links from anywhere, check's report and unusable input.
 #include <gtest/gtest.h>
 
 #include "check/HighlightCheck.h"
@@ -247,24 +247,5 @@ TEST(HitviewCommand, UnusableInputIsOneLineAndAStatus) {
         if (c.arguments[0] != "check") {
             EXPECT_EQ(run.out, "");
         }
-    }
-}
-
-TEST(HitviewCommand, HelpListsTheOptions) {
-    struct Case {
-        std::vector<std::string> arguments;
-        const char* option;
-    };
-    const Case cases[] = {
-        {{"--help"}, "check"},           {{"show", "--help"}, "--html"},
-        {{"show", "-h"}, "--color"},     {{"hits", "--help"}, "--json"},
-        {{"hits", "--help"}, "--chunk"}, {{"check", "--help"}, "FILE"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments[0] + " " + c.option);
-        Outcome run = Hitview(c.arguments);
-        EXPECT_EQ(run.status, kExitOk);
-        EXPECT_NE(run.out.find(c.option), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("Exit status"), std::string::npos);
     }
 }

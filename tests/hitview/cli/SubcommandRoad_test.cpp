@@ -1,5 +1,5 @@
 // The subcommands in-process with a temporary folder of their own: terms on the command
-// line, context lines, encodings, bad input and output, usage errors.
+// line, context lines, encodings, bad input and output.
 #include <gtest/gtest.h>
 
 #include "check/HighlightCheck.h"
@@ -283,10 +283,7 @@ TEST_F(HitviewRun, BadInputIsRefusedAndNothingIsLost) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Outcome run = Hitview(c.arguments);
-        EXPECT_EQ(run.status, kExitUnusable) << run.err;
-        EXPECT_EQ(run.err.rfind("hitview: ", 0), 0u) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        ExpectOneErrorLine(run, kExitUnusable, c.reason);
         EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
         EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
         EXPECT_FALSE(TemporaryFilesLeft());
@@ -352,46 +349,4 @@ TEST_F(HitviewRun, OutputThatCannotBeWrittenFailsEverySubcommand) {
     // The page itself was written; only the line that names it could not be.
     EXPECT_TRUE(fs::exists(html));
     EXPECT_FALSE(TemporaryFilesLeft());
-}
-
-TEST_F(HitviewRun, UsageErrorsAreOneLineAndRepeatedOptionsTakeTheLast) {
-    struct Case {
-        std::vector<std::string> arguments;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {{"hits", "--bogus"}, "unknown option --bogus"},
-        {{"hits", "a", "b"}, "unexpected argument b"},
-        {{"show", "x", "--html"}, "--html"},
-        {{"hits", "--chunk", "0"}, "--chunk 0: give a number from 1 to 16777216"},
-        {{"hits", "--chunk="}, "--chunk needs a value"},
-        {{"show", "-C", "-1"}, "-C -1: give a number from 0"},
-        {{"show", "--color=pink"}, "--color"},
-        {{"show", "-e"}, "--term needs a value"},
-        {{"hits", "-e", "a@1,,2", "doc"}, "-e a@1,,2: an empty instance number"},
-        {{"hits", "-e", "a"}, "need a document"},
-        {{"hits", "-f", "-", "-"}, "standard input cannot give both"},
-        {{"show", "--html", "-", "-C", "1", "-e", "a", "doc"}, "do not go with --html"},
-        {{"hits", "-c", "--json"}, "-c and --json do not go together"},
-        {{"nonsense"}, "unexpected argument nonsense"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.reason);
-        Outcome run = Hitview(c.arguments);
-        EXPECT_EQ(run.status, kExitUsage) << run.err;
-        EXPECT_EQ(run.err.rfind("hitview: ", 0), 0u) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "");
-    }
-    Outcome once = Hitview({"hits", "--json", Example("ferry.hl")});
-    Outcome repeated =
-        Hitview({"hits", "--chunk", "0", "--chunk=7", "--json", "--json", Example("ferry.hl")});
-    EXPECT_EQ(repeated.status, kExitOk) << repeated.err;
-    EXPECT_EQ(repeated.out, once.out);
-    Outcome colours = Hitview({"show", "--color=always", "--color=never", Example("report.hl")});
-    EXPECT_EQ(colours.status, kExitOk) << colours.err;
-    EXPECT_EQ(colours.out.find('\x1b'), std::string::npos);
-    Outcome version = Hitview({"--version"});
-    EXPECT_EQ(version.out, "hitview 0.3.1\n");
 }

@@ -1,0 +1,209 @@
+// Options are parsed with CLI11; the values taken last are checked here, each failure one
+// line and the usage status.
+#include "Options.h"
+
+#include "Ending.h"
+#include "HelpFormat.h"
+#include "input/ExitStatus.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef TQ_VERSION
+#define TQ_VERSION "unknown"
+#endif
+
+namespace {
+
+const char kFooter[] =
+    "FILE is a highlight file; with -e or -f it is the document to search, plain text or\n"
+    "HTML (- for standard input). A term is TERM or TERM@N,N...: every occurrence, or the\n"
+    "occurrences numbered N from 0. Without a subcommand, hitview shows the bundled example\n"
+    "(examples/report.hl). A repeated option takes its last value; -e and -f add up.\n"
+    "Exit status: 0 done (check: the file is usable); 1 the input cannot be used (a missing or\n"
+    "unreadable file, not a highlight file, no link, a document that cannot be read, an output\n"
+    "that cannot be written); 2 a usage error; 3 the engine or the viewer failed, or the\n"
+    "engine reported a fault while it ran (what came out before it may be incomplete).\n";
+
+const size_t kLargestChunk = size_t(1) << 24;
+const long kLargestContext = long(1) << 30;
+
+// A whole number from low to high, nothing around it.
+bool ParseNumber(const std::string& text, long low, long high, long& value) {
+    const char* end = text.data() + text.size();
+    std::from_chars_result result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end && value >= low &&
+           value <= high;
+}
+
+// The values of the options taken last, checked; empty when all are good, else the error.
+std::string TakeOptionValues(Arguments& arguments) {
+    if (arguments.color != "auto" && arguments.color != "always" && arguments.color != "never") {
+        return "--color " + arguments.color + ": give auto, always or never";
+    }
+    if (arguments.words != "unicode" && arguments.words != "bytes") {
+        return "--words " + arguments.words + ": give unicode or bytes";
+    }
+    long value = 0;
+    if (!ParseNumber(arguments.chunkText, 1, long(kLargestChunk), value)) {
+        return "--chunk " + arguments.chunkText + ": give a number from 1 to " +
+               std::to_string(kLargestChunk);
+    }
+    arguments.chunk = size_t(value);
+    if (arguments.contextGiven) {
+        if (!ParseNumber(arguments.contextText, 0, kLargestContext, value)) {
+            return "-C " + arguments.contextText + ": give a number from 0 to " +
+                   std::to_string(kLargestContext);
+        }
+        arguments.context = value;
+    }
+    return std::string();
+}
+
+// An option whose every value is kept, one value each time it is given.
+void AddRepeatable(CLI::App* command, const char* names, std::vector<std::string>& values,
+                   const char* help, const char* typeName) {
+    command->add_option(names, values, help)
+        ->type_name(typeName)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false)
+        ->expected(1);
+}
+
+void AddInputs(CLI::App* command, Arguments& arguments) {
+    command
+        ->add_option("FILE", arguments.input.file,
+                     "highlight file (default: the bundled example); with -e or -f, the "
+                     "document (- for standard input)")
+        ->type_name("")
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    AddRepeatable(command, "-e,--term", arguments.input.terms,
+                  "a term to mark, TERM or TERM@N,N... (repeatable)", "TERM");
+    AddRepeatable(command, "-f,--term-file", arguments.input.termFiles,
+                  "a file of terms, one a line (- for standard input; repeatable)", "TERMFILE");
+}
+
+void AddWords(CLI::App* command, Arguments& arguments) {
+    command
+        ->add_option("--words", arguments.words,
+                     "how the engine splits the document's words: unicode, by character in the "
+                     "text's encoding (UTF-8, else Windows-1252), or bytes, as plain 8-bit "
+                     "text (default unicode)")
+        ->type_name("unicode|bytes");
+}
+
+void AddChunk(CLI::App* command, Arguments& arguments) {
+    command
+        ->add_option("--chunk", arguments.chunkText,
+                     "bytes of text the viewer hands the engine per chunk, from 1 to 16777216 "
+                     "(default 4096)")
+        ->type_name("N");
+}
+
+// CLI11's message, made one line that says what was wrong.
+std::string UsageLine(const CLI::ParseError& error, const std::string& command) {
+    std::string text = error.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        size_t colon = text.find(": ");
+        std::string extras = colon == std::string::npos ? text : text.substr(colon + 2);
+        bool option = extras.size() > 1 && extras[0] == '-';
+        text = (option ? "unknown option " : "unexpected argument ") + extras;
+    } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) &&
+               text.find(" missing") != std::string::npos) {
+        text = text.substr(0, text.find(':')) + " needs a value";
+    }
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text + " (see hitview " + (command.empty() ? "" : command + " ") + "--help)";
+}
+
+} // namespace
+
+bool ParseArguments(int argc, const char* const* argv, const HitviewStreams& streams,
+                    Arguments& arguments, Subcommand& subcommand, int& status) {
+    CLI::App app("Shows a document with its hits marked, through the tqXMLVIEW engine and "
+                 "its reference viewer: the terms come from a highlight file or from the "
+                 "command line.",
+                 "hitview");
+    app.footer(kFooter);
+    app.formatter(std::make_shared<HelpFormat>());
+    app.require_subcommand(0, 1);
+    app.set_version_flag("--version", std::string("hitview ") + TQ_VERSION);
+    app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+    CLI::App* show = app.add_subcommand("show", "print the document with every hit marked");
+    AddInputs(show, arguments);
+    show->add_option("--color", arguments.color,
+                     "colours on a terminal, or [[plain]] markers (default auto; NO_COLOR "
+                     "set and not empty turns auto off)")
+        ->type_name("auto|always|never");
+    show->add_option("--html", arguments.html,
+                     "write one self-contained HTML page to OUT instead (- for standard output)")
+        ->type_name("OUT");
+    CLI::Option* context =
+        show->add_option("-C,--context", arguments.contextText,
+                         "print only the lines with hits and N lines around them")
+            ->type_name("N");
+    show->add_flag("-n,--line-number", arguments.numbers,
+                   "number the lines (N: with a hit, N- without)");
+    AddWords(show, arguments);
+    AddChunk(show, arguments);
+
+    CLI::App* hits = app.add_subcommand("hits", "print one line per hit: offset, length, word");
+    AddInputs(hits, arguments);
+    hits->add_flag("--json", arguments.json, "one JSON object per line");
+    hits->add_flag("-c,--count", arguments.count, "print only the number of hits");
+    AddWords(hits, arguments);
+    AddChunk(hits, arguments);
+
+    CLI::App* check = app.add_subcommand(
+        "check", "print what the engine reads from a highlight file and warn about its traps");
+    AddInputs(check, arguments);
+    AddWords(check, arguments);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() != 0) {
+            std::string command;
+            for (CLI::App* sub : {show, hits, check}) {
+                if (sub->parsed()) {
+                    command = sub->get_name();
+                }
+            }
+            PrintError(streams, UsageLine(error, command));
+            status = kExitUsage;
+            return false;
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        app.exit(error, out, err);
+        status = !Print(streams.out, out.str()) || !Print(streams.err, err.str())
+                     ? CannotWrite(streams, "the output")
+                     : kExitOk;
+        return false;
+    }
+    arguments.contextGiven = context->count() > 0;
+    std::string invalid = TakeOptionValues(arguments);
+    if (!invalid.empty()) {
+        PrintError(streams, invalid);
+        status = kExitUsage;
+        return false;
+    }
+    subcommand = hits->parsed()    ? Subcommand::Hits
+                 : check->parsed() ? Subcommand::Check
+                                   : Subcommand::Show;
+    return true;
+}

@@ -1,0 +1,40 @@
+// hitview's command line: its subcommands, their options and help, read with CLI11 into
+// one set of arguments.
+#pragma once
+
+#include "CommandInputs.h"
+#include "HitviewCommand.h"
+
+#include <cstddef>
+#include <string>
+
+// Bytes of text per chunk when --chunk is not given.
+constexpr size_t kDefaultChunk = 4096;
+
+struct Arguments {
+    InputRequest input;
+    std::string color = "auto";
+    std::string html;
+    std::string words = "unicode";
+    size_t chunk = kDefaultChunk;
+    bool json = false;
+    bool count = false;
+    long context = -1;
+    bool numbers = false;
+    // As given: only the last of repeated values is checked.
+    std::string chunkText = std::to_string(kDefaultChunk);
+    std::string contextText;
+    bool contextGiven = false;
+};
+
+inline bool WordsByCharacter(const Arguments& arguments) {
+    return arguments.words == "unicode";
+}
+
+enum class Subcommand { Show, Hits, Check };
+
+// true with arguments and subcommand filled when a subcommand is to run (show without
+// one). Otherwise done: the help, the version or a usage error was printed, and status is
+// the exit status.
+bool ParseArguments(int argc, const char* const* argv, const HitviewStreams& streams,
+                    Arguments& arguments, Subcommand& subcommand, int& status);

@@ -1,0 +1,164 @@
+// Each subcommand is its printer and what it owes beyond it; the road is SubcommandRoad's.
+#include "Subcommands.h"
+
+#include "ColorChoice.h"
+#include "SubcommandRoad.h"
+#include "Utf8Locale.h"
+#include "input/ExitStatus.h"
+#include "page/PagePrinter.h"
+#include "print/CheckReport.h"
+#include "print/ContextLinePrinter.h"
+#include "print/CountPrinter.h"
+#include "print/HitLinePrinter.h"
+#include "print/MarkedTextPrinter.h"
+#include "print/OutputWriter.h"
+#include "print/PrintableText.h"
+#include "print/ReplacingFile.h"
+
+#include <memory>
+
+namespace {
+
+std::string BaseName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// show: the marked text on standard output, or the page, to standard output or into a
+// file that appears whole once it is written.
+class Show final : public EngineSubcommand {
+  public:
+    Show(const Arguments& arguments, const HitviewStreams& streams)
+        : arguments(arguments), streams(streams),
+          toFile(!arguments.html.empty() && arguments.html != "-") {}
+
+    Ending PrepareOutput(const CommandInputs& inputs,
+                         const HighlightPreflight& preflight) override {
+        if (toFile) {
+            std::string error = OutputOverInput(IdentityOf(arguments.html), arguments.html, inputs);
+            if (!error.empty() || !file.Open(arguments.html, error)) {
+                return Ending{kExitUnusable, error};
+            }
+        } else if (std::string refusal = StandardOutputRefusal(streams, inputs); !refusal.empty()) {
+            return Ending{kExitUnusable, refusal};
+        }
+        if (!arguments.html.empty()) {
+            page = new PagePrinter(toFile ? file.Stream() : streams.out,
+                                   preflight.summary.hasTitle && !preflight.summary.title.empty()
+                                       ? preflight.summary.title
+                                       : BaseName(preflight.documentName),
+                                   preflight.documentName);
+            printer.reset(page);
+            return Ending();
+        }
+        bool color = ColorWanted(arguments.color, streams.out);
+        if (arguments.context >= 0 || arguments.numbers) {
+            printer.reset(
+                new ContextLinePrinter(streams.out, color, LocaleIsUtf8(),
+                                       LineSelection{arguments.context, arguments.numbers}));
+        } else {
+            printer.reset(new MarkedTextPrinter(streams.out, color, LocaleIsUtf8()));
+        }
+        return Ending();
+    }
+    Sink& Printer() override { return *printer; }
+    std::string WriteFailure() const override {
+        if (page && !page->PageError().empty()) {
+            return page->PageError();
+        }
+        return CannotWriteError(toFile ? arguments.html : std::string("the output"));
+    }
+    // A page written to a file is put in place, and named with its count of hits.
+    Ending Report(const RoadResult& result) override {
+        if (!toFile) {
+            return Ending();
+        }
+        std::string error;
+        if (!file.Commit(error)) {
+            return Ending{kExitUnusable, error};
+        }
+        if (!Print(streams.out, Printable(arguments.html) + ": " + std::to_string(result.hits) +
+                                    (result.hits == 1 ? " hit\n" : " hits\n"))) {
+            return Ending{kExitUnusable, CannotWriteError("the output")};
+        }
+        return Ending();
+    }
+
+  private:
+    const Arguments& arguments;
+    const HitviewStreams& streams;
+    const bool toFile;
+    ReplacingFile file;
+    std::unique_ptr<Sink> printer;
+    PagePrinter* page = nullptr; // the printer, when it is the page
+};
+
+// hits: one line per hit, or their number.
+class Hits final : public EngineSubcommand {
+  public:
+    Hits(const Arguments& arguments, const HitviewStreams& streams) : streams(streams) {
+        if (arguments.count) {
+            printer.reset(new CountPrinter(streams.out));
+        } else {
+            printer.reset(new HitLinePrinter(streams.out,
+                                             arguments.json ? HitFormat::Json : HitFormat::Text));
+        }
+    }
+
+    Ending PrepareOutput(const CommandInputs& inputs, const HighlightPreflight&) override {
+        std::string refusal = StandardOutputRefusal(streams, inputs);
+        return refusal.empty() ? Ending() : Ending{kExitUnusable, refusal};
+    }
+    Sink& Printer() override { return *printer; }
+    std::string WriteFailure() const override { return CannotWriteError("the output"); }
+
+  private:
+    const HitviewStreams& streams;
+    std::unique_ptr<Sink> printer;
+};
+
+// conflict: the usage error of options given together that do not go together, or null.
+template <class Command>
+int RunEngineCommand(const Arguments& arguments, const HitviewStreams& streams,
+                     const char* conflict, bool stream) {
+    if (conflict) {
+        PrintError(streams, conflict);
+        return kExitUsage;
+    }
+    return RunSubcommand(arguments, streams, [&](CommandInputs& inputs) {
+        Command command(arguments, streams);
+        return RunThroughEngine(arguments, streams, inputs, command, stream);
+    });
+}
+
+} // namespace
+
+int RunShowCommand(const Arguments& arguments, const HitviewStreams& streams) {
+    bool shaped = arguments.context >= 0 || arguments.numbers;
+    return RunEngineCommand<Show>(
+        arguments, streams,
+        !arguments.html.empty() && shaped
+            ? "-C and -n shape the text for a terminal; they do not go with --html"
+            : nullptr,
+        false);
+}
+
+int RunHitsCommand(const Arguments& arguments, const HitviewStreams& streams) {
+    return RunEngineCommand<Hits>(arguments, streams,
+                                  arguments.count && arguments.json
+                                      ? "-c and --json do not go together: -c prints one number"
+                                      : nullptr,
+                                  true);
+}
+
+int RunCheckCommand(const Arguments& arguments, const HitviewStreams& streams) {
+    return RunSubcommand(arguments, streams, [&](CommandInputs& inputs) {
+        std::string refusal = StandardOutputRefusal(streams, inputs);
+        if (!refusal.empty()) {
+            return Ending{kExitUnusable, refusal};
+        }
+        OutputWriter out(streams.out);
+        return Ending{RunCheck(inputs.highlight, out, streams.err, WordsByCharacter(arguments)),
+                      std::string(), true};
+    });
+}
