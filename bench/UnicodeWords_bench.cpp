@@ -2,7 +2,7 @@
 // and the Windows-1252 byte classes, over text that is mostly outside ASCII.
 #include "Corpus.h"
 
-#include "highlight/UnicodeWords.h"
+#include "text/UnicodeWords.h"
 
 #include <benchmark/benchmark.h>
 

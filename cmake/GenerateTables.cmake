@@ -9,9 +9,9 @@ if(Python3_Interpreter_FOUND)
   add_custom_target(generate-tables
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/generate/word_classes.py
       --unicode-data ${TQ_UNICODE_DATA}
-      --output ${CMAKE_SOURCE_DIR}/src/highlight/UnicodeWordTable.inc
+      --output ${CMAKE_SOURCE_DIR}/src/text/UnicodeWordTable.inc
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/generate/html_entities.py
       --output ${CMAKE_SOURCE_DIR}/viewer/HtmlEntityTable.inc
-    COMMENT "Writing src/highlight/UnicodeWordTable.inc from ${TQ_UNICODE_DATA} and viewer/HtmlEntityTable.inc"
+    COMMENT "Writing src/text/UnicodeWordTable.inc from ${TQ_UNICODE_DATA} and viewer/HtmlEntityTable.inc"
     VERBATIM)
 endif()

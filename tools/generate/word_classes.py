@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/highlight/UnicodeWordTable.inc: which code points belong to words, and what
+"""Writes src/text/UnicodeWordTable.inc: which code points belong to words, and what
 each Windows-1252 byte decodes to.
 
 A code point belongs to a word when its general category is a letter (L*), a mark (M*) or
@@ -200,7 +200,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--unicode-data", default="/usr/share/unicode/UnicodeData.txt",
                         help="UnicodeData.txt (Debian package unicode-data)")
-    parser.add_argument("--output", default=os.path.join(here, "..", "..", "src", "highlight",
+    parser.add_argument("--output", default=os.path.join(here, "..", "..", "src", "text",
                                                          "UnicodeWordTable.inc"))
     args = parser.parse_args()
 

@@ -4,8 +4,9 @@
 
 #include "base/AsciiCase.h"
 #include "highlight/TermDictionary.h"
-#include "highlight/WordClasses.h"
-#include "Windows1252.h"
+#include "text/WordClasses.h"
+#include "text/Utf8.h"
+#include "text/Windows1252.h"
 
 #include <cstdlib>
 #include <map>

@@ -1,8 +1,8 @@
 // The encoding of 8-bit document text, for the outputs that must name one or write UTF-8.
 #pragma once
 
-#include "base/Utf8.h"
-#include "highlight/WordRules.h"
+#include "text/Utf8.h"
+#include "text/WordRules.h"
 
 #include <cstddef>
 #include <string>

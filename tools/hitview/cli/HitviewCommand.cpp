@@ -18,7 +18,7 @@
 #include "print/ReplacingFile.h"
 #include "run/EngineRoad.h"
 #include "base/AsciiCase.h"
-#include "base/Utf8.h"
+#include "text/Utf8.h"
 
 #include "ViewerDocument.h"
 

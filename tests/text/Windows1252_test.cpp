@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Windows1252.h"
+#include "text/Windows1252.h"
 #include "reference/UnicodeData.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // UTF-8 validity: the forms that are not UTF-8, and a text cut inside its last character.
-#include "base/Utf8.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 

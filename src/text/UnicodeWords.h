@@ -1,9 +1,9 @@
 // Word characters of Unicode text, and Windows-1252 decoded into code points; UTF-8 is
-// decoded by base/Utf8.h.
+// decoded by text/Utf8.h.
 #pragma once
 
-#include "base/Utf8.h"
-#include "highlight/UnicodeWordTable.inc"
+#include "text/Utf8.h"
+#include "text/UnicodeWordTable.inc"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Over the one Windows-1252 table of the system, the generated one the word rules read.
-#include "Windows1252.h"
+#include "text/Windows1252.h"
 
-#include "highlight/UnicodeWords.h"
+#include "text/UnicodeWords.h"
 
 // The table reads each of the five unassigned bytes as the C1 control of its number, as
 // browsers do; to the viewer it is no character of the page.
