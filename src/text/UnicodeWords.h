@@ -1,11 +1,10 @@
-// Word characters of Unicode text, and Windows-1252 decoded into code points; UTF-8 is
-// decoded by text/Utf8.h.
+// Word characters of Unicode text, and of Windows-1252 text by the code point each byte is
+// kept as.
 #pragma once
 
-#include "text/Utf8.h"
 #include "text/UnicodeWordTable.inc"
+#include "text/Windows1252.h"
 
-#include <cstddef>
 #include <cstdint>
 
 // Letters, marks and numbers belong to words; every other code point separates them.
@@ -19,11 +18,28 @@ constexpr bool IsWordCodePoint(uint32_t cp) {
     return ((word >> (cp & 31)) & 1) != 0;
 }
 
-// The five bytes Windows-1252 leaves undefined decode to the C1 controls of the same value.
-constexpr uint32_t Windows1252ToCodePoint(unsigned char b) {
-    return unicode_words::kWindows1252CodePoint[b];
+namespace unicode_words {
+
+// Bit (byte % 32) of word (byte / 32): set when the byte is a word character, worked out
+// once while compiling so the scanner reads one bit a byte.
+struct Windows1252WordBits {
+    uint32_t of[8];
+};
+
+constexpr Windows1252WordBits MakeWindows1252WordBits() {
+    Windows1252WordBits bits{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        if (IsWordCodePoint(Windows1252ToCodePoint(static_cast<unsigned char>(byte)))) {
+            bits.of[byte >> 5] |= 1u << (byte & 31);
+        }
+    }
+    return bits;
 }
 
+inline constexpr Windows1252WordBits kWindows1252WordBits = MakeWindows1252WordBits();
+
+} // namespace unicode_words
+
 constexpr bool IsWindows1252WordByte(unsigned char b) {
-    return ((unicode_words::kWindows1252WordBits[b >> 5] >> (b & 31)) & 1) != 0;
+    return ((unicode_words::kWindows1252WordBits.of[b >> 5] >> (b & 31)) & 1) != 0;
 }

@@ -2,7 +2,6 @@
 #include "TextEncoding.h"
 
 #include "DocumentStreamer.h"
-#include "text/UnicodeWords.h"
 #include "TextExtractor.h"
 #include "text/Windows1252.h"
 
