@@ -1,7 +1,7 @@
 // Deterministic benchmark text: Zipf-distributed words with punctuation, and term sets.
 #pragma once
 
-#include "highlight/WordClasses.h"
+#include "text/WordClasses.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,8 @@
 // and the Windows-1252 byte classes, over text that is mostly outside ASCII.
 #include "Corpus.h"
 
-#include "highlight/UnicodeWords.h"
+#include "text/UnicodeWords.h"
+#include "text/Utf8.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,21 +11,6 @@
 #include <vector>
 
 namespace {
-
-void AppendUtf8(std::string& text, uint32_t cp) {
-    if (cp < 0x80) {
-        text.push_back(static_cast<char>(cp));
-        return;
-    }
-    size_t length = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-    static const unsigned char kLeadMark[5] = {0, 0, 0xC0, 0xE0, 0xF0};
-    char bytes[4];
-    for (size_t i = length - 1; i > 0; --i, cp >>= 6) {
-        bytes[i] = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    bytes[0] = static_cast<char>(kLeadMark[length] | cp);
-    text.append(bytes, length);
-}
 
 // Words of a few scripts between spaces and punctuation, with an odd malformed byte.
 const std::string& MixedScriptText() {

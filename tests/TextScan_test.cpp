@@ -1,6 +1,6 @@
 // Word splitting and chunk scanning: delimiter classes, hits, long chunks, memory failures.
 #include "highlight/TermDictionary.h"
-#include "highlight/WordClasses.h"
+#include "text/WordClasses.h"
 #include "highlight/WordMask.h"
 #include "base/Memory.h"
 #include "reference/Terms.h"

@@ -2,7 +2,7 @@
 // word longer than a whole chunk is cut.
 #include "TextChunker.h"
 
-#include "highlight/WordClasses.h"
+#include "text/WordClasses.h"
 
 #include <cstring>
 

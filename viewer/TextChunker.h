@@ -4,7 +4,7 @@
 // than kLongestWord is cut.
 #pragma once
 
-#include "highlight/WordRules.h"
+#include "text/WordRules.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include "TextExtractor.h"
 
 #include "HtmlEntities.h"
-#include "Windows1252.h"
+#include "text/Windows1252.h"
 #include "base/AsciiCase.h"
-#include "base/Utf8.h"
+#include "text/Utf8.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "highlight/WordRules.h"
+#include "text/WordRules.h"
 
 struct EngineInstance;
 struct TextChunk;

@@ -1,7 +1,7 @@
 // The highlight terms of an engine window, their instance lists and occurrence counts.
 #pragma once
 
-#include "highlight/WordRules.h"
+#include "text/WordRules.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "highlight/TermDictionary.h"
 
 #include "highlight/TermLookup.h"
-#include "highlight/WordClasses.h"
+#include "text/WordClasses.h"
 #include "highlight/WordMask.h"
 #include "base/Memory.h"
 

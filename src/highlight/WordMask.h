@@ -2,7 +2,7 @@
 // vector forms that must give the same bits.
 #pragma once
 
-#include "highlight/WordClasses.h"
+#include "text/WordClasses.h"
 
 #include <cstdint>
 

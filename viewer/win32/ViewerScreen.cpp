@@ -4,7 +4,7 @@
 
 #include "ReferenceViewerSettings.h"
 #include "ViewerDocument.h"
-#include "Windows1252.h"
+#include "text/Windows1252.h"
 
 #include <tqxmlview.h>
 

@@ -5,9 +5,10 @@
 #include "base/AsciiCase.h"
 #include "file/FileStream.h"
 #include "highlight/TermDictionary.h"
-#include "highlight/WordClasses.h"
 #include "reader/TagNode.h"
-#include "Windows1252.h"
+#include "text/Utf8.h"
+#include "text/WordClasses.h"
+#include "text/Windows1252.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "HighlightSummary.h"
-#include "highlight/WordRules.h"
+#include "text/WordRules.h"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,8 @@
 #include "TextEncoding.h"
 
 #include "DocumentStreamer.h"
-#include "highlight/UnicodeWords.h"
 #include "TextExtractor.h"
-#include "Windows1252.h"
+#include "text/Windows1252.h"
 
 #include <cstdio>
 

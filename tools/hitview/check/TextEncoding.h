@@ -1,8 +1,8 @@
 // The encoding of 8-bit document text, for the outputs that must name one or write UTF-8.
 #pragma once
 
-#include "base/Utf8.h"
-#include "highlight/WordRules.h"
+#include "text/Utf8.h"
+#include "text/WordRules.h"
 
 #include <cstddef>
 #include <string>
@@ -12,9 +12,9 @@
 bool StartShowsWindows1252(const char* firstBytes, size_t count);
 
 // A word of the document text in UTF-8: taken from Windows-1252 when the document is, else
-// as it is when it is valid UTF-8 and from Windows-1252 when it is not. The five bytes that
-// Windows-1252 leaves unassigned become the C1 controls of the same number, as browsers
-// decode them, so nothing is lost.
+// as it is when it is valid UTF-8 and from Windows-1252 when it is not. Each byte is written
+// as the code point it is kept as (text/Windows1252.h), the unassigned ones too, so nothing
+// is lost.
 void AppendWordUtf8(std::string& out, const char* word, size_t length, bool windows1252);
 
 // The first block of a document, as the viewer reads it to guess its encoding; empty when

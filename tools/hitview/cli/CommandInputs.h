@@ -7,7 +7,7 @@
 #include "check/HighlightCheck.h"
 #include "input/RegularFile.h"
 #include "input/TermList.h"
-#include "highlight/WordRules.h"
+#include "text/WordRules.h"
 
 #include <cstdio>
 #include <string>

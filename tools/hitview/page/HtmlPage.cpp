@@ -5,12 +5,12 @@
 
 #include "SafeMarkup.h"
 #include "print/OutputWriter.h"
-#include "base/Utf8.h"
+#include "text/Utf8.h"
 #include "FindBarResources.h"
 #include "HtmlTagReader.h"
 #include "SourceMap.h"
 #include "print/Sink.h"
-#include "Windows1252.h"
+#include "text/Windows1252.h"
 
 #include <algorithm>
 #include <cerrno>

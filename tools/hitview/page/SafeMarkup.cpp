@@ -6,7 +6,7 @@
 #include "base/AsciiCase.h"
 #include "HtmlEntities.h"
 #include "HtmlTagReader.h"
-#include "Windows1252.h"
+#include "text/Utf8.h"
 
 #include <cstring>
 #include <vector>

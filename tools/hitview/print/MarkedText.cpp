@@ -2,7 +2,8 @@
 #include "MarkedText.h"
 
 #include "OutputWriter.h"
-#include "Windows1252.h"
+#include "text/Utf8.h"
+#include "text/Windows1252.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "MarkedTextPrinter.h"
 
 #include "OutputWriter.h"
-#include "base/Utf8.h"
+#include "text/Utf8.h"
 
 bool MarkedTextPrinter::Finish(const SinkSummary& summary) {
     if (!summary.complete || !text) {

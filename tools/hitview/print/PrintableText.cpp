@@ -1,7 +1,7 @@
 // What a terminal would act on is written out as an escape; what it would show is kept.
 #include "PrintableText.h"
 
-#include "base/Utf8.h"
+#include "text/Utf8.h"
 
 namespace {
 

@@ -1,24 +1,37 @@
-// The viewer's Windows-1252 in both directions, against the charmap of the system.
-#ifdef TQ_HAVE_VIEWER
+// Windows-1252 both ways, against the charmap of the system: each byte as it is kept and as
+// it is shown, and each character back to its byte.
+#include "text/Windows1252.h"
+
+#include "reference/UnicodeData.h"
 
 #include <gtest/gtest.h>
 
-#include "Windows1252.h"
-#include "reference/UnicodeData.h"
-
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace {
 
+// The readings part only on the bytes the charmap leaves unassigned, each as its use needs:
+// kept as the C1 control of the same number, so hitview's words in UTF-8 lose no byte of the
+// document; shown as U+FFFD, so the viewer never draws a control as if it were text.
 TEST(Windows1252, EveryByteReadsAsTheCharmapHasIt) {
     const reference::Charmap& read = reference::SystemWindows1252();
     ASSERT_TRUE(read.error.empty()) << read.error;
+    std::vector<unsigned> unassigned;
     for (unsigned byte = 0; byte < 256; ++byte) {
         const long mapped = read.codePoints[byte];
-        const uint32_t expected = mapped < 0 ? 0xFFFD : uint32_t(mapped);
-        EXPECT_EQ(Windows1252ToUnicode((unsigned char)byte), expected) << "byte " << byte;
+        if (mapped < 0) {
+            unassigned.push_back(byte);
+        }
+        const auto b = (unsigned char)byte;
+        EXPECT_EQ(Windows1252ToUnicode(b), mapped < 0 ? 0xFFFD : uint32_t(mapped))
+            << "shown, byte " << byte;
+        EXPECT_EQ(Windows1252ToCodePoint(b), mapped < 0 ? byte : uint32_t(mapped))
+            << "kept, byte " << byte;
     }
+    EXPECT_EQ(unassigned, (std::vector<unsigned>{0x81, 0x8D, 0x8F, 0x90, 0x9D}))
+        << "the charmap leaves other bytes unassigned than the table was written for";
 }
 
 // Each character of the page goes back to its byte; every other code point, the replacement
@@ -48,5 +61,3 @@ TEST(Windows1252, EachCharacterOfThePageAndNoOtherHasAByte) {
 }
 
 } // namespace
-
-#endif

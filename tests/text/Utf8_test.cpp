@@ -1,8 +1,10 @@
-// UTF-8 validity: the forms that are not UTF-8, and a text cut inside its last character.
-#include "base/Utf8.h"
+// UTF-8 validity: the forms that are not UTF-8, and a text cut inside its last character;
+// the encoder, read back by the strict decoder.
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -49,6 +51,35 @@ TEST(Utf8, SequenceLengthCountsOnlyWholeSequences) {
     EXPECT_EQ(Utf8SequenceLength(euro, 2), 0u) << "cut by the length";
     EXPECT_EQ(Utf8SequenceLength(euro + 3, 1), 0u) << "ASCII is no sequence";
     EXPECT_EQ(Utf8SequenceLength(euro + 1, 3), 0u) << "a continuation byte begins none";
+}
+
+// Every scalar value is written in the one form the strict decoder reads back, at the length
+// of its range; what no text may hold is written as the replacement character.
+TEST(Utf8, EncoderWritesWhatTheDecoderReadsBack) {
+    int wrong = 0;
+    for (uint32_t cp = 0; cp <= 0x10FFFF && wrong < 10; ++cp) {
+        const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+        std::string out;
+        AppendUtf8(out, cp);
+        const uint32_t expected = surrogate ? 0xFFFD : cp;
+        const size_t length = expected < 0x80      ? 1
+                              : expected < 0x800   ? 2
+                              : expected < 0x10000 ? 3
+                                                   : 4;
+        uint32_t decoded = 0;
+        const int read =
+            DecodeUtf8(reinterpret_cast<const unsigned char*>(out.data()), out.size(), &decoded);
+        if (out.size() != length || read != int(length) || decoded != expected) {
+            ++wrong;
+            ADD_FAILURE() << std::hex << "U+" << cp << " written in " << out.size()
+                          << " bytes, read back as U+" << decoded;
+        }
+    }
+    for (uint32_t past : {0x110000u, 0xFFFFFFFFu}) {
+        std::string out;
+        AppendUtf8(out, past);
+        EXPECT_EQ(out, "\xEF\xBF\xBD") << std::hex << past;
+    }
 }
 
 } // namespace

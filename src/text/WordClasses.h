@@ -3,8 +3,9 @@
 // scanner, its block masks and the viewer's chunker all take it from here.
 #pragma once
 
-#include "highlight/UnicodeWords.h"
-#include "highlight/WordRules.h"
+#include "text/UnicodeWords.h"
+#include "text/Utf8.h"
+#include "text/WordRules.h"
 
 #include <cstdint>
 

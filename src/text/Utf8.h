@@ -1,9 +1,10 @@
-// UTF-8, strict: no overlong forms, no surrogates, nothing past U+10FFFF. One decoder, and
-// the validity checks built on it.
+// UTF-8, strict: no overlong forms, no surrogates, nothing past U+10FFFF. One decoder, the
+// validity checks built on it, and one encoder.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Length (1 to 4) of the well-formed UTF-8 sequence at p, with its code point in *cp; 0, and
 // *cp left as it was, when the bytes at p begin none or it would run past `available`. Overlong
@@ -86,3 +87,7 @@ inline bool IsValidUtf8(const char* text, size_t length, bool allowCutEnd = fals
     }
     return true;
 }
+
+// A surrogate or a value past U+10FFFF, which no well-formed text holds, is written as the
+// replacement character.
+void AppendUtf8(std::string& out, uint32_t code);

@@ -1,6 +1,7 @@
 // Unicode word characters against the Unicode Character Database read here, Windows-1252
 // against the system's charmap, and strict UTF-8 decoding.
-#include "highlight/UnicodeWords.h"
+#include "text/UnicodeWords.h"
+#include "text/Utf8.h"
 #include "reference/UnicodeData.h"
 
 #include <gtest/gtest.h>
