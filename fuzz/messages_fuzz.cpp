@@ -128,12 +128,13 @@ LPARAM OpenRecord(FuzzedDataProvider& input, Session& s, bool* reports) {
         *reports = true;
         break;
     case 4: {
-        // The longest path that fits names no file; longer ones are refused before anything.
+        // The longest path that fits names no file, and a longer one cannot be opened: both
+        // are reported.
         const size_t longest = TQ_HIGHLIGHT_PATH_SIZE - 1;
         size_t length = input.ConsumeIntegralInRange<size_t>(longest, 400);
         r.texts.push_back(std::string(length, 'p'));
         path = r.texts.back().c_str();
-        *reports = length == longest;
+        *reports = true;
         break;
     }
     case 5:

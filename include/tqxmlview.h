@@ -231,7 +231,21 @@ typedef struct TextChunk {
     const char* text; /* need not be zero-terminated; may be null */
 } TextChunk;
 
-LRESULT CALLBACK VEWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* ---- What a host calls in the two libraries ------------------------------------------ */
+
+/* A host that links the package's import libraries may define TQ_IMPORT as
+ * __declspec(dllimport), as the targets of its CMake package do: the address of VEWndProc is
+ * then the library's own, not that of a stub in the host. */
+#ifndef TQ_IMPORT
+#define TQ_IMPORT
+#endif
+
+/* tqxmlview.dll: the window procedure of the tqXMLVIEW class, its one export. */
+TQ_IMPORT LRESULT CALLBACK VEWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* tqvapi.dll (the reference viewer): registers its global tqVAPI class under instance, which
+ * loading the library has done already; TRUE when the class is registered, by this call or
+ * before. */
+TQ_IMPORT BOOL WINAPI RegisterReferenceViewer(HINSTANCE instance);
 
 #ifdef __cplusplus
 }

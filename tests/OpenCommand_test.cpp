@@ -162,10 +162,11 @@ TEST_F(OpenCommandInside, APathOrLinkThatDoesNotFitIsRefusedNotCut) {
     std::string tooLong(TQ_HIGHLIGHT_PATH_SIZE, 'p');
     std::string fits(TQ_HIGHLIGHT_PATH_SIZE - 1, 'p');
     std::string before = Instance()->highlightFilePath;
-    EXPECT_EQ(SendOpen(engine, tooLong.c_str()), 0);
+    EXPECT_EQ(SendOpen(engine, tooLong.c_str()), 0); // a file that cannot be opened
     EXPECT_EQ(std::string(Instance()->highlightFilePath), before);
+    EXPECT_EQ(ViewerOf(engine), nullptr);
     EXPECT_EQ(SendOpen(engine, fits.c_str()), 0); // fits, but no such file
-    ExpectFailureReports(1);
+    ExpectFailureReports(2);
     EXPECT_EQ(std::string(Instance()->highlightFilePath), fits);
 }
 

@@ -123,7 +123,13 @@ LRESULT OnOpen(HWND window, EngineInstance* instance, const OpenRequest* request
     if (path == TQ_PATH_UNKNOWN) {
         path = kUnknownPath;
     }
+    // A path too long to keep names a file that cannot be opened, and the host hears of it
+    // as of any other such file; a window without a host has no one to tell.
     if (!CopyFitting(instance->highlightFilePath, sizeof instance->highlightFilePath, path)) {
+        DestroyViewer(instance);
+        if (instance->hostRecord) {
+            ReportFault(instance);
+        }
         return 0;
     }
 
