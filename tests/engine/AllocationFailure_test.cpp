@@ -290,7 +290,7 @@ struct AllocationFailure : Inspecting<OpenFixture> {
         const long live = MemLiveBlocks();
         const int windows = ThreadWindowCount();
         ResetScripts();
-        viewerScript.chunkSize = kChunkSize;
+        viewerScript.chunkSizes = {kChunkSize};
         hitDisplays = 0;
         firstHitOffsets.clear();
         LONG firstArray[] = {2, 10, 20};

@@ -149,7 +149,7 @@ struct IoFailure : Inspecting<OpenFixture> {
         const long live = MemLiveBlocks();
         const int windows = ThreadWindowCount();
         ResetScripts();
-        viewerScript.chunkSize = kChunkSize;
+        viewerScript.chunkSizes = {kChunkSize};
         FailureSeam* failing = SeamOf(seam);
         if (failing) {
             failing->Set(plan);
@@ -180,7 +180,7 @@ struct IoFailure : Inspecting<OpenFixture> {
     // whose timer never runs.
     std::vector<OpenOutcome> Counterpart(Seam seam, const std::vector<bool>& failed) {
         ResetScripts();
-        viewerScript.chunkSize = kChunkSize;
+        viewerScript.chunkSizes = {kChunkSize};
         HWND window = CreateEngineWindow(host, &record);
         std::vector<OpenOutcome> opens;
         for (bool fails : failed) {

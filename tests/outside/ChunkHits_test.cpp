@@ -3,24 +3,13 @@
 #include <windows.h>
 
 #include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/EngineFixture.h"
+#include "support/Hit.h"
 
 namespace {
-
-struct Hit {
-    WPARAM length;
-    LPARAM offset;
-    bool operator==(const Hit& other) const {
-        return length == other.length && offset == other.offset;
-    }
-    friend void PrintTo(const Hit& hit, std::ostream* out) {
-        *out << "{" << hit.length << ", " << hit.offset << "}";
-    }
-};
 
 struct HitEmission : EngineFixture {
     // Opens a highlight file without link holding these locations: the engine takes the
@@ -45,13 +34,7 @@ struct HitEmission : EngineFixture {
         return Send(VWN_TEXT_ENCODED, codePage, reinterpret_cast<LPARAM>(&chunk));
     }
 
-    std::vector<Hit> Hits() const {
-        std::vector<Hit> hits;
-        for (const Received& entry : viewerLog.Only(VWM_ADD_HIT)) {
-            hits.push_back({entry.wParam, entry.lParam});
-        }
-        return hits;
-    }
+    static std::vector<Hit> Hits() { return HitsIn(viewerLog); }
 
     // The go-to requests the engine posted, once they are dispatched.
     static std::vector<Received> Gotos() {

@@ -58,7 +58,7 @@ TEST_F(OpenCommand, TheWorkedExampleMarksTheChosenOccurrencesInAnyChunking) {
         SCOPED_TRACE(::testing::Message() << "chunks of " << chunkSize);
         HWND window = CreateEngineWindow(host, &record);
         ResetScripts();
-        viewerScript.chunkSize = chunkSize;
+        viewerScript.chunkSizes = {chunkSize};
         ASSERT_EQ(SendOpen(window, highlightPath.c_str()), 1);
         ASSERT_TRUE(PumpUntil([] { return HasDisplayQuery(); }));
         EXPECT_EQ(Hits(), ExpectedHits(kDocument, chunkSize));
@@ -132,7 +132,7 @@ TEST_F(OpenCommand, AHostsOwnGetMessageLoopGetsExactlyTheExpectedHits) {
     }
     KillTimer(nullptr, heartbeat);
     ASSERT_TRUE(HasDisplayQuery());
-    EXPECT_EQ(Hits(), ExpectedHits(kDocument, viewerScript.chunkSize));
+    EXPECT_EQ(Hits(), ExpectedHits(kDocument, viewerScript.chunkSizes[0]));
     EXPECT_TRUE(DestroyWindow(window));
 }
 
