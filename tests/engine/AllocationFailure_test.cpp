@@ -117,11 +117,6 @@ struct AllocationFailure : Inspecting<OpenFixture> {
         return plan.persistent ? index >= plan.failAt : index == plan.failAt;
     }
 
-    static void Drain() {
-        while (PumpOnce()) {
-        }
-    }
-
     struct Step {
         long asked;    // allocations asked for before the step
         long injected; // refusals before the step

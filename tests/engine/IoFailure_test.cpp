@@ -103,11 +103,6 @@ struct IoFailure : Inspecting<OpenFixture> {
         Inspecting<OpenFixture>::TearDown();
     }
 
-    static void Drain() {
-        while (PumpOnce()) {
-        }
-    }
-
     // One open of path; when its timer runs and display is asked, the tick comes by hand.
     OpenOutcome Open(HWND window, const std::string& path, bool display = true) {
         const size_t reports = PostedFailures();

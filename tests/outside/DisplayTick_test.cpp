@@ -182,8 +182,7 @@ TEST_F(DeferredDisplay, EachDisplayOfAWindowUsedAgainStartsItsCountsAfresh) {
         viewerLog.Clear();
         ASSERT_EQ(SendOpen(engine, c.highlightPath.c_str()), 1);
         ASSERT_TRUE(WaitForDisplay());
-        while (PumpOnce()) {
-        }
+        Drain();
         EXPECT_EQ(Hits(), c.hits);
         const std::vector<Received> gotos = viewerLog.Only(VWM_GOTO);
         ASSERT_EQ(gotos.size(), 1u);

@@ -22,8 +22,7 @@ struct DisplayFixture : OpenFixture {
     void OpenAndDisplay() {
         ASSERT_EQ(SendOpen(engine, highlightFile.c_str()), 1);
         ASSERT_TRUE(WaitForDisplay());
-        while (PumpOnce()) {
-        }
+        Drain();
     }
 
     // The viewer messages after its creation: (message, wParam) pairs of the WM_USER range.

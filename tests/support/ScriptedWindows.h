@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kit/HostWindow.h"
-#include "kit/MessagePump.h"
+#include "support/QueueDrain.h"
 #include "support/ScriptedViewer.h"
 #include "tqxmlview.h"
 
@@ -42,12 +42,5 @@ using hostkit::MakeHostRecord;
 // An engine window of the test engine as a child of parent, with record as its creation
 // parameter.
 HWND CreateEngineWindow(HWND parent, HostCreateRecord* record, int width = 300, int height = 200);
-using hostkit::PumpFor;
-using hostkit::PumpOnce;
-using hostkit::PumpUntil;
-// The live scripted viewer that is a child of an engine window, if any.
-HWND ViewerOf(HWND engine);
-// Raises a real access violation.
-void RaiseAccessViolation();
 // Sends a highlight-file open command for path.
 LRESULT SendOpen(HWND engine, const char* path);

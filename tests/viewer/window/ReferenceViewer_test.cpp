@@ -8,6 +8,7 @@
 #include "ReferenceViewer.h"
 #include "ViewerDocument.h"
 #include "support/ChunkCollector.h"
+#include "support/QueueDrain.h"
 #include "support/TempFiles.h"
 #ifdef _WIN32
 #include "win32/ViewerScreen.h"
@@ -92,13 +93,6 @@ void CALLBACK RecordDisplay(void* context, HWND, LRESULT answer) {
     static_cast<SinkRecord*>(context)->displays.push_back(answer);
 }
 
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        DispatchMessageA(&msg);
-    }
-}
-
 class ReferenceViewerWindow : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -126,7 +120,7 @@ class ReferenceViewerWindow : public ::testing::Test {
     }
 
     void TearDown() override {
-        PumpMessages();
+        Drain();
         if (engineWindow) {
             DestroyWindow(engineWindow);
         }
@@ -326,7 +320,7 @@ TEST_F(ReferenceViewerWindow, AnswersFocusStyleOptionsAndGoto) {
     EXPECT_EQ(Display(viewer, documentPath.c_str()), 1);
     const ViewerDocument* state = GetViewerDocument(viewer);
     EXPECT_EQ(state->GotoOffset(), -1); // posted, not yet delivered
-    PumpMessages();
+    Drain();
     EXPECT_EQ(state->GotoOffset(), int64_t(document.find("budget")));
     ASSERT_TRUE(state->HasColors());
     EXPECT_EQ(state->Colors().text, RGB(1, 2, 3));
