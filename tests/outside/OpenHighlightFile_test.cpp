@@ -6,7 +6,9 @@
 #include <map>
 #include <string>
 
+#include "support/MessageSequence.h"
 #include "support/OpenFixture.h"
+#include "support/Records.h"
 
 namespace {
 
@@ -79,11 +81,9 @@ TEST_F(OpenCommand, TheViewerIsCreatedHiddenWithTheCreateRecord) {
     GetClientRect(viewer, &client);
     EXPECT_EQ(client.right, 300);
     EXPECT_EQ(client.bottom, 200);
-    auto created = viewerLog.Only(WM_CREATE);
-    ASSERT_EQ(created.size(), 1u);
-    ViewerCreateRecord seen;
-    ASSERT_EQ(created[0].record.size(), sizeof seen);
-    memcpy(&seen, created[0].record.data(), sizeof seen);
+    const std::vector<Received> created = viewerLog.Only(WM_CREATE);
+    ASSERT_TRUE(SequenceIs(created, {{WM_CREATE, kSent}}));
+    const ViewerCreateRecord seen = RecordOf<ViewerCreateRecord>(created[0]);
     EXPECT_EQ(seen.kind, 2);
     EXPECT_NE(seen.name2, nullptr);
     EXPECT_EQ(created[0].text, "test view");
