@@ -7,12 +7,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,8 +37,6 @@ inline void Check(bool holds, const char* what) {
         Fail(what);
     }
 }
-
-using ::Hit;
 
 struct HostState {
     size_t postedFailures = 0; // HN_STATUS with HN_STATUS_FAILED, posted
