@@ -1,5 +1,5 @@
-// A host of the host kit and a plain tqVAPI viewer for the fuzz targets that drive an engine
-// window.
+// A host of the host kit, and the scripted tqVAPI viewer held to the records' rules, for the
+// fuzz targets that drive an engine window.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,8 @@
 #include "kit/MessagePump.h"
 #include "kit/linked/LinkedEngine.h"
 #include "support/EngineInsides.h"
+#include "support/Hit.h"
+#include "support/ScriptedViewer.h"
 #include "support/TestFolder.h"
 #include "tqxmlview.h"
 
@@ -36,33 +38,6 @@ inline void Check(bool holds, const char* what) {
     }
 }
 
-struct Hit {
-    WPARAM length;
-    LPARAM offset;
-};
-
-// How the viewer behaves and what it saw. One set for the process: one road at a time.
-struct ViewerState {
-    LRESULT displayAnswer = 1;
-    LRESULT optionAnswer = 1;
-    LRESULT commandAnswer = 3;
-    LRESULT focusAnswer = 1;
-    bool nameFocusWindow = true;
-    bool chunkFromInsideHit = false; // hands a chunk back from inside a hit request
-    // The document the viewer hands over instead of the one the path names.
-    std::string document;
-    std::vector<uint32_t> chunkSizes = {4096}; // used in turn; 0 sends an empty chunk
-    // Nonzero: chunks go as VWN_TEXT_ENCODED with this code page, and as VWN_TEXT again when
-    // the engine answers 0.
-    WPARAM codePage = 0;
-
-    size_t displayQueries = 0;
-    size_t failedDisplays = 0; // display queries answered with anything but 1
-    std::vector<Hit> hits;
-    std::vector<LONG> gotoOffsets; // of the go-to requests the engine posted
-    size_t styles = 0;
-};
-
 struct HostState {
     size_t postedFailures = 0; // HN_STATUS with HN_STATUS_FAILED, posted
     size_t callbacks = 0;
@@ -73,111 +48,74 @@ struct HostState {
     void (*onCallback)(HWND engine) = nullptr;
 };
 
-// What a viewer with chunkFromInsideHit hands back from inside each hit request.
+// What a viewer that hands a chunk back from inside each hit request hands back.
 inline const std::string kChunkFromInsideHit = "again and again";
 
-inline ViewerState viewer;
 inline HostState host;
-inline bool handingOver = false; // the viewer is inside its chunk loop
 
 using hostkit::Drain;
-using hostkit::PumpOnce;
 
-inline void HandOverDocument(HWND window) {
-    const std::string& text = viewer.document;
-    size_t done = 0;
-    size_t turn = 0;
-    handingOver = true;
-    do {
-        uint32_t size = viewer.chunkSizes[turn++ % viewer.chunkSizes.size()];
-        if (size > text.size() - done) {
-            size = static_cast<uint32_t>(text.size() - done);
-        }
-        // A block of exactly the chunk's size: a read past its end is caught.
-        std::unique_ptr<char[]> bytes(new char[size ? size : 1]);
-        std::memcpy(bytes.get(), text.data() + done, size);
-        TextChunk chunk = {static_cast<LONG>(done), size, bytes.get()};
-        LRESULT encoded = 0;
-        if (viewer.codePage) {
-            encoded = SendMessageA(GetParent(window), VWN_TEXT_ENCODED, viewer.codePage,
-                                   reinterpret_cast<LPARAM>(&chunk));
-            Check(encoded == (viewer.codePage == TQ_CODE_PAGE_UTF8 ||
-                              viewer.codePage == TQ_CODE_PAGE_1252),
-                  "VWN_TEXT_ENCODED answers 1 for the code pages it splits");
-        }
-        if (!encoded) {
-            Check(SendMessageA(GetParent(window), VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk)) ==
-                      0,
-                  "VWN_TEXT answers 0");
-        }
-        done += size;
-        if (size == 0 && turn > viewer.chunkSizes.size()) {
-            break; // only empty chunks were chosen
-        }
-    } while (done < text.size());
-    handingOver = false;
+// The scripted viewer hands kChunkFromInsideHit back, at offset 0, from inside each hit request.
+inline void HandChunkFromInsideHit(bool hand) {
+    viewerScript.chunkOnHit = hand ? kChunkFromInsideHit : std::string();
+    viewerScript.chunkOnHitOffset = 0;
 }
 
-inline LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case VWM_QUERY:
-        if (wParam == VWQ_FOCUS_WINDOW) {
-            if (viewer.nameFocusWindow) {
-                *reinterpret_cast<HWND*>(lParam) = window;
-            }
-            return viewer.focusAnswer;
-        }
-        if (wParam == VWQ_DISPLAY) {
-            const DisplayRequest* request = reinterpret_cast<const DisplayRequest*>(lParam);
-            Check(request->recordSize == sizeof(DisplayRequest), "DisplayRequest size");
-            Check(std::strlen(request->documentPath) < TQ_DOCUMENT_PATH_SIZE, "documentPath");
-            Check(std::strlen(request->highlightFilePath) < TQ_HIGHLIGHT_PATH_SIZE,
-                  "highlightFilePath");
-            volatile BYTE last = request->viewerBlock[TQ_VIEWER_BLOCK_SIZE - 1];
-            (void)last;
-            ++viewer.displayQueries;
-            if (viewer.displayAnswer != 1) {
-                ++viewer.failedDisplays;
-            }
-            HandOverDocument(window);
-            return viewer.displayAnswer;
-        }
-        return 0;
-    case VWM_OPTION:
-        if (wParam == VWO_CACHED_2) { // only ever the engine's own copy
-            const LONG* array = reinterpret_cast<const LONG*>(lParam);
-            Check(array && array[0] >= 0 && array[0] <= 64, "a replayed array");
-            volatile ULONG sum = 0;
-            for (LONG i = 0; i <= array[0]; ++i) {
-                sum = sum + static_cast<ULONG>(array[i]);
-            }
-        }
-        return viewer.optionAnswer;
-    case VWM_SET_HIGHLIGHT_STYLE: {
-        HighlightStyle style;
-        std::memcpy(&style, reinterpret_cast<const void*>(lParam), sizeof style);
-        ++viewer.styles;
-        return 0;
+inline bool ChunkFromInsideHit() {
+    return !viewerScript.chunkOnHit.empty();
+}
+
+// Every option of the viewer answers this.
+inline void AnswerOptions(LRESULT answer) {
+    std::fill(std::begin(viewerScript.optionAnswer), std::end(viewerScript.optionAnswer), answer);
+    viewerScript.otherOptionAnswer = answer;
+}
+
+inline size_t DisplayQueries() {
+    size_t count = 0;
+    for (const Received& entry : viewerLog.entries) {
+        count += entry.message == VWM_QUERY && entry.wParam == VWQ_DISPLAY;
     }
-    case VWM_ADD_HIT:
-        viewer.hits.push_back({wParam, lParam});
-        if (viewer.chunkFromInsideHit) {
-            TextChunk chunk = {0, static_cast<DWORD>(kChunkFromInsideHit.size()),
-                               kChunkFromInsideHit.data()};
-            SendMessageA(GetParent(window), VWN_TEXT, 0, reinterpret_cast<LPARAM>(&chunk));
+    return count;
+}
+
+// Display queries answered with anything but 1; the answer stays for the whole input.
+inline size_t FailedDisplays() {
+    return viewerScript.displayAnswer == 1 ? 0 : DisplayQueries();
+}
+
+// The offsets of the go-to requests the engine posted.
+inline std::vector<LONG> GotoOffsets() {
+    std::vector<LONG> offsets;
+    for (const Received& entry : viewerLog.entries) {
+        if (entry.message == VWM_GOTO && entry.record.size() == sizeof(GotoRecord)) {
+            offsets.push_back(reinterpret_cast<const GotoRecord*>(entry.record.data())->offset);
         }
-        return 0;
-    case VWM_GOTO:
-        // The engine posts its own record; a host command may send anything.
-        if (hostkit::IsBeingDispatched(window, message, wParam, lParam)) {
-            viewer.gotoOffsets.push_back(reinterpret_cast<const GotoRecord*>(lParam)->offset);
-        }
-        return 0;
-    default:
-        if (message >= WM_USER) {
-            return viewer.commandAnswer;
-        }
-        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    return offsets;
+}
+
+// What the engine hands the viewer must hold to its records' rules; a fault here ends the run.
+inline void CheckViewerMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == VWM_QUERY && wParam == VWQ_DISPLAY) {
+        const DisplayRequest* request = reinterpret_cast<const DisplayRequest*>(lParam);
+        Check(request->recordSize == sizeof(DisplayRequest), "DisplayRequest size");
+        Check(std::strlen(request->documentPath) < TQ_DOCUMENT_PATH_SIZE, "documentPath");
+        Check(std::strlen(request->highlightFilePath) < TQ_HIGHLIGHT_PATH_SIZE,
+              "highlightFilePath");
+    }
+    if (message == VWM_OPTION && wParam == VWO_CACHED_2) { // only ever the engine's own copy
+        const LONG* array = reinterpret_cast<const LONG*>(lParam);
+        Check(array && array[0] >= 0 && array[0] <= 64, "a replayed array");
+    }
+}
+
+inline void CheckChunkAnswer(UINT message, WPARAM codePage, LRESULT answer) {
+    if (message == VWN_TEXT_ENCODED) {
+        Check(answer == (codePage == TQ_CODE_PAGE_UTF8 || codePage == TQ_CODE_PAGE_1252),
+              "VWN_TEXT_ENCODED answers 1 for the code pages it splits");
+    } else {
+        Check(answer == 0, "VWN_TEXT answers 0");
     }
 }
 
@@ -226,14 +164,10 @@ inline void OnDisplay(HostCreateRecord* record, DisplayCallbackRecord* display) 
     }
 }
 
-// The engine linked into the target, with the viewer class registered beside it.
+// The engine linked into the target, with the scripted viewer's class registered beside it.
 inline const hostkit::EngineClass& Engine() {
     static const hostkit::EngineClass engine = [] {
-        WNDCLASSA windowClass = {};
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpfnWndProc = ViewerProc;
-        windowClass.lpszClassName = TQ_VIEWER_CLASS;
-        RegisterClassA(&windowClass);
+        RegisterScriptedViewer();
         return hostkit::LinkedEngine();
     }();
     return engine;
@@ -276,8 +210,14 @@ struct Host {
     }
 };
 
+// A viewer that hands over its own document and holds the engine to its records, and a
+// fresh host.
 inline void ResetState() {
-    viewer = ViewerState();
+    ResetViewer();
+    viewerScript.commandAnswer = 3;
+    viewerScript.document = std::string();
+    viewerScript.inspect = CheckViewerMessage;
+    viewerScript.onChunkAnswer = CheckChunkAnswer;
     host = HostState();
 }
 

@@ -230,7 +230,7 @@ LPARAM PickLParam(FuzzedDataProvider& input, Session& s, UINT message, WPARAM wP
 }
 
 void CheckFailures(const Session& s, const char* when) {
-    const size_t expected = s.expectedFailures + peers::viewer.failedDisplays;
+    const size_t expected = s.expectedFailures + peers::FailedDisplays();
     const size_t posted = peers::host.postedFailures;
     if (posted < expected || posted > expected + s.refusedOpens) {
         std::fprintf(stderr, "after %s: %zu failure reports, %zu expected\n", when, posted,
@@ -240,12 +240,12 @@ void CheckFailures(const Session& s, const char* when) {
 }
 
 void Exchange(FuzzedDataProvider& input, Session& s) {
-    peers::viewer.displayAnswer = input.PickValueInArray<LRESULT>({1, 1, 1, 0, 2});
-    peers::viewer.nameFocusWindow = input.ConsumeBool();
-    peers::viewer.chunkFromInsideHit = input.ConsumeBool();
-    peers::viewer.optionAnswer = input.ConsumeIntegralInRange<LRESULT>(0, 2);
-    peers::viewer.document = input.ConsumeRandomLengthString(200);
-    peers::viewer.chunkSizes = {input.ConsumeIntegralInRange<uint32_t>(0, 50)};
+    viewerScript.displayAnswer = input.PickValueInArray<LRESULT>({1, 1, 1, 0, 2});
+    viewerScript.nameFocusWindow = input.ConsumeBool();
+    peers::HandChunkFromInsideHit(input.ConsumeBool());
+    peers::AnswerOptions(input.ConsumeIntegralInRange<LRESULT>(0, 2));
+    viewerScript.document = input.ConsumeRandomLengthString(200);
+    viewerScript.chunkSizes = {input.ConsumeIntegralInRange<uint32_t>(0, 50)};
     peers::host.callbackStatus = input.PickValueInArray<LONG>({0, 200, 1});
 
     std::string fuzzed = input.ConsumeRandomLengthString(2000);

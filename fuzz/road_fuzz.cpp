@@ -42,14 +42,14 @@ uint32_t ChunkSize(FuzzedDataProvider& input) {
 // The hits of the document handed over in the viewer's chunks, as the model finds them;
 // the model counts the occurrences as it goes. A viewer that hands a chunk back from inside
 // each hit request has that chunk's words counted too.
-std::vector<peers::Hit> ExpectedHits(reference::Terms& model, const std::vector<uint32_t>& sizes,
-                                     const std::string& document) {
+std::vector<Hit> ExpectedHits(reference::Terms& model, const std::vector<uint32_t>& sizes,
+                              const std::string& document) {
     const reference::Rules rules =
-        peers::viewer.codePage == TQ_CODE_PAGE_UTF8   ? reference::Rules::Utf8
-        : peers::viewer.codePage == TQ_CODE_PAGE_1252 ? reference::Rules::Windows1252
-                                                      : reference::Rules::Bytes;
+        viewerScript.codePage == TQ_CODE_PAGE_UTF8   ? reference::Rules::Utf8
+        : viewerScript.codePage == TQ_CODE_PAGE_1252 ? reference::Rules::Windows1252
+                                                     : reference::Rules::Bytes;
     const std::string& nested = peers::kChunkFromInsideHit;
-    std::vector<peers::Hit> hits;
+    std::vector<Hit> hits;
     size_t done = 0, turn = 0;
     do {
         uint32_t size = sizes[turn++ % sizes.size()];
@@ -58,7 +58,7 @@ std::vector<peers::Hit> ExpectedHits(reference::Terms& model, const std::vector<
                                 size, static_cast<int64_t>(done), rules);
         for (const reference::Hit& hit : found) {
             hits.push_back({static_cast<WPARAM>(hit.length), static_cast<LPARAM>(hit.offset)});
-            if (peers::viewer.chunkFromInsideHit) {
+            if (peers::ChunkFromInsideHit()) {
                 model.Scan(nested);
             }
         }
@@ -71,13 +71,13 @@ std::vector<peers::Hit> ExpectedHits(reference::Terms& model, const std::vector<
 }
 
 // Whatever is marked short of memory is still an occurrence of a term.
-void CheckWellFormed(const std::vector<peers::Hit>& hits, reference::Terms every,
+void CheckWellFormed(const std::vector<Hit>& hits, reference::Terms every,
                      const std::vector<uint32_t>& sizes, const std::string& document) {
     std::set<std::pair<LPARAM, WPARAM>> possible;
-    for (const peers::Hit& hit : ExpectedHits(every, sizes, document)) {
+    for (const Hit& hit : ExpectedHits(every, sizes, document)) {
         possible.insert({hit.offset, hit.length});
     }
-    for (const peers::Hit& hit : hits) {
+    for (const Hit& hit : hits) {
         Check(possible.count({hit.offset, hit.length}) == 1,
               "a hit that is no occurrence of a term");
     }
@@ -147,34 +147,30 @@ void OpenAndDisplay(HWND engine, const std::string& path, const reference::Highl
 
     model.RestartCounts(); // every display numbers its document afresh
     const reference::Terms every = model.EveryOccurrence();
-    const size_t hitsBefore = peers::viewer.hits.size();
-    const size_t queries = peers::viewer.displayQueries;
+    const size_t hitsBefore = HitsIn(viewerLog).size();
+    const size_t queries = peers::DisplayQueries();
     const size_t failures = peers::host.postedFailures;
     const long refusedBeforeDisplay = MemFaultInjected();
     if (choices.realTimer) {
-        DWORD start = GetTickCount();
-        while (peers::viewer.displayQueries == queries && GetTickCount() - start < 2000) {
-            if (!peers::PumpOnce()) {
-                Sleep(1);
-            }
-        }
+        hostkit::PumpUntil([queries] { return peers::DisplayQueries() != queries; });
     } else {
         // The message the platform would dispatch for the tick.
         PostMessageA(engine, WM_TIMER, TQ_DISPLAY_TIMER_ID, reinterpret_cast<LPARAM>(VEWndProc));
     }
     peers::Drain();
-    Check(peers::viewer.displayQueries == queries + 1, "one display per open");
+    Check(peers::DisplayQueries() == queries + 1, "one display per open");
     Check(Win32EmuTimerCount(engine) == 0, "the tick stops the timer");
-    Check(peers::host.postedFailures - failures == (peers::viewer.displayAnswer == 1 ? 0u : 1u),
+    Check(peers::host.postedFailures - failures == (viewerScript.displayAnswer == 1 ? 0u : 1u),
           "a failed display and only that is reported");
 
     // Every word of the document is counted, even where its hits could not be kept.
-    std::vector<peers::Hit> hits(peers::viewer.hits.begin() + hitsBefore, peers::viewer.hits.end());
+    const std::vector<Hit> logged = HitsIn(viewerLog);
+    std::vector<Hit> hits(logged.begin() + static_cast<std::ptrdiff_t>(hitsBefore), logged.end());
     if (!hits.empty()) {
         firstHits.push_back(static_cast<LONG>(hits[0].offset));
     }
-    std::vector<peers::Hit> expected =
-        ExpectedHits(model, peers::viewer.chunkSizes, peers::viewer.document);
+    std::vector<Hit> expected =
+        ExpectedHits(model, viewerScript.chunkSizes, *viewerScript.document);
     if (MemFaultInjected() == refusedBeforeDisplay) {
         Check(hits.size() == expected.size(), "number of hits");
         for (size_t k = 0; k < hits.size(); ++k) {
@@ -182,10 +178,10 @@ void OpenAndDisplay(HWND engine, const std::string& path, const reference::Highl
                   "a hit's length or offset");
         }
     } else {
-        CheckWellFormed(hits, every, peers::viewer.chunkSizes, peers::viewer.document);
+        CheckWellFormed(hits, every, viewerScript.chunkSizes, *viewerScript.document);
         // The chunks handed back follow the hit requests that were sent, which only the
         // engine knows short of memory.
-        if (peers::viewer.chunkFromInsideHit) {
+        if (peers::ChunkFromInsideHit()) {
             model = TermsOf(instance->dictionary);
         }
     }
@@ -203,21 +199,21 @@ void Road(FuzzedDataProvider& input) {
     choices.persistent = input.ConsumeBool();
 
     peers::ResetState();
-    peers::viewer.displayAnswer = input.ConsumeIntegralInRange<int>(0, 7) == 0 ? 2 : 1;
-    peers::viewer.chunkFromInsideHit = input.ConsumeIntegralInRange<int>(0, 7) == 0;
-    peers::viewer.codePage = input.PickValueInArray<WPARAM>(
+    viewerScript.displayAnswer = input.ConsumeIntegralInRange<int>(0, 7) == 0 ? 2 : 1;
+    peers::HandChunkFromInsideHit(input.ConsumeIntegralInRange<int>(0, 7) == 0);
+    viewerScript.codePage = input.PickValueInArray<WPARAM>(
         {0, 0, TQ_CODE_PAGE_UTF8, TQ_CODE_PAGE_UTF8, TQ_CODE_PAGE_1252, 437});
     peers::host.callbackStatus = input.PickValueInArray<LONG>({0, 200, 1, 404});
-    peers::viewer.chunkSizes.clear();
+    viewerScript.chunkSizes.clear();
     for (int n = input.ConsumeIntegralInRange<int>(1, 4); n > 0; --n) {
-        peers::viewer.chunkSizes.push_back(ChunkSize(input));
+        viewerScript.chunkSizes.push_back(ChunkSize(input));
     }
     const int repeat = input.ConsumeIntegralInRange<int>(1, 40);
 
     std::string highlight = input.ConsumeRandomLengthString(1 << 16);
     std::string base = input.ConsumeRemainingBytesAsString();
     for (int r = 0; r < repeat; ++r) {
-        peers::viewer.document += base;
+        *viewerScript.document += base;
     }
 
     const std::string path = peers::ScratchPath("road") + ".xml";
@@ -253,9 +249,9 @@ void Road(FuzzedDataProvider& input) {
     }
 
     if (choices.showFirstHit) {
-        Check(peers::viewer.gotoOffsets == firstHits, "one go-to request per display with hits");
+        Check(peers::GotoOffsets() == firstHits, "one go-to request per display with hits");
     } else {
-        Check(peers::viewer.gotoOffsets.empty(), "no go-to request without the flag");
+        Check(peers::GotoOffsets().empty(), "no go-to request without the flag");
     }
 
     Check(DestroyWindow(engine) != FALSE, "the engine window can be destroyed");

@@ -1,6 +1,9 @@
 // A host window of the host kit, an engine window (of the native build, or of tqxmlview.dll
-// on Windows) and a viewer that only counts hits.
+// on Windows) and the scripted viewer, made to only count hits.
 #include "BenchWindows.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include "kit/EngineWindows.h"
 #include "kit/HostWindow.h"
@@ -10,29 +13,26 @@
 #include "support/EngineInsides.h"
 #endif
 
-int64_t viewerHitCount = 0;
-
 namespace {
 
-LRESULT CALLBACK CountingViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == VWM_ADD_HIT) {
-        ++viewerHitCount;
-        return 0;
-    }
-    if (message >= WM_USER) {
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
+// The scripted viewer as the benchmarks want it: it records nothing and answers everything
+// with 0, so that a hit request costs no more than its count.
+void ScriptCountingViewer() {
+    ResetViewer();
+    viewerScript.record = false;
+    viewerScript.displayAnswer = 0;
+    viewerScript.nameFocusWindow = false;
+    viewerScript.focusAnswer = 0;
+    std::fill(std::begin(viewerScript.optionAnswer), std::end(viewerScript.optionAnswer), 0);
+    viewerScript.otherOptionAnswer = 0;
+    viewerScript.commandAnswer = 0;
+    viewerScript.sendDocumentOnDisplay = false;
 }
 
 const hostkit::EngineClass& RegisteredEngine() {
     static const hostkit::EngineClass engine = [] {
-        HINSTANCE self = GetModuleHandleA(nullptr);
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = CountingViewerProc;
-        windowClass.hInstance = self;
-        windowClass.lpszClassName = TQ_VIEWER_CLASS;
-        RegisterClassA(&windowClass);
+        ScriptCountingViewer();
+        RegisterScriptedViewer();
 #ifdef _WIN32
         return hostkit::LoadEngineLibrary();
 #else

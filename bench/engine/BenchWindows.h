@@ -1,15 +1,16 @@
 // A host window of the host kit, an engine window (of the native build, or of tqxmlview.dll
-// on Windows) and a viewer that only counts hits.
+// on Windows) and the scripted viewer, made to only count hits.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
+#include "support/ScriptedViewer.h"
 #include "tqxmlview.h"
 
-// VWM_ADD_HIT messages every counting viewer has received.
-extern int64_t viewerHitCount;
+// VWM_ADD_HIT messages the scripted viewer has received, under the benchmarks' name.
+inline int64_t& viewerHitCount = viewerHits;
 
 // An engine window inside a host window, torn down with the object. Check Ready() first.
 class BenchEngine {

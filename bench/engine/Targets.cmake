@@ -24,7 +24,8 @@ if(TARGET tq_engine AND NOT WIN32)
   target_compile_options(tq_engine_bench PRIVATE ${TQ_WARNINGS})
   # The reference viewer's streamer cuts the documents' chunks as hitview's viewer does.
   target_link_libraries(tq_engine_bench PRIVATE tq_bench_inputs_lib tq_hostkit_linked
-    tq_engine_insides tq_viewer_core benchmark::benchmark benchmark::benchmark_main)
+    tq_engine_insides tq_scripted_viewer tq_viewer_core benchmark::benchmark
+    benchmark::benchmark_main)
 elseif(TARGET tqxmlview AND TARGET tq_hostkit AND WIN32)
   # The engine comes from the DLL; only the dictionary of the "alone" runs is linked in.
   add_executable(tq_engine_scan_dll ${TQ_ENGINE_BENCH_DIR}/EngineScan_dll.cpp
@@ -33,6 +34,7 @@ elseif(TARGET tqxmlview AND TARGET tq_hostkit AND WIN32)
   target_include_directories(tq_engine_scan_dll PRIVATE ${TQ_ENGINE_BENCH_DIR}
     ${TQ_ENGINE_BENCH_DIR}/..)
   target_compile_options(tq_engine_scan_dll PRIVATE ${TQ_WARNINGS})
-  target_link_libraries(tq_engine_scan_dll PRIVATE tq_hostkit tq_highlight tq_test_folder)
+  target_link_libraries(tq_engine_scan_dll PRIVATE tq_hostkit tq_highlight tq_test_folder
+    tq_scripted_viewer)
   add_dependencies(tq_engine_scan_dll tqxmlview)
 endif()

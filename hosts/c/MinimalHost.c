@@ -55,12 +55,13 @@ static void CALLBACK DisplayAnswered(void* context, HWND viewer, LRESULT answer)
 
 /* The reference viewer reads its settings from the start of viewerData: stream the
  * document and hand every hit to PrintHit. */
-static const ReferenceViewerSettings settings = {
-    .magic = RV_SETTINGS_MAGIC,
-    .flags = RVF_STREAM,
-    .hitSink = PrintHit,
-    .displayNotify = DisplayAnswered,
-};
+static ReferenceViewerSettings ViewerSettings(void) {
+    ReferenceViewerSettings settings = ReferenceViewerDefaults();
+    settings.flags = RVF_STREAM;
+    settings.hitSink = PrintHit;
+    settings.displayNotify = DisplayAnswered;
+    return settings;
+}
 
 static LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == HM_NOTIFY) {
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     char* name = NULL;
     HWND engine;
     MSG message;
+    ReferenceViewerSettings settings;
 
     if (argc != 2) {
         fputs("usage: minimal-host HIGHLIGHT-FILE\n", stderr);
@@ -133,6 +135,7 @@ int main(int argc, char** argv) {
     record.hostWindow = host;
     record.moduleHandle = viewerModule;
     record.displayCallback = OnDisplay;
+    settings = ViewerSettings();
     memcpy(record.viewerData, &settings, sizeof settings);
     engine = CreateWindowExA(0, TQ_ENGINE_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 640, 480, host,
                              NULL, engineModule, &record);

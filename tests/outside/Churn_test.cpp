@@ -142,8 +142,7 @@ struct Churn : OpenFixture {
             for (HWND window : windows) {
                 EXPECT_TRUE(DestroyWindow(window));
             }
-            while (PumpOnce()) {
-            }
+            Drain();
         }
         ResetScripts();
     }

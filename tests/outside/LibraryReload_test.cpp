@@ -15,6 +15,7 @@
 #include "kit/EngineWindows.h"
 #include "kit/HostWindow.h"
 #include "kit/MessagePump.h"
+#include "support/Records.h"
 
 namespace {
 
@@ -46,11 +47,14 @@ Road MarkTheExample(const hostkit::EngineClass& engine, HINSTANCE viewerModule) 
         }
     };
     HWND host = hostkit::CreateHostWindow(behaviour);
-    const ReferenceViewerSettings settings = {RV_SETTINGS_MAGIC, 0,     RVF_STREAM, NoteHit,
-                                              NoteDisplay,       &road, nullptr};
+    ReferenceViewerSettings settings = ReferenceViewerDefaults();
+    settings.flags = RVF_STREAM;
+    settings.hitSink = NoteHit;
+    settings.displayNotify = NoteDisplay;
+    settings.context = &road;
     HostCreateRecord record = hostkit::MakeHostRecord(host);
     record.moduleHandle = viewerModule;
-    std::memcpy(record.viewerData, &settings, sizeof settings);
+    PutRecord(record.viewerData, settings);
     HWND window = hostkit::CreateEngineWindow(engine, host, &record, 400, 300);
     const std::string path = std::string(TQ_VIEWER_EXAMPLES) + "/report.hl";
     road.opened = window ? hostkit::OpenHighlightFile(window, path.c_str()) : 0;

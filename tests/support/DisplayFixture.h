@@ -2,10 +2,11 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "support/MessageSequence.h"
 #include "support/OpenFixture.h"
+#include "support/Records.h"
 
 struct DisplayFixture : OpenFixture {
     std::string document;
@@ -22,26 +23,18 @@ struct DisplayFixture : OpenFixture {
     void OpenAndDisplay() {
         ASSERT_EQ(SendOpen(engine, highlightFile.c_str()), 1);
         ASSERT_TRUE(WaitForDisplay());
-        while (PumpOnce()) {
-        }
+        Drain();
     }
 
-    // The viewer messages after its creation: (message, wParam) pairs of the WM_USER range.
-    std::vector<std::pair<UINT, WPARAM>> ViewerSequence() const {
-        std::vector<std::pair<UINT, WPARAM>> sequence;
+    // What the viewer was asked after its creation: its messages of the WM_USER range but
+    // the hits.
+    static std::vector<Received> ViewerRequests() {
+        std::vector<Received> requests;
         for (const Received& entry : viewerLog.Only(WM_USER, 0xFFFF)) {
             if (entry.message != VWM_ADD_HIT) {
-                sequence.push_back({entry.message, entry.wParam});
+                requests.push_back(entry);
             }
         }
-        return sequence;
-    }
-
-    std::vector<std::pair<WPARAM, LPARAM>> ReplayedOptions() const {
-        std::vector<std::pair<WPARAM, LPARAM>> options;
-        for (const Received& entry : viewerLog.Only(VWM_OPTION)) {
-            options.push_back({entry.wParam, entry.lParam});
-        }
-        return options;
+        return requests;
     }
 };

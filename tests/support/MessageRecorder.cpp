@@ -1,18 +1,20 @@
 // The recording window class and the one-line descriptions of what it recorded.
 #include "support/MessageRecorder.h"
 
+#include "support/MessageSequence.h"
+
 #include <cstdio>
 
 namespace {
 
 MessageRecorder* active = nullptr;
 
-struct MessageName {
+struct KnownMessage {
     UINT message;
     const char* name;
 };
 
-const MessageName engineMessages[] = {
+const KnownMessage engineMessages[] = {
     {WM_NCCREATE, "WM_NCCREATE"}, {WM_CREATE, "WM_CREATE"},       {WM_SIZE, "WM_SIZE"},
     {WM_MOVE, "WM_MOVE"},         {WM_DESTROY, "WM_DESTROY"},     {WM_NCDESTROY, "WM_NCDESTROY"},
     {WM_SETFOCUS, "WM_SETFOCUS"}, {WM_KILLFOCUS, "WM_KILLFOCUS"}, {WM_TIMER, "WM_TIMER"},
@@ -21,18 +23,12 @@ const MessageName engineMessages[] = {
 };
 
 std::string NameOf(UINT message) {
-    for (const MessageName& known : engineMessages) {
+    for (const KnownMessage& known : engineMessages) {
         if (known.message == message) {
             return known.name;
         }
     }
-    char text[32];
-    if (message >= WM_USER) {
-        std::snprintf(text, sizeof text, "WM_USER+%u", message - WM_USER);
-    } else {
-        std::snprintf(text, sizeof text, "0x%04x", message);
-    }
-    return text;
+    return MessageName(message);
 }
 
 std::string Coordinates(LPARAM lParam) {
@@ -45,7 +41,7 @@ std::string Coordinates(LPARAM lParam) {
 } // namespace
 
 bool IsEngineMessage(UINT message) {
-    for (const MessageName& known : engineMessages) {
+    for (const KnownMessage& known : engineMessages) {
         if (known.message == message) {
             return true;
         }

@@ -5,24 +5,11 @@
 #include <vector>
 
 #include "support/EngineFixture.h"
+#include "support/Hit.h"
 #include "support/TempFiles.h"
 
-struct Hit {
-    WPARAM length;
-    LPARAM offset;
-    bool operator==(const Hit& other) const {
-        return length == other.length && offset == other.offset;
-    }
-};
-
 struct OpenFixture : EngineFixture {
-    std::vector<Hit> Hits() const {
-        std::vector<Hit> hits;
-        for (const Received& entry : viewerLog.Only(VWM_ADD_HIT)) {
-            hits.push_back({entry.wParam, entry.lParam});
-        }
-        return hits;
-    }
+    static std::vector<Hit> Hits() { return HitsIn(viewerLog); }
 
     // Waits for one more display query than the log holds now.
     bool WaitForDisplay() {

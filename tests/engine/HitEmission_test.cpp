@@ -6,6 +6,7 @@
 
 #include "support/EngineFixture.h"
 #include "support/EngineInsides.h"
+#include "support/MessageSequence.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ TEST_F(HitEmissionInside, TheGotoRecordIsTheInstancesOwnAndStaysZeroUntilAsked) 
     TextChunk after = {100, 5, "x hit"};
     Send(VWN_TEXT, 0, reinterpret_cast<LPARAM>(&after));
     hostkit::Drain();
-    auto gotos = viewerLog.Only(VWM_GOTO);
-    ASSERT_EQ(gotos.size(), 1u);
-    EXPECT_EQ(gotos[0].lParam, reinterpret_cast<LPARAM>(&Instance()->gotoRecord));
+    EXPECT_TRUE(SequenceIs(
+        viewerLog.Only(VWM_GOTO),
+        {{VWM_GOTO, kLParam | kPosted, 0, reinterpret_cast<LPARAM>(&Instance()->gotoRecord)}}));
     EXPECT_EQ(Instance()->gotoRecord.offset, 102);
     EXPECT_EQ(Instance()->firstHitSent, 1);
 }

@@ -10,6 +10,7 @@
 #include "engine/DeferredDisplay.h"
 #include "file/FileUrl.h"
 #include "support/EngineInsides.h"
+#include "support/Records.h"
 #include "support/OpenFixture.h"
 #include "support/DictionaryModel.h"
 #include "support/WindowCount.h"
@@ -115,11 +116,6 @@ struct AllocationFailure : Inspecting<OpenFixture> {
             return false;
         }
         return plan.persistent ? index >= plan.failAt : index == plan.failAt;
-    }
-
-    static void Drain() {
-        while (PumpOnce()) {
-        }
     }
 
     struct Step {
@@ -290,7 +286,7 @@ struct AllocationFailure : Inspecting<OpenFixture> {
         const long live = MemLiveBlocks();
         const int windows = ThreadWindowCount();
         ResetScripts();
-        viewerScript.chunkSize = kChunkSize;
+        viewerScript.chunkSizes = {kChunkSize};
         hitDisplays = 0;
         firstHitOffsets.clear();
         LONG firstArray[] = {2, 10, 20};
@@ -334,9 +330,8 @@ struct AllocationFailure : Inspecting<OpenFixture> {
                 if (gotos[k].record.size() != sizeof(GotoRecord)) {
                     continue;
                 }
-                GotoRecord posted;
-                memcpy(&posted, gotos[k].record.data(), sizeof posted);
-                EXPECT_EQ(posted.offset, firstHitOffsets[k]) << "display " << k;
+                EXPECT_EQ(RecordOf<GotoRecord>(gotos[k]).offset, firstHitOffsets[k])
+                    << "display " << k;
             }
 
             HWND viewer = ViewerOf(window);

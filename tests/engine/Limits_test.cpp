@@ -36,7 +36,7 @@ struct Limits : Inspecting<OpenFixture> {
 
     static void Reset() {
         ResetScripts();
-        viewerScript.chunkSize = 1u << 22; // no word of these documents is cut
+        viewerScript.chunkSizes = {1u << 22}; // no word of these documents is cut
     }
 
     // Opens a highlight file holding text and waits for its display; answers the open's answer.

@@ -6,6 +6,7 @@
 
 #include "support/EngineFixture.h"
 #include "support/EngineInsides.h"
+#include "support/MessageSequence.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ TEST_F(EngineWindowInside, ViewKindFollowsTheHostsAnswer) {
         HWND window = CreateEngineWindow(host, &record);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(InstanceOf(window)->viewKind, c.expectedKind);
-        auto asked = hostLog.Only(HM_NOTIFY);
-        ASSERT_EQ(asked.size(), 2u);
-        EXPECT_EQ(asked[1].wParam, c.expectedNameQuery);
+        EXPECT_TRUE(
+            SequenceIs(hostLog.Only(HM_NOTIFY), {{HM_NOTIFY, kWParam, HQ_VIEW_KIND},
+                                                 {HM_NOTIFY, kWParam, c.expectedNameQuery}}));
         DestroyWindow(window);
     }
 }

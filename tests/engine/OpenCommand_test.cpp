@@ -99,8 +99,7 @@ TEST_F(OpenCommandInside, FailureRowsGiveTheirAnswers) {
             EXPECT_EQ(viewerLog.Count(WM_DESTROY), 1u);
         }
         EXPECT_EQ(instance->dictionary.FindTerm("budget") != nullptr, row.expect.termsAdded);
-        while (PumpOnce()) {
-        }
+        Drain();
         EXPECT_EQ(PostedFailures(), row.expect.reported ? 1u : 0u);
         ExpectFailureReports(row.expect.reported ? 1 : 0);
         DestroyWindow(window);

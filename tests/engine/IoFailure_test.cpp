@@ -103,11 +103,6 @@ struct IoFailure : Inspecting<OpenFixture> {
         Inspecting<OpenFixture>::TearDown();
     }
 
-    static void Drain() {
-        while (PumpOnce()) {
-        }
-    }
-
     // One open of path; when its timer runs and display is asked, the tick comes by hand.
     OpenOutcome Open(HWND window, const std::string& path, bool display = true) {
         const size_t reports = PostedFailures();
@@ -149,7 +144,7 @@ struct IoFailure : Inspecting<OpenFixture> {
         const long live = MemLiveBlocks();
         const int windows = ThreadWindowCount();
         ResetScripts();
-        viewerScript.chunkSize = kChunkSize;
+        viewerScript.chunkSizes = {kChunkSize};
         FailureSeam* failing = SeamOf(seam);
         if (failing) {
             failing->Set(plan);
@@ -180,7 +175,7 @@ struct IoFailure : Inspecting<OpenFixture> {
     // whose timer never runs.
     std::vector<OpenOutcome> Counterpart(Seam seam, const std::vector<bool>& failed) {
         ResetScripts();
-        viewerScript.chunkSize = kChunkSize;
+        viewerScript.chunkSizes = {kChunkSize};
         HWND window = CreateEngineWindow(host, &record);
         std::vector<OpenOutcome> opens;
         for (bool fails : failed) {

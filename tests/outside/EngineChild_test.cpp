@@ -6,6 +6,8 @@
 #include <string>
 
 #include "support/EngineFixture.h"
+#include "support/MessageSequence.h"
+#include "support/Records.h"
 
 namespace {
 
@@ -15,13 +17,10 @@ TEST_F(EngineWindow, CreationAsksTheHostForKindThenName) {
     ResetScripts();
     HWND second = CreateEngineWindow(host, &record);
     ASSERT_NE(second, nullptr);
-    auto asked = hostLog.Only(HM_NOTIFY);
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].wParam, static_cast<WPARAM>(HQ_VIEW_KIND));
-    EXPECT_EQ(asked[1].wParam, static_cast<WPARAM>(HQ_VIEW_NAME_2));
-    ASSERT_EQ(asked[1].record.size(), sizeof(SizedText));
-    SizedText blank;
-    memcpy(&blank, asked[1].record.data(), sizeof blank);
+    const std::vector<Received> asked = hostLog.Only(HM_NOTIFY);
+    ASSERT_TRUE(SequenceIs(asked, {{HM_NOTIFY, kWParam | kSent, HQ_VIEW_KIND},
+                                   {HM_NOTIFY, kWParam | kSent, HQ_VIEW_NAME_2}}));
+    const SizedText blank = RecordOf<SizedText>(asked[1]);
     EXPECT_EQ(blank.capacity, 76u);
     EXPECT_EQ(blank.text[0], '\0');
     DestroyWindow(second);

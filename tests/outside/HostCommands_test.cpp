@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "support/EngineFixture.h"
+#include "support/MessageSequence.h"
+#include "support/Records.h"
 
 namespace {
 
@@ -77,16 +79,11 @@ TEST_F(CommandTranslation, EveryRowReachesTheViewerAsMapped) {
                                           << " sub-code " << c.subCode << " lParam " << c.lParam);
         viewerLog.Clear();
         EXPECT_EQ(Send(c.command, c.subCode, c.lParam), c.answer);
-        auto sent = viewerLog.Only(WM_USER, 0xFFFF);
-        if (!c.reachesViewer) {
-            EXPECT_TRUE(sent.empty());
-            continue;
+        MessageSequence expected;
+        if (c.reachesViewer) {
+            expected = {{c.viewerMessage, kParameters | kSent, c.viewerSubCode, c.lParam}};
         }
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].message, c.viewerMessage);
-        EXPECT_EQ(sent[0].wParam, c.viewerSubCode);
-        EXPECT_EQ(sent[0].lParam, c.lParam);
-        EXPECT_FALSE(sent[0].posted);
+        EXPECT_TRUE(SequenceIs(viewerLog.Only(WM_USER, 0xFFFF), expected));
     }
 }
 
@@ -115,10 +112,7 @@ TEST_F(CommandTranslation, ViewerCommand4001FromOutsidePassesOnlyWithSubCodeTwo)
     EXPECT_EQ(Send(VWM_CMD_4001, 1, 8), 0);
     EXPECT_TRUE(viewerLog.Only(VWM_CMD_4001).empty());
     EXPECT_EQ(Send(VWM_CMD_4001, 2, 8), 0); // the viewer's answer is dropped
-    auto sent = viewerLog.Only(VWM_CMD_4001);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].wParam, 2u);
-    EXPECT_EQ(sent[0].lParam, 8);
+    EXPECT_TRUE(SequenceIs(viewerLog.Only(VWM_CMD_4001), {{VWM_CMD_4001, kParameters, 2, 8}}));
 }
 
 TEST_F(CommandTranslation, ViewerEventsAreRelayedToTheHost) {
@@ -137,16 +131,11 @@ TEST_F(CommandTranslation, ViewerEventsAreRelayedToTheHost) {
                                           << " sub-code " << c.wParam);
         hostLog.Clear();
         EXPECT_EQ(Send(c.notification, c.wParam, 4321), 0);
-        auto received = hostLog.Only(WM_USER, 0xFFFF);
-        if (!c.relayed) {
-            EXPECT_TRUE(received.empty());
-            continue;
+        MessageSequence expected;
+        if (c.relayed) {
+            expected = {{c.hostMessage, kParameters | kSent, c.wParam, 4321}};
         }
-        ASSERT_EQ(received.size(), 1u);
-        EXPECT_EQ(received[0].message, c.hostMessage);
-        EXPECT_EQ(received[0].wParam, c.wParam);
-        EXPECT_EQ(received[0].lParam, 4321);
-        EXPECT_FALSE(received[0].posted);
+        EXPECT_TRUE(SequenceIs(hostLog.Only(WM_USER, 0xFFFF), expected));
     }
 }
 
@@ -154,11 +143,9 @@ TEST_F(CommandTranslation, ViewerNotificationsReachTheParentReaddressed) {
     HWND viewer = AttachViewer();
     NMHDR header = {viewer, 0, 1234};
     EXPECT_EQ(Send(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header)), hostScript.notifyAnswer);
-    auto received = hostLog.Only(WM_NOTIFY);
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].wParam, 77u);
-    NMHDR seen;
-    memcpy(&seen, received[0].record.data(), sizeof seen);
+    const std::vector<Received> received = hostLog.Only(WM_NOTIFY);
+    ASSERT_TRUE(SequenceIs(received, {{WM_NOTIFY, kWParam, 77}}));
+    const NMHDR seen = RecordOf<NMHDR>(received[0]);
     EXPECT_EQ(seen.hwndFrom, engine);
     EXPECT_EQ(seen.idFrom, 77u);
     EXPECT_EQ(seen.code, 1234u);
@@ -170,17 +157,15 @@ TEST_F(CommandTranslation, KeyboardInputBecomesNotificationsForTheParent) {
     hostScript.keyDownAnswer = 0;
     Send(WM_KEYDOWN, 0x42, MAKELPARAM(1, 0x30));
     Send(WM_CHAR, 'x', 0);
-    auto received = hostLog.Only(WM_NOTIFY);
-    ASSERT_EQ(received.size(), 3u);
-    NMKEY key;
-    memcpy(&key, received[1].record.data(), sizeof key);
+    const std::vector<Received> received = hostLog.Only(WM_NOTIFY);
+    ASSERT_TRUE(SequenceIs(received, {{WM_NOTIFY}, {WM_NOTIFY}, {WM_NOTIFY}}));
+    const NMKEY key = RecordOf<NMKEY>(received[1]);
     EXPECT_EQ(key.hdr.hwndFrom, engine);
     EXPECT_EQ(key.hdr.idFrom, 77u);
     EXPECT_EQ(key.hdr.code, static_cast<UINT>(NM_KEYDOWN));
     EXPECT_EQ(key.nVKey, 0x42u);
     EXPECT_EQ(key.uFlags, 0x30u);
-    NMCHAR character;
-    memcpy(&character, received[2].record.data(), sizeof character);
+    const NMCHAR character = RecordOf<NMCHAR>(received[2]);
     EXPECT_EQ(character.hdr.code, static_cast<UINT>(NM_CHAR));
     EXPECT_EQ(character.ch, static_cast<UINT>('x'));
     EXPECT_EQ(character.dwItemPrev, 0u);
@@ -194,11 +179,8 @@ TEST_F(CommandTranslation, FocusRelaysGoToTheWindowTheViewerNames) {
     viewerScript.focusWindow = focus;
     hostLog.Clear();
     EXPECT_EQ(Send(VEM_FOCUS_RELAY_2, 3, 4), hostScript.otherAnswer);
-    auto received = hostLog.Only(VEM_FOCUS_RELAY_2);
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].window, focus);
-    EXPECT_EQ(received[0].wParam, 3u);
-    EXPECT_EQ(received[0].lParam, 4);
+    EXPECT_TRUE(SequenceIs(hostLog.Only(VEM_FOCUS_RELAY_2),
+                           {{VEM_FOCUS_RELAY_2, kParameters | kWindow, 3, 4, focus}}));
 
     viewerScript.nameFocusWindow = false;
     EXPECT_EQ(Send(VEM_FOCUS_RELAY_1, 1, 2), 0);

@@ -17,24 +17,20 @@ using DeferredDisplayInside = Inspecting<DisplayFixture>;
 TEST_F(DeferredDisplayInside, TheTickAsksTheHostThenDisplaysThenReplaysAndFocuses) {
     Send(VWM_OPTION, VWO_CACHED_1, 5);
     OpenAndDisplay();
-    std::vector<std::pair<UINT, WPARAM>> expected = {
-        {VWM_QUERY, VWQ_DISPLAY}, {VWM_OPTION, VWO_CACHED_1}, {VWM_QUERY, VWQ_FOCUS_WINDOW}};
-    EXPECT_EQ(ViewerSequence(), expected);
+    EXPECT_TRUE(SequenceIs(ViewerRequests(), {{VWM_QUERY, kWParam, VWQ_DISPLAY},
+                                              {VWM_OPTION, kWParam, VWO_CACHED_1},
+                                              {VWM_QUERY, kWParam, VWQ_FOCUS_WINDOW}}));
     EXPECT_EQ(displayCallbackCalls, 1);
     EXPECT_EQ(GetFocus(), ViewerOf(engine));
 
-    auto asked = hostLog.Only(HM_NOTIFY);
+    const std::vector<Received> asked = hostLog.Only(HM_NOTIFY);
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back().wParam, static_cast<WPARAM>(HQ_DISPLAY_VALUE));
-    ASSERT_EQ(asked.back().record.size(), sizeof(LONG));
-    LONG initial;
-    memcpy(&initial, asked.back().record.data(), sizeof initial);
-    EXPECT_EQ(initial, 0);
+    EXPECT_EQ(RecordOf<LONG>(asked.back()), 0);
 
-    DisplayRequest request;
-    auto queries = viewerLog.Only(VWM_QUERY);
-    ASSERT_EQ(queries[0].record.size(), sizeof request);
-    memcpy(&request, queries[0].record.data(), sizeof request);
+    const std::vector<Received> queries = viewerLog.Only(VWM_QUERY);
+    ASSERT_FALSE(queries.empty());
+    const DisplayRequest request = RecordOf<DisplayRequest>(queries[0]);
     EXPECT_EQ(request.recordSize, sizeof(DisplayRequest));
     EXPECT_EQ(request.documentPath, Instance()->documentPath);
     EXPECT_EQ(request.displayValue, 42);
@@ -62,16 +58,17 @@ TEST_F(DeferredDisplayInside, ReplayedValuesFollowTheCache) {
     EXPECT_EQ(Send(VWM_OPTION, VWO_CACHED_2, reinterpret_cast<LPARAM>(array)), 1);
     EXPECT_TRUE(viewerLog.Only(VWM_OPTION).empty()); // held back, even with no viewer
     OpenAndDisplay();
-    auto options = viewerLog.Only(VWM_OPTION);
-    ASSERT_EQ(options.size(), 5u);
-    EXPECT_EQ(options[0].lParam, 5);
-    EXPECT_EQ(options[1].lParam, 5);
-    EXPECT_NE(options[2].lParam, reinterpret_cast<LPARAM>(array));
-    EXPECT_EQ(options[2].lParam, reinterpret_cast<LPARAM>(Instance()->options.optionArray));
+    // The engine's own copy of the array goes, never the host's.
+    const LPARAM copy = reinterpret_cast<LPARAM>(Instance()->options.optionArray);
+    EXPECT_NE(copy, reinterpret_cast<LPARAM>(array));
+    const std::vector<Received> options = viewerLog.Only(VWM_OPTION);
+    ASSERT_TRUE(SequenceIs(options, {{VWM_OPTION, kParameters, VWO_CACHED_1, 5},
+                                     {VWM_OPTION, kParameters, VWO_CACHED_8, 5},
+                                     {VWM_OPTION, kParameters, VWO_CACHED_2, copy},
+                                     {VWM_OPTION, kParameters, VWO_CACHED_10, 1},
+                                     {VWM_OPTION, kParameters, VWO_CACHED_3, 0}}));
     ASSERT_EQ(options[2].record.size(), 12u);
     EXPECT_EQ(memcmp(options[2].record.data(), array, 12), 0);
-    EXPECT_EQ(options[3].lParam, 1);
-    EXPECT_EQ(options[4].lParam, 0);
 }
 
 TEST_F(DeferredDisplayInside, OptionArraysStayBoundedAndRefuseBadCounts) {

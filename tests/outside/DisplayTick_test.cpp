@@ -25,14 +25,18 @@ TEST_F(DeferredDisplay, TheCallbackStatusDecidesWhetherTheStyleIsSent) {
         hostScript.callbackStatus = c.status;
         viewerLog.Clear();
         OpenAndDisplay();
-        auto styles = viewerLog.Only(VWM_SET_HIGHLIGHT_STYLE);
-        ASSERT_EQ(styles.size(), c.styleSent ? 1u : 0u);
-        if (!c.styleSent) {
-            continue;
+        // The style goes first, before the display.
+        MessageSequence expected = {{VWM_QUERY, kWParam, VWQ_DISPLAY},
+                                    {VWM_QUERY, kWParam, VWQ_FOCUS_WINDOW}};
+        if (c.styleSent) {
+            expected.insert(expected.begin(), {VWM_SET_HIGHLIGHT_STYLE, kWParam, 0});
         }
-        EXPECT_EQ(styles[0].wParam, 0u);
-        EXPECT_EQ(memcmp(styles[0].record.data(), &defaults, sizeof defaults), 0);
-        EXPECT_EQ(ViewerSequence().front().first, static_cast<UINT>(VWM_SET_HIGHLIGHT_STYLE));
+        const std::vector<Received> requests = ViewerRequests();
+        ASSERT_TRUE(SequenceIs(requests, expected));
+        if (c.styleSent) {
+            const HighlightStyle sent = RecordOf<HighlightStyle>(requests[0]);
+            EXPECT_EQ(memcmp(&sent, &defaults, sizeof defaults), 0);
+        }
     }
 }
 
@@ -58,9 +62,10 @@ TEST_F(DeferredDisplay, TheHostMayRewriteThePathAndWithholdTheValue) {
     hostScript.callbackPath = other;
     hostScript.displayValueAnswer = 0;
     OpenAndDisplay();
-    auto queries = viewerLog.Only(VWM_QUERY);
-    DisplayRequest request;
-    memcpy(&request, queries[0].record.data(), sizeof request);
+    const std::vector<Received> queries = viewerLog.Only(VWM_QUERY);
+    ASSERT_TRUE(SequenceIs(
+        queries, {{VWM_QUERY, kWParam, VWQ_DISPLAY}, {VWM_QUERY, kWParam, VWQ_FOCUS_WINDOW}}));
+    const DisplayRequest request = RecordOf<DisplayRequest>(queries[0]);
     EXPECT_EQ(request.displayValue, 0);
     EXPECT_EQ(queries[0].text, other);
     EXPECT_EQ(Hits().size(), 2u);
@@ -138,17 +143,14 @@ TEST_F(DeferredDisplay, OtherOptionsGoToTheViewerAtOnce) {
     viewerScript.optionAnswer[4] = 6;
     viewerLog.Clear();
     EXPECT_EQ(Send(VWM_OPTION, 4, 3), 6);
-    auto options = viewerLog.Only(VWM_OPTION);
-    ASSERT_EQ(options.size(), 1u);
-    EXPECT_EQ(options[0].wParam, 4u);
-    EXPECT_EQ(options[0].lParam, 3);
+    EXPECT_TRUE(SequenceIs(viewerLog.Only(VWM_OPTION), {{VWM_OPTION, kParameters, 4, 3}}));
     // A cached option after the display waits for the next one.
     viewerLog.Clear();
     EXPECT_EQ(Send(VWM_OPTION, VWO_CACHED_1, 8), 1);
     EXPECT_TRUE(viewerLog.Only(VWM_OPTION).empty());
     OpenAndDisplay();
-    ASSERT_FALSE(viewerLog.Only(VWM_OPTION).empty());
-    EXPECT_EQ(viewerLog.Only(VWM_OPTION)[0].lParam, 8);
+    EXPECT_TRUE(
+        SequenceIs(viewerLog.Only(VWM_OPTION), {{VWM_OPTION, kParameters, VWO_CACHED_1, 8}}));
 }
 
 // A window shows document after document: each display numbers its own occurrences and brings
@@ -182,15 +184,11 @@ TEST_F(DeferredDisplay, EachDisplayOfAWindowUsedAgainStartsItsCountsAfresh) {
         viewerLog.Clear();
         ASSERT_EQ(SendOpen(engine, c.highlightPath.c_str()), 1);
         ASSERT_TRUE(WaitForDisplay());
-        while (PumpOnce()) {
-        }
+        Drain();
         EXPECT_EQ(Hits(), c.hits);
         const std::vector<Received> gotos = viewerLog.Only(VWM_GOTO);
-        ASSERT_EQ(gotos.size(), 1u);
-        ASSERT_EQ(gotos[0].record.size(), sizeof(GotoRecord));
-        GotoRecord posted;
-        memcpy(&posted, gotos[0].record.data(), sizeof posted);
-        EXPECT_EQ(posted.offset, c.firstHit);
+        ASSERT_TRUE(SequenceIs(gotos, {{VWM_GOTO, kPosted}}));
+        EXPECT_EQ(RecordOf<GotoRecord>(gotos[0]).offset, c.firstHit);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "ReferenceViewerSettings.h"
 #include "support/EngineFixture.h"
+#include "support/Records.h"
 #include "support/TestLibraries.h"
 
 namespace {
@@ -175,7 +176,7 @@ TEST_F(ReferenceViewerRoad, TheEngineMarksTheBundledExampleThroughTheViewer) {
         ReferenceViewerSettings settings = StreamingSettings(chunkSize, &sink);
         HostCreateRecord roadRecord = hostkit::MakeHostRecord(roadHost);
         roadRecord.moduleHandle = viewerClass.Module();
-        std::memcpy(roadRecord.viewerData, &settings, sizeof settings);
+        PutRecord(roadRecord.viewerData, settings);
         HWND engineWindow =
             hostkit::CreateEngineWindow(TestEngine(), roadHost, &roadRecord, 400, 300);
         ASSERT_NE(engineWindow, nullptr);

@@ -5,6 +5,7 @@
 
 #include "support/EngineFixture.h"
 #include "support/EngineInsides.h"
+#include "support/MessageSequence.h"
 
 namespace {
 
@@ -32,10 +33,8 @@ TEST_F(CommandTranslationInside, ViewerBlockIsCopiedBeforeTheCommandIsPassedOn) 
     memset(block, 0xAB, sizeof block);
     EXPECT_EQ(Send(VEM_CMD_4507, 2, reinterpret_cast<LPARAM>(block)), kViewer);
     EXPECT_EQ(Instance()->viewerBlock[503], 0xAB);
-    auto sent = viewerLog.Only(VWM_CMD_4007);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].wParam, 4u);
-    EXPECT_EQ(sent[0].lParam, reinterpret_cast<LPARAM>(block));
+    EXPECT_TRUE(SequenceIs(viewerLog.Only(VWM_CMD_4007),
+                           {{VWM_CMD_4007, kParameters, 4, reinterpret_cast<LPARAM>(block)}}));
 }
 
 TEST_F(CommandTranslationInside, ShowFirstHitAnswersOneEveryTime) {

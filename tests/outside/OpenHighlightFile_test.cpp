@@ -6,7 +6,9 @@
 #include <map>
 #include <string>
 
+#include "support/MessageSequence.h"
 #include "support/OpenFixture.h"
+#include "support/Records.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ TEST_F(OpenCommand, TheWorkedExampleMarksTheChosenOccurrencesInAnyChunking) {
         SCOPED_TRACE(::testing::Message() << "chunks of " << chunkSize);
         HWND window = CreateEngineWindow(host, &record);
         ResetScripts();
-        viewerScript.chunkSize = chunkSize;
+        viewerScript.chunkSizes = {chunkSize};
         ASSERT_EQ(SendOpen(window, highlightPath.c_str()), 1);
         ASSERT_TRUE(PumpUntil([] { return HasDisplayQuery(); }));
         EXPECT_EQ(Hits(), ExpectedHits(kDocument, chunkSize));
@@ -79,11 +81,9 @@ TEST_F(OpenCommand, TheViewerIsCreatedHiddenWithTheCreateRecord) {
     GetClientRect(viewer, &client);
     EXPECT_EQ(client.right, 300);
     EXPECT_EQ(client.bottom, 200);
-    auto created = viewerLog.Only(WM_CREATE);
-    ASSERT_EQ(created.size(), 1u);
-    ViewerCreateRecord seen;
-    ASSERT_EQ(created[0].record.size(), sizeof seen);
-    memcpy(&seen, created[0].record.data(), sizeof seen);
+    const std::vector<Received> created = viewerLog.Only(WM_CREATE);
+    ASSERT_TRUE(SequenceIs(created, {{WM_CREATE, kSent}}));
+    const ViewerCreateRecord seen = RecordOf<ViewerCreateRecord>(created[0]);
     EXPECT_EQ(seen.kind, 2);
     EXPECT_NE(seen.name2, nullptr);
     EXPECT_EQ(created[0].text, "test view");
@@ -132,7 +132,7 @@ TEST_F(OpenCommand, AHostsOwnGetMessageLoopGetsExactlyTheExpectedHits) {
     }
     KillTimer(nullptr, heartbeat);
     ASSERT_TRUE(HasDisplayQuery());
-    EXPECT_EQ(Hits(), ExpectedHits(kDocument, viewerScript.chunkSize));
+    EXPECT_EQ(Hits(), ExpectedHits(kDocument, viewerScript.chunkSizes[0]));
     EXPECT_TRUE(DestroyWindow(window));
 }
 

@@ -3,24 +3,15 @@
 #include <windows.h>
 
 #include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/EngineFixture.h"
+#include "support/Hit.h"
+#include "support/MessageSequence.h"
+#include "support/Records.h"
 
 namespace {
-
-struct Hit {
-    WPARAM length;
-    LPARAM offset;
-    bool operator==(const Hit& other) const {
-        return length == other.length && offset == other.offset;
-    }
-    friend void PrintTo(const Hit& hit, std::ostream* out) {
-        *out << "{" << hit.length << ", " << hit.offset << "}";
-    }
-};
 
 struct HitEmission : EngineFixture {
     // Opens a highlight file without link holding these locations: the engine takes the
@@ -45,13 +36,7 @@ struct HitEmission : EngineFixture {
         return Send(VWN_TEXT_ENCODED, codePage, reinterpret_cast<LPARAM>(&chunk));
     }
 
-    std::vector<Hit> Hits() const {
-        std::vector<Hit> hits;
-        for (const Received& entry : viewerLog.Only(VWM_ADD_HIT)) {
-            hits.push_back({entry.wParam, entry.lParam});
-        }
-        return hits;
-    }
+    static std::vector<Hit> Hits() { return HitsIn(viewerLog); }
 
     // The go-to requests the engine posted, once they are dispatched.
     static std::vector<Received> Gotos() {
@@ -89,11 +74,9 @@ TEST_F(HitEmission, NothingIsScannedForMissingOrEmptyChunks) {
     EXPECT_TRUE(Hits().empty());
     EXPECT_TRUE(Gotos().empty()); // the first hit is still to come
     SendChunk("x", 9);
-    auto gotos = Gotos();
-    ASSERT_EQ(gotos.size(), 1u);
-    GotoRecord record;
-    ASSERT_EQ(gotos[0].record.size(), sizeof record);
-    memcpy(&record, gotos[0].record.data(), sizeof record);
+    const std::vector<Received> gotos = Gotos();
+    ASSERT_TRUE(SequenceIs(gotos, {{VWM_GOTO, kPosted}}));
+    const GotoRecord record = RecordOf<GotoRecord>(gotos[0]);
     EXPECT_EQ(record.offset, 9);
 }
 
@@ -107,24 +90,16 @@ TEST_F(HitEmission, FirstHitIsPostedOnceAfterThatChunksHits) {
         base += static_cast<LONG>(text.size());
     }
     EXPECT_TRUE(viewerLog.Only(VWM_GOTO).empty()); // posted, not yet dispatched
-    auto gotos = Gotos();
-    ASSERT_EQ(gotos.size(), 1u);
-    EXPECT_TRUE(gotos[0].posted);
-    EXPECT_EQ(gotos[0].wParam, 0u);
-    GotoRecord record;
-    memcpy(&record, gotos[0].record.data(), sizeof record);
+    const std::vector<Received> gotos = Gotos();
+    // Every hit went out before the go-to arrived.
+    EXPECT_TRUE(SequenceIs(
+        viewerLog.entries,
+        {{VWM_ADD_HIT}, {VWM_ADD_HIT}, {VWM_ADD_HIT}, {VWM_GOTO, kWParam | kPosted, 0}}));
+    ASSERT_TRUE(SequenceIs(gotos, {{VWM_GOTO, kWParam | kPosted, 0}}));
+    const GotoRecord record = RecordOf<GotoRecord>(gotos[0]);
     EXPECT_EQ(record.reserved0, 0);
     EXPECT_EQ(record.reserved1, 0);
     EXPECT_EQ(record.offset, 17 + 2);
-    // Every hit went out before the go-to arrived.
-    size_t gotoIndex = 0;
-    for (size_t i = 0; i < viewerLog.entries.size(); ++i) {
-        if (viewerLog.entries[i].message == VWM_GOTO) {
-            gotoIndex = i;
-        }
-    }
-    EXPECT_EQ(viewerLog.Only(VWM_ADD_HIT).size(), 3u);
-    EXPECT_EQ(gotoIndex, viewerLog.entries.size() - 1);
 }
 
 TEST_F(HitEmission, ChunksBeforeTheRequestDoNotUseUpTheFirstHit) {
@@ -133,10 +108,9 @@ TEST_F(HitEmission, ChunksBeforeTheRequestDoNotUseUpTheFirstHit) {
     EXPECT_TRUE(Gotos().empty());
     Send(VEM_CONTROL, VEC_SHOW_FIRST_HIT);
     SendChunk("x hit", 100);
-    auto gotos = Gotos();
-    ASSERT_EQ(gotos.size(), 1u);
-    GotoRecord record;
-    memcpy(&record, gotos[0].record.data(), sizeof record);
+    const std::vector<Received> gotos = Gotos();
+    ASSERT_TRUE(SequenceIs(gotos, {{VWM_GOTO, kPosted}}));
+    const GotoRecord record = RecordOf<GotoRecord>(gotos[0]);
     EXPECT_EQ(record.offset, 102);
 }
 
@@ -197,9 +171,8 @@ TEST_F(HitEmission, OtherCodePagesAreAnswered0AndNotScanned) {
     std::vector<Hit> expected = {{1, 4}};
     EXPECT_EQ(Hits(), expected);
     const std::vector<Received> gotos = Gotos();
-    ASSERT_EQ(gotos.size(), 1u);
-    GotoRecord record;
-    memcpy(&record, gotos[0].record.data(), sizeof record);
+    ASSERT_TRUE(SequenceIs(gotos, {{VWM_GOTO, kPosted}}));
+    const GotoRecord record = RecordOf<GotoRecord>(gotos[0]);
     EXPECT_EQ(record.offset, 4);
 }
 
@@ -216,9 +189,8 @@ TEST_F(HitEmission, EncodedAndPlainChunksCountTogether) {
     std::vector<Hit> expected = {{1, 4}, {1, 6}};
     EXPECT_EQ(Hits(), expected);
     const std::vector<Received> gotos = Gotos();
-    ASSERT_EQ(gotos.size(), 1u);
-    GotoRecord record;
-    memcpy(&record, gotos[0].record.data(), sizeof record);
+    ASSERT_TRUE(SequenceIs(gotos, {{VWM_GOTO, kPosted}}));
+    const GotoRecord record = RecordOf<GotoRecord>(gotos[0]);
     EXPECT_EQ(record.offset, 4);
 }
 
