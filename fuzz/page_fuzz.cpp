@@ -6,9 +6,9 @@
 #include "page/SafeMarkup.h"
 #include "print/OutputWriter.h"
 #include "base/AsciiCase.h"
-#include "HtmlTagReader.h"
-#include "SourceMap.h"
-#include "TextExtractor.h"
+#include "viewer/HtmlTagReader.h"
+#include "viewer/SourceMap.h"
+#include "viewer/TextExtractor.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -5,7 +5,7 @@
 #include "BenchWindows.h"
 #include "Inputs.h"
 
-#include "DocumentStreamer.h"
+#include "viewer/DocumentStreamer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ReferenceViewerSettings.h"
+#include "viewer/ReferenceViewerSettings.h"
 #include "kit/EngineWindows.h"
 #include "kit/HostWindow.h"
 #include "kit/MessagePump.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ReferenceViewerSettings.h"
+#include "viewer/ReferenceViewerSettings.h"
 #include "support/EngineFixture.h"
 #include "support/Records.h"
 #include "support/TestLibraries.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TextChunker.h"
+#include "viewer/TextChunker.h"
 
 struct CollectedChunk {
     int64_t base;

@@ -2,7 +2,7 @@
 // scripted viewer class that the engine tests register once per process.
 #pragma once
 
-#include "ReferenceViewer.h"
+#include "viewer/window/ReferenceViewer.h"
 
 #include <tqxmlview.h>
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DocumentStreamer.h"
-#include "TextChunker.h"
+#include "viewer/DocumentStreamer.h"
+#include "viewer/TextChunker.h"
 #include "support/ChunkCollector.h"
 #include "support/TempFiles.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "HitStore.h"
+#include "viewer/HitStore.h"
 
 #include <vector>
 

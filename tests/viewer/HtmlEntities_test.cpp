@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "HtmlEntities.h"
-#include "TextExtractor.h"
+#include "viewer/HtmlEntities.h"
+#include "viewer/TextExtractor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace generated {
-#include "HtmlEntityTable.inc"
+#include "viewer/HtmlEntityTable.inc"
 } // namespace generated
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "SourceMap.h"
-#include "TextExtractor.h"
+#include "viewer/SourceMap.h"
+#include "viewer/TextExtractor.h"
 
 #include <cstring>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TextChunker.h"
+#include "viewer/TextChunker.h"
 #include "reference/Words.h"
 #include "support/ChunkCollector.h"
 

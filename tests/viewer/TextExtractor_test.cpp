@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TextExtractor.h"
-#include "ViewerDocument.h"
+#include "viewer/TextExtractor.h"
+#include "viewer/ViewerDocument.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TextLayout.h"
+#include "viewer/TextLayout.h"
 
 #include <string>
 #include <utility>

@@ -12,7 +12,7 @@ function(hitview_room room)
   cmake_parse_arguments(R "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${HITVIEW_ROOMS}/${room}/*.cpp)
   add_library(hitview_${room} STATIC ${sources})
-  target_include_directories(hitview_${room} PUBLIC ${HITVIEW_ROOMS})
+  tq_export_folder(hitview_${room} ${HITVIEW_ROOMS}/${room} ${room})
   target_compile_options(hitview_${room} PRIVATE ${TQ_WARNINGS})
   if(R_DEPENDS)
     target_link_libraries(hitview_${room} PUBLIC ${R_DEPENDS})
@@ -20,8 +20,8 @@ function(hitview_room room)
 endfunction()
 
 hitview_room(input DEPENDS tq_reader tq_file tq_base)
-hitview_room(check DEPENDS hitview_input tq_reader tq_highlight tq_file tq_text tq_base
-  tq_viewer_core tq_win32emu)
+hitview_room(check DEPENDS tq_public_headers hitview_input tq_reader tq_highlight tq_file tq_text
+  tq_base tq_viewer_core tq_win32emu)
 hitview_room(print DEPENDS hitview_check hitview_input tq_text tq_viewer_core)
 hitview_room(page DEPENDS hitview_print tq_text tq_viewer_core)
 # The find bar's script and style, embedded with the hash the page's Content-Security-Policy

@@ -1,6 +1,6 @@
 // tqvapi.dll: the reference viewer as a library of its own; loading it registers "tqVAPI",
 // freeing it takes the class back.
-#include "ReferenceViewer.h"
+#include "viewer/window/ReferenceViewer.h"
 
 #include <tqxmlview.h>
 

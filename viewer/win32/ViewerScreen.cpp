@@ -2,8 +2,8 @@
 // or the window width changes; painting touches only the lines in view.
 #include "ViewerScreen.h"
 
-#include "ReferenceViewerSettings.h"
-#include "ViewerDocument.h"
+#include "viewer/ReferenceViewerSettings.h"
+#include "viewer/ViewerDocument.h"
 #include "text/Windows1252.h"
 
 #include <tqxmlview.h>

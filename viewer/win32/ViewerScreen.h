@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "TextLayout.h"
+#include "viewer/TextLayout.h"
 
 #include <string>
 

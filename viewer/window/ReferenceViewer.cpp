@@ -2,7 +2,7 @@
 // out to the parent window in chunks. State lives in the window's first extra slot.
 #include "ReferenceViewer.h"
 
-#include "ViewerDocument.h"
+#include "viewer/ViewerDocument.h"
 
 #include <tqxmlview.h>
 

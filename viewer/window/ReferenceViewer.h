@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "ReferenceViewerSettings.h"
+#include "viewer/ReferenceViewerSettings.h"
 
 class ViewerDocument;
 

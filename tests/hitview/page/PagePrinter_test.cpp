@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "page/PagePrinter.h"
-#include "ViewerDocument.h"
+#include "viewer/ViewerDocument.h"
 #include "hitview/HitviewRun.h"
 #include "support/TempFiles.h"
 

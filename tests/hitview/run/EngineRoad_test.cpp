@@ -6,7 +6,7 @@
 #include "input/ExitStatus.h"
 #include "print/Sink.h"
 #include "run/EngineRoad.h"
-#include "ReferenceViewer.h"
+#include "viewer/window/ReferenceViewer.h"
 #include "support/ScriptedWindows.h"
 #include "support/ViewerClassSwap.h"
 #include "hitview/HitviewRun.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "win32/ViewerScreen.h"
+#include "viewer/win32/ViewerScreen.h"
 
 #include <string>
 

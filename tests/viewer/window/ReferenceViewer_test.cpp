@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "HitStore.h"
-#include "ReferenceViewer.h"
-#include "ViewerDocument.h"
+#include "viewer/HitStore.h"
+#include "viewer/window/ReferenceViewer.h"
+#include "viewer/ViewerDocument.h"
 #include "support/ChunkCollector.h"
 #include "support/QueueDrain.h"
 #include "support/TempFiles.h"
 #ifdef _WIN32
-#include "win32/ViewerScreen.h"
+#include "viewer/win32/ViewerScreen.h"
 #endif
 
 #include <tqxmlview.h>

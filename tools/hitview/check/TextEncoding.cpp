@@ -1,8 +1,8 @@
 // Windows-1252 or UTF-8: what the start of a document shows, and the UTF-8 form of its words.
 #include "TextEncoding.h"
 
-#include "DocumentStreamer.h"
-#include "TextExtractor.h"
+#include "viewer/DocumentStreamer.h"
+#include "viewer/TextExtractor.h"
 #include "text/Windows1252.h"
 
 #include <cstdio>

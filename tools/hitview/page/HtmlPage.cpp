@@ -7,8 +7,8 @@
 #include "print/OutputWriter.h"
 #include "text/Utf8.h"
 #include "FindBarResources.h"
-#include "HtmlTagReader.h"
-#include "SourceMap.h"
+#include "viewer/HtmlTagReader.h"
+#include "viewer/SourceMap.h"
 #include "print/Sink.h"
 #include "text/Windows1252.h"
 

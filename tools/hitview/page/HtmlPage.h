@@ -3,7 +3,7 @@
 // plain-text one is shown as written.
 #pragma once
 
-#include "HitStore.h"
+#include "viewer/HitStore.h"
 
 #include <cstdint>
 #include <string>

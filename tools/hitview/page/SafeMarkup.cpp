@@ -4,8 +4,8 @@
 #include "SafeMarkup.h"
 
 #include "base/AsciiCase.h"
-#include "HtmlEntities.h"
-#include "HtmlTagReader.h"
+#include "viewer/HtmlEntities.h"
+#include "viewer/HtmlTagReader.h"
 #include "text/Utf8.h"
 
 #include <cstring>

@@ -9,8 +9,8 @@
 #include "input/ExitStatus.h"
 #include "input/RegularFile.h"
 
-#include "DocumentStreamer.h"
-#include "TextExtractor.h"
+#include "viewer/DocumentStreamer.h"
+#include "viewer/TextExtractor.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The document text with its hits marked for a terminal: colours or plain markers.
 #pragma once
 
-#include "HitStore.h"
+#include "viewer/HitStore.h"
 
 #include <cstdint>
 #include <string>

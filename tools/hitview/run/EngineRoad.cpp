@@ -9,9 +9,9 @@
 #include "kit/HostWindow.h"
 #include "kit/MessagePump.h"
 #include "kit/linked/LinkedEngine.h"
-#include "ReferenceViewer.h"
-#include "ReferenceViewerSettings.h"
-#include "ViewerDocument.h"
+#include "viewer/window/ReferenceViewer.h"
+#include "viewer/ReferenceViewerSettings.h"
+#include "viewer/ViewerDocument.h"
 
 #include <tqxmlview.h>
 
