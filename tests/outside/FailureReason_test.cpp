@@ -2,6 +2,7 @@
 // failure status; the status itself is posted exactly as before.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "kit/EngineWindows.h"
@@ -9,37 +10,38 @@
 
 namespace {
 
-using FailureReason = OpenFixture;
-
+// An open command, with what it answers, posts and gives as its reason.
 struct ReasonRow {
     const char* name;
-    std::string path;
     WPARAM form;
+    std::string path;
     LRESULT answer;
     size_t posted;
     LONG reason;
 };
 
+using FailureReason = OpenFixture;
+
 TEST_F(FailureReason, EachFailedOpenNamesItsReason) {
     const std::string terms = "<HIGHLIGHT><LOCATION CONTENT=\"a\"></HIGHLIGHT>";
     const ReasonRow rows[] = {
-        {"a missing file", TempPath("absent.hl"), VEC_OPEN, 0, 1, TQ_FAILURE_CANNOT_OPEN},
-        {"a folder", TempPath(""), VEC_OPEN, 0, 1, TQ_FAILURE_CANNOT_OPEN},
-        {"a path past its limit", std::string(TQ_HIGHLIGHT_PATH_SIZE, 'p'), VEC_OPEN, 0, 1,
+        {"a missing file", VEC_OPEN, TempPath("absent.hl"), 0, 1, TQ_FAILURE_CANNOT_OPEN},
+        {"a folder", VEC_OPEN, TempPath(""), 0, 1, TQ_FAILURE_CANNOT_OPEN},
+        {"a path past its limit", VEC_OPEN, std::string(TQ_HIGHLIGHT_PATH_SIZE, 'p'), 0, 1,
          TQ_FAILURE_PATH_TOO_LONG},
-        {"a UTF-8 path past its limit", std::string(TQ_LONG_PATH_SIZE, 'p'), VEC_OPEN_UTF8, 0, 1,
+        {"a UTF-8 path past its limit", VEC_OPEN_UTF8, std::string(TQ_LONG_PATH_SIZE, 'p'), 0, 1,
          TQ_FAILURE_PATH_TOO_LONG},
-        {"a UTF-8 path naming no file", TempPath("\xce\xb1.hl"), VEC_OPEN_UTF8, 0, 1,
+        {"a UTF-8 path naming no file", VEC_OPEN_UTF8, TempPath("\xce\xb1.hl"), 0, 1,
          TQ_FAILURE_CANNOT_OPEN},
-        {"not a highlight file", WriteTempFile("plain.txt", "just text"), VEC_OPEN, 1, 0,
+        {"not a highlight file", VEC_OPEN, WriteTempFile("plain.txt", "just text"), 1, 0,
          TQ_FAILURE_NOT_HIGHLIGHT_FILE},
-        {"no link", WriteTempFile("no-link.hl", "<XML><BODY>" + terms + "</BODY></XML>"), VEC_OPEN,
+        {"no link", VEC_OPEN, WriteTempFile("no-link.hl", "<XML><BODY>" + terms + "</BODY></XML>"),
          0, 0, TQ_FAILURE_NO_LINK},
-        {"a link past its limit",
+        {"a link past its limit", VEC_OPEN,
          WriteTempFile("long-link.hl",
                        HighlightFileText(std::string(TQ_DOCUMENT_PATH_SIZE, 'h'), terms)),
-         VEC_OPEN, 0, 0, TQ_FAILURE_PATH_TOO_LONG},
-        {"opened", WriteTempFile("opened.hl", HighlightFileText("", terms)), VEC_OPEN, 1, 0,
+         0, 0, TQ_FAILURE_PATH_TOO_LONG},
+        {"opened", VEC_OPEN, WriteTempFile("opened.hl", HighlightFileText("", terms)), 1, 0,
          TQ_FAILURE_NONE},
     };
     for (const ReasonRow& row : rows) {
@@ -64,27 +66,27 @@ TEST_F(FailureReason, AViewerThatCannotBeCreated) {
 
 TEST_F(FailureReason, ADisplayRefusedAFaultAndTheNextOpen) {
     const std::string path = WriteTempFile("shown.hl", HighlightFileText("doc.txt", ""));
+    const auto expectAfter = [this](const char* step, const std::function<void()>& act,
+                                    size_t posted, LONG reason) {
+        SCOPED_TRACE(step);
+        hostLog.Clear();
+        act();
+        EXPECT_EQ(DrainAndCountFailures(), posted);
+        ExpectFailureReports(posted);
+        EXPECT_EQ(hostkit::FailureReason(engine), reason);
+    };
+    const auto openAndDisplay = [this, &path] {
+        ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
+        ASSERT_TRUE(WaitForDisplay());
+    };
     viewerScript.displayAnswer = 0;
-    hostLog.Clear();
-    ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
-    ASSERT_TRUE(WaitForDisplay());
-    EXPECT_EQ(DrainAndCountFailures(), 1u);
-    EXPECT_EQ(hostkit::FailureReason(engine), TQ_FAILURE_DOCUMENT_UNREADABLE);
-
-    // A null style is handled as a fault.
-    hostLog.Clear();
-    EXPECT_EQ(SendMessageA(engine, VEM_SET_HIGHLIGHT_STYLE, 0, 0), 0);
-    EXPECT_EQ(DrainAndCountFailures(), 1u);
-    EXPECT_EQ(hostkit::FailureReason(engine), TQ_FAILURE_FAULT);
-    ExpectFailureReports(2);
-
-    // Each open begins without a reason.
+    expectAfter("a display refused", openAndDisplay, 1, TQ_FAILURE_DOCUMENT_UNREADABLE);
+    expectAfter(
+        "a null style, handled as a fault",
+        [this] { EXPECT_EQ(SendMessageA(engine, VEM_SET_HIGHLIGHT_STYLE, 0, 0), 0); }, 1,
+        TQ_FAILURE_FAULT);
     viewerScript.displayAnswer = 1;
-    hostLog.Clear();
-    ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
-    ASSERT_TRUE(WaitForDisplay());
-    EXPECT_EQ(DrainAndCountFailures(), 0u);
-    EXPECT_EQ(hostkit::FailureReason(engine), TQ_FAILURE_NONE);
+    expectAfter("the next open, which begins without a reason", openAndDisplay, 0, TQ_FAILURE_NONE);
 }
 
 } // namespace

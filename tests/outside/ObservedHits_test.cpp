@@ -6,34 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "viewer/ReferenceViewerSettings.h"
-#include "kit/EngineWindows.h"
-#include "support/EngineFixture.h"
-#include "support/Records.h"
 #include "support/TempFiles.h"
-#include "support/TestLibraries.h"
+#include "support/ViewerReport.h"
 
 namespace {
 
-struct Observed {
-    std::vector<LONG> hits;
-    std::vector<LRESULT> displays;
+struct Observed : ViewerReport {
     std::vector<RvCurrentHitNotice> notices;
 };
 
-void CALLBACK ObserveHit(void* context, LONG offset, DWORD, const char*) {
-    static_cast<Observed*>(context)->hits.push_back(offset);
-}
-
-void CALLBACK ObserveDisplay(void* context, HWND, LRESULT answer) {
-    static_cast<Observed*>(context)->displays.push_back(answer);
-}
-
-using ObservedHits = EngineFixture;
+using ObservedHits = ReferenceEngineFixture;
 
 TEST_F(ObservedHits, TheSinkSeesEachHitAndTheViewerStillMarksThem) {
-    ReferenceViewerClass viewerClass;
-    ASSERT_NE(viewerClass.Module(), nullptr);
     Observed seen;
     hostkit::HostBehaviour behaviour;
     behaviour.answer = [&seen](const hostkit::HostMessage& message, LRESULT*) {
@@ -52,22 +36,17 @@ TEST_F(ObservedHits, TheSinkSeesEachHitAndTheViewerStillMarksThem) {
     for (bool observe : {false, true}) {
         SCOPED_TRACE(observe ? "observing" : "taking the hits, as before");
         seen = Observed();
-        ReferenceViewerSettings settings = ReferenceViewerDefaults();
-        settings.hitSink = ObserveHit;
-        settings.displayNotify = ObserveDisplay;
-        settings.context = &seen;
-        settings.flags = observe ? RVF_OBSERVE_HITS : 0;
-        HostCreateRecord observingRecord = hostkit::MakeHostRecord(observingHost);
-        observingRecord.moduleHandle = viewerClass.Module();
-        PutRecord(observingRecord.viewerData, settings);
-        HWND window = hostkit::CreateEngineWindow(TestEngine(), observingHost, &observingRecord);
+        HostCreateRecord observingRecord;
+        HWND window = CreateReferenceEngine(
+            observingHost, viewerClass, ReportingSettings(&seen, observe ? RVF_OBSERVE_HITS : 0),
+            &observingRecord);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(SendMessageA(window, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0), 1);
         ASSERT_EQ(hostkit::OpenHighlightFile(window, path.c_str()), 1);
         hostkit::PumpUntil([&seen] { return !seen.displays.empty(); }, 5000);
         hostkit::Drain();
         EXPECT_EQ(seen.displays, std::vector<LRESULT>{1});
-        EXPECT_EQ(seen.hits, (std::vector<LONG>{0, 11, 22}));
+        EXPECT_EQ(seen.hits, (std::vector<std::pair<LONG, DWORD>>{{0, 5}, {11, 5}, {22, 5}}));
 #ifdef _WIN32
         // Only the painted viewer keeps a current hit and counts what it marks.
         const LRESULT marked = SendMessageA(window, VEM_CMD_4703, RVC_HIT_COUNT, 0);

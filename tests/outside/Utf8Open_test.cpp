@@ -12,12 +12,8 @@
 #include <sys/stat.h>
 #endif
 
-#include "viewer/ReferenceViewerSettings.h"
-#include "kit/EngineWindows.h"
-#include "support/EngineFixture.h"
-#include "support/Records.h"
 #include "support/TempFiles.h"
-#include "support/TestLibraries.h"
+#include "support/ViewerReport.h"
 
 namespace {
 
@@ -55,20 +51,10 @@ bool WriteWhole(const std::string& utf8, const std::string& content) {
     return std::fclose(file) == 0 && written;
 }
 
-struct Seen {
-    std::vector<std::pair<LONG, DWORD>> hits;
-    std::vector<LRESULT> displays;
+struct Seen : ViewerReport {
     std::vector<DWORD_PTR> pathSizes;
     std::vector<std::string> documentPaths;
 };
-
-void CALLBACK SeeHit(void* context, LONG offset, DWORD length, const char*) {
-    static_cast<Seen*>(context)->hits.push_back({offset, length});
-}
-
-void CALLBACK SeeDisplay(void* context, HWND, LRESULT answer) {
-    static_cast<Seen*>(context)->displays.push_back(answer);
-}
 
 // "έγγραφο" (document) and "επισημάνσεις" (highlights), in UTF-8.
 const char kGreekDocument[] = "\xce\xad\xce\xb3\xce\xb3\xcf\x81\xce\xb1\xcf\x86\xce\xbf.txt";
@@ -76,11 +62,9 @@ const char kGreekHighlights[] =
     "\xce\xb5\xcf\x80\xce\xb9\xcf\x83\xce\xb7\xce\xbc\xce\xac\xce\xbd\xcf\x83\xce\xb5\xce\xb9"
     "\xcf\x82.hl";
 
-using Utf8Open = EngineFixture;
+using Utf8Open = ReferenceEngineFixture;
 
 TEST_F(Utf8Open, AGreekNameAndAFourHundredCharacterPathOpenAndAreMarked) {
-    ReferenceViewerClass viewerClass;
-    ASSERT_NE(viewerClass.Module(), nullptr);
     Seen seen;
     hostkit::HostBehaviour behaviour;
     behaviour.onDisplay = [&seen](HostCreateRecord*, DisplayCallbackRecord* display) {
@@ -114,14 +98,9 @@ TEST_F(Utf8Open, AGreekNameAndAFourHundredCharacterPathOpenAndAreMarked) {
         }
 
         seen = Seen();
-        ReferenceViewerSettings settings = ReferenceViewerDefaults();
-        settings.hitSink = SeeHit;
-        settings.displayNotify = SeeDisplay;
-        settings.context = &seen;
-        HostCreateRecord greekRecord = hostkit::MakeHostRecord(greekHost);
-        greekRecord.moduleHandle = viewerClass.Module();
-        PutRecord(greekRecord.viewerData, settings);
-        HWND window = hostkit::CreateEngineWindow(TestEngine(), greekHost, &greekRecord);
+        HostCreateRecord greekRecord;
+        HWND window =
+            CreateReferenceEngine(greekHost, viewerClass, ReportingSettings(&seen), &greekRecord);
         ASSERT_NE(window, nullptr);
 
         ASSERT_EQ(hostkit::OpenHighlightFile(window, highlightPath.c_str(), VEC_OPEN_UTF8), 1);
@@ -130,7 +109,7 @@ TEST_F(Utf8Open, AGreekNameAndAFourHundredCharacterPathOpenAndAreMarked) {
         EXPECT_EQ(seen.displays, std::vector<LRESULT>{1});
         EXPECT_EQ(seen.hits, (std::vector<std::pair<LONG, DWORD>>{{0, 5}, {11, 5}}));
         EXPECT_EQ(seen.pathSizes, std::vector<DWORD_PTR>{TQ_LONG_PATH_SIZE});
-        EXPECT_EQ(seen.documentPaths, std::vector<std::string>{documentPath});
+        EXPECT_EQ(seen.documentPaths, std::vector<std::string>{HrefFor(documentPath)});
         EXPECT_EQ(hostkit::FailureReason(window), TQ_FAILURE_NONE);
         DestroyWindow(window);
         hostkit::Drain();
