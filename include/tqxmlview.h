@@ -31,6 +31,9 @@
  * path an open command takes, both counting their terminating zero. */
 #define TQ_DOCUMENT_PATH_SIZE 260
 #define TQ_HIGHLIGHT_PATH_SIZE 264
+/* Both paths with VEC_OPEN_UTF8, their terminating zero counted: the longest path Windows
+ * opens with the \\?\ prefix, in UTF-8 bytes. */
+#define TQ_LONG_PATH_SIZE 32768
 
 /* What the engine keeps of a highlight file; the rest is read and dropped, so reading stays
  * in step. A token (a tag's name, "<" and "/" included) keeps its first
@@ -64,6 +67,18 @@ extern "C" {
 #define VEM_CONTROL (WM_USER + 4500) /* wParam: VEC_ sub-code */
 #define VEC_OPEN 1                   /* lParam: OpenRequest*; answers 1 when opened */
 #define VEC_SHOW_FIRST_HIT 11        /* bring the first hit into view; answers 1 */
+/* lParam: OpenRequest* whose path is UTF-8 (or TQ_PATH_UNKNOWN), shorter than
+ * TQ_LONG_PATH_SIZE bytes; otherwise as VEC_OPEN. The link is taken as UTF-8 too, both paths
+ * reach the viewer flagged TQ_PATHS_UTF8, and the display callback may rewrite the document
+ * path within TQ_LONG_PATH_SIZE bytes. An engine without it answers 0. */
+#define VEC_OPEN_UTF8 20
+/* Drops the window's terms and their occurrence counts, so the next open starts with its own
+ * terms alone; the viewer and what it shows stay. Answers 1; 0 while the engine is sending
+ * hits, which it does not interrupt. */
+#define VEC_CLEAR_TERMS 21
+/* Answers the TQ_FAILURE_ reason of the window's latest failure, 0 (TQ_FAILURE_NONE) when
+ * there was none since the last open began. An engine without it answers 0. */
+#define VEC_FAILURE_REASON 22
 
 /* Translated for the viewer (the viewer's number is the host's minus 500). */
 #define VEM_CMD_4501 (WM_USER + 4501) /* sub-codes 1, 2 (lParam 0..2 with 2) -> VWM_CMD_4001 3, 4 */
@@ -144,6 +159,19 @@ extern "C" {
 #define HQ_VIEW_NAME_2 6         /* lParam: SizedText*, asked when the view kind is nonzero */
 #define HQ_VIEW_NAME_1 7         /* lParam: SizedText*, asked when the view kind is 0 */
 #define HQ_DISPLAY_VALUE 14      /* lParam: LONG* holding 0; nonzero answer: the host wrote it */
+
+/* Answers of VEC_FAILURE_REASON: why an open answered 0 (or found no highlight file), or why
+ * the failure status was posted. */
+#define TQ_FAILURE_NONE 0
+#define TQ_FAILURE_CANNOT_OPEN 1          /* the highlight file cannot be opened or read */
+#define TQ_FAILURE_NOT_HIGHLIGHT_FILE 2   /* its first token is not <XML>; the open answered 1 */
+#define TQ_FAILURE_NO_LINK 3              /* no HREF */
+#define TQ_FAILURE_DOCUMENT_UNREADABLE 4  /* the viewer did not display the document */
+#define TQ_FAILURE_OUT_OF_MEMORY 5
+#define TQ_FAILURE_FAULT 6                /* a fault caught while a message was handled */
+#define TQ_FAILURE_PATH_TOO_LONG 7        /* the highlight-file path or the link does not fit */
+#define TQ_FAILURE_NO_VIEWER 8            /* the viewer window cannot be created */
+#define TQ_FAILURE_NO_TIMER 9             /* the display timer cannot be started */
 #define HM_EVENT_B (WM_USER + 4603)
 #define HM_RELAY (WM_USER + 4802)
 
@@ -173,7 +201,10 @@ typedef struct SizedText {
 typedef struct DisplayCallbackRecord {
     char* documentPath; /* the engine's document path; the callback may rewrite it in place,
                          * within TQ_DOCUMENT_PATH_SIZE bytes */
-    DWORD_PTR reserved1[2];
+    /* 0 after VEC_OPEN; TQ_LONG_PATH_SIZE after VEC_OPEN_UTF8, when documentPath is UTF-8
+     * and may be rewritten within that many bytes */
+    DWORD_PTR documentPathSize;
+    DWORD_PTR reserved1;
     LONG status; /* 0 before the call; neither 0 nor 200 asks for the highlight style */
     DWORD_PTR reserved2[55];
 } DisplayCallbackRecord;
@@ -216,13 +247,18 @@ typedef struct ViewerCreateRecord {
 typedef struct DisplayRequest {
     DWORD recordSize;   /* sizeof(DisplayRequest): 72 in the 32-bit build, 144 in the 64-bit */
     char* documentPath; /* the document to display */
-    DWORD_PTR reserved1[5];
+    DWORD_PTR pathFlags; /* TQ_PATHS_UTF8 after VEC_OPEN_UTF8, else 0 */
+    DWORD_PTR reserved1[4];
     LONG displayValue; /* the host's answer to HQ_DISPLAY_VALUE */
     DWORD_PTR reserved2;
     char* highlightFilePath;
     BYTE* viewerBlock; /* TQ_VIEWER_BLOCK_SIZE bytes */
     DWORD_PTR reserved3[7];
 } DisplayRequest;
+
+/* DisplayRequest.pathFlags: documentPath and highlightFilePath are UTF-8, of up to
+ * TQ_LONG_PATH_SIZE bytes; on Windows a viewer opens them with the wide-character calls. */
+#define TQ_PATHS_UTF8 0x1
 
 /* lParam of VWN_TEXT and VWN_TEXT_ENCODED; valid until the engine answers. */
 typedef struct TextChunk {
@@ -267,6 +303,7 @@ TQ_LAYOUT_ASSERT(sizeof(SizedText) == 80 && offsetof(SizedText, text) == 4, "Siz
 
 #if defined(_WIN32) && !defined(_WIN64)
 TQ_LAYOUT_ASSERT(sizeof(DisplayCallbackRecord) == 236, "DisplayCallbackRecord");
+TQ_LAYOUT_ASSERT(offsetof(DisplayCallbackRecord, documentPathSize) == 4, "DisplayCallbackRecord");
 TQ_LAYOUT_ASSERT(offsetof(DisplayCallbackRecord, status) == 12, "DisplayCallbackRecord");
 TQ_LAYOUT_ASSERT(offsetof(HostCreateRecord, moduleHandle) == 4, "HostCreateRecord");
 TQ_LAYOUT_ASSERT(offsetof(HostCreateRecord, displayCallback) == 112, "HostCreateRecord");
@@ -280,6 +317,7 @@ TQ_LAYOUT_ASSERT(offsetof(ViewerCreateRecord, name1) == 8, "ViewerCreateRecord")
 TQ_LAYOUT_ASSERT(offsetof(ViewerCreateRecord, viewerData) == 24, "ViewerCreateRecord");
 TQ_LAYOUT_ASSERT(sizeof(DisplayRequest) == 72, "DisplayRequest");
 TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, documentPath) == 4, "DisplayRequest");
+TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, pathFlags) == 8, "DisplayRequest");
 TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, displayValue) == 28, "DisplayRequest");
 TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, highlightFilePath) == 36, "DisplayRequest");
 TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, viewerBlock) == 40, "DisplayRequest");
@@ -290,7 +328,8 @@ TQ_LAYOUT_ASSERT(offsetof(TextChunk, length) == 4 && offsetof(TextChunk, text) =
 /* x64: every pointer-sized field on an 8-byte boundary, a 32-bit field before one padded. */
 #if defined(_WIN64)
 TQ_LAYOUT_ASSERT(sizeof(DisplayCallbackRecord) == 472, "DisplayCallbackRecord");
-TQ_LAYOUT_ASSERT(offsetof(DisplayCallbackRecord, reserved1) == 8, "DisplayCallbackRecord");
+TQ_LAYOUT_ASSERT(offsetof(DisplayCallbackRecord, documentPathSize) == 8, "DisplayCallbackRecord");
+TQ_LAYOUT_ASSERT(offsetof(DisplayCallbackRecord, reserved1) == 16, "DisplayCallbackRecord");
 TQ_LAYOUT_ASSERT(offsetof(DisplayCallbackRecord, status) == 24, "DisplayCallbackRecord");
 TQ_LAYOUT_ASSERT(offsetof(DisplayCallbackRecord, reserved2) == 32, "DisplayCallbackRecord");
 TQ_LAYOUT_ASSERT(offsetof(HostCreateRecord, moduleHandle) == 8, "HostCreateRecord");
@@ -309,7 +348,8 @@ TQ_LAYOUT_ASSERT(offsetof(ViewerCreateRecord, reserved) == 24, "ViewerCreateReco
 TQ_LAYOUT_ASSERT(offsetof(ViewerCreateRecord, viewerData) == 48, "ViewerCreateRecord");
 TQ_LAYOUT_ASSERT(sizeof(DisplayRequest) == 144, "DisplayRequest");
 TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, documentPath) == 8, "DisplayRequest");
-TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, reserved1) == 16, "DisplayRequest");
+TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, pathFlags) == 16, "DisplayRequest");
+TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, reserved1) == 24, "DisplayRequest");
 TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, displayValue) == 56, "DisplayRequest");
 TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, reserved2) == 64, "DisplayRequest");
 TQ_LAYOUT_ASSERT(offsetof(DisplayRequest, highlightFilePath) == 72, "DisplayRequest");

@@ -6,7 +6,49 @@
 #include <cstdio>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
+
+#ifdef _WIN32
+// A long path opens only in its whole \\?\ form; a short one stays as it is, so that a
+// relative path still means the current folder.
+std::wstring OpenableForm(const std::wstring& wide) {
+    if (wide.size() < MAX_PATH || wide.compare(0, 4, L"\\\\?\\") == 0) {
+        return wide;
+    }
+    std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+    if (full.empty()) {
+        return std::wstring();
+    }
+    full.resize(GetFullPathNameW(wide.c_str(), DWORD(full.size()), &full[0], nullptr));
+    if (full.compare(0, 2, L"\\\\") == 0) {
+        return L"\\\\?\\UNC" + full.substr(1);
+    }
+    return L"\\\\?\\" + full;
+}
+#endif
+
+std::FILE* OpenDocument(const char* path, PathEncoding encoding) {
+#ifdef _WIN32
+    if (encoding == PathEncoding::Utf8) {
+        const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+        if (length <= 0) {
+            return nullptr;
+        }
+        std::wstring wide(size_t(length), L'\0');
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, &wide[0], length);
+        wide.resize(size_t(length) - 1);
+        const std::wstring openable = OpenableForm(wide);
+        return openable.empty() ? nullptr : _wfopen(openable.c_str(), L"rb");
+    }
+#else
+    (void)encoding; // paths are bytes here, UTF-8 or not
+#endif
+    return std::fopen(path, "rb");
+}
 
 class LimitedReceiver : public ChunkReceiver {
   public:
@@ -35,12 +77,12 @@ class LimitedReceiver : public ChunkReceiver {
 } // namespace
 
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
-                            std::string* keptText, SourceMap* sources) {
+                            std::string* keptText, SourceMap* sources, PathEncoding encoding) {
     StreamResult result{StreamOutcome::CannotOpen, DocumentFormat::PlainText, 0, 0};
     if (!path || !*path) {
         return result;
     }
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = OpenDocument(path, encoding);
     if (!file) {
         return result;
     }

@@ -31,6 +31,11 @@ const int64_t kMaxDocumentText = 0x7FFFFFFF;
 // A document is read in blocks of this size; its encoding is guessed from the first.
 const size_t kDocumentReadBlock = 64 * 1024;
 
+// How a document's path is spelt: in the ANSI code page, or in UTF-8, which on Windows is
+// opened through the wide-character calls, with the \\?\ prefix when it is long.
+enum class PathEncoding { Ansi, Utf8 };
+
 // With sources, an HTML document's source map is filled too.
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
-                            std::string* keptText, SourceMap* sources = nullptr);
+                            std::string* keptText, SourceMap* sources = nullptr,
+                            PathEncoding encoding = PathEncoding::Ansi);

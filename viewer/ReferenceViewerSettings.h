@@ -23,6 +23,9 @@ extern "C" {
 /* hitContext is set: hitSink gets it instead of context (a host written before it leaves
  * the flag clear, so whatever follows its record in viewerData is never read) */
 #define RVF_HIT_CONTEXT 0x8
+/* with hitSink: the sink observes each hit, which the viewer keeps, paints and counts as it
+ * does without a sink */
+#define RVF_OBSERVE_HITS 0x10
 
 /* A hit as it arrives. text points at its bytes while they are still in the viewer (the
  * chunk being answered, or the kept text), else it is null. */
@@ -34,7 +37,8 @@ typedef struct ReferenceViewerSettings {
     DWORD magic;                   /* RV_SETTINGS_MAGIC */
     DWORD chunkSize;               /* bytes of text per chunk; 0: 4,096 */
     DWORD flags;                   /* RVF_ */
-    RvHitSink hitSink;             /* when set, hits go here and are not stored */
+    RvHitSink hitSink;             /* when set, hits go here and are not stored (unless
+                                    * RVF_OBSERVE_HITS) */
     RvDisplayNotify displayNotify; /* may be null */
     void* context;                 /* first argument of both callbacks */
     void* hitContext;              /* with RVF_HIT_CONTEXT: the first argument of hitSink */
@@ -55,12 +59,37 @@ static inline ReferenceViewerSettings ReferenceViewerDefaults(void) {
 #define RVC_HIT_COUNT 2    /* answers N, the hits marked */
 #define RVC_NEXT_HIT 3     /* moves to the next hit, as F3 or n does; answers k */
 #define RVC_PREVIOUS_HIT 4 /* moves to the previous hit, as Shift+F3 or p does; answers k */
-/* The code of the WM_NOTIFY (an NMHDR) the viewer sends its parent when its current hit
- * changed; the engine passes it on to its own parent. */
+/* The code of the WM_NOTIFY the viewer sends its parent when its current hit changed; the
+ * engine passes it on to its own parent. Its lParam is an RvCurrentHitNotice, which begins
+ * with the NMHDR that is all a host written before it reads. */
 #define RVN_CURRENT_HIT 0x5251U
+
+typedef struct RvCurrentHitNotice {
+    NMHDR header;  /* code RVN_CURRENT_HIT */
+    DWORD size;    /* sizeof(RvCurrentHitNotice); a viewer before it sent the NMHDR alone */
+    LONG hit;      /* the current hit counted from 1, as RVC_CURRENT_HIT answers; 0 for none */
+    LONG hitCount; /* as RVC_HIT_COUNT answers */
+    LONG offset;   /* the current hit's offset in the document text; -1 for none */
+} RvCurrentHitNotice;
 
 #ifdef __cplusplus
 }
+#define RV_LAYOUT_ASSERT static_assert
+#else
+#define RV_LAYOUT_ASSERT _Static_assert
+#endif
+
+#include <stddef.h>
+
+#if defined(_WIN32) && !defined(_WIN64)
+RV_LAYOUT_ASSERT(offsetof(RvCurrentHitNotice, size) == 12, "RvCurrentHitNotice");
+RV_LAYOUT_ASSERT(offsetof(RvCurrentHitNotice, offset) == 24, "RvCurrentHitNotice");
+RV_LAYOUT_ASSERT(sizeof(RvCurrentHitNotice) == 28, "RvCurrentHitNotice");
+#endif
+#if defined(_WIN64)
+RV_LAYOUT_ASSERT(offsetof(RvCurrentHitNotice, size) == 24, "RvCurrentHitNotice");
+RV_LAYOUT_ASSERT(offsetof(RvCurrentHitNotice, offset) == 36, "RvCurrentHitNotice");
+RV_LAYOUT_ASSERT(sizeof(RvCurrentHitNotice) == 40, "RvCurrentHitNotice");
 #endif
 
 #endif

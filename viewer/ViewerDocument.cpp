@@ -24,7 +24,8 @@ class ViewerDocument::ChunkTracker : public ChunkReceiver {
     ChunkReceiver& sender;
 };
 
-StreamResult ViewerDocument::Display(const char* documentPath, ChunkReceiver& sender) {
+StreamResult ViewerDocument::Display(const char* documentPath, ChunkReceiver& sender,
+                                     PathEncoding encoding) {
     path = documentPath ? documentPath : "";
     text.clear();
     sources.Clear();
@@ -35,7 +36,7 @@ StreamResult ViewerDocument::Display(const char* documentPath, ChunkReceiver& se
     ChunkTracker tracker(*this, sender);
     lastStream =
         StreamDocument(documentPath, config.chunkSize, tracker, config.keepText ? &text : nullptr,
-                       config.keepText && config.keepSources ? &sources : nullptr);
+                       config.keepText && config.keepSources ? &sources : nullptr, encoding);
     displayed = lastStream.outcome == StreamOutcome::Displayed;
     return lastStream;
 }
@@ -61,7 +62,9 @@ void ViewerDocument::AddHit(int64_t offset, uint32_t length) {
     }
     if (config.hitSink) {
         config.hitSink(config.sinkContext, offset, length, TextOf(offset, length));
-        return;
+        if (!config.sinkObserves) {
+            return;
+        }
     }
     hits.Add(offset, length);
 }

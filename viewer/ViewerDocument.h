@@ -15,6 +15,7 @@ struct ViewerConfig {
     bool keepText = true;
     bool keepSources = false;          // with the text, an HTML document's source map
     HitSinkFunction hitSink = nullptr; // when set, hits go here and are not stored
+    bool sinkObserves = false;         // unless this is set: then they are stored as well
     void* sinkContext = nullptr;
 };
 
@@ -28,13 +29,15 @@ class ViewerDocument {
     explicit ViewerDocument(const ViewerConfig& config) : config(config) {}
 
     // Forgets the previous document, then streams this one to sender, one chunk at a time.
-    StreamResult Display(const char* path, ChunkReceiver& sender);
+    StreamResult Display(const char* path, ChunkReceiver& sender,
+                         PathEncoding encoding = PathEncoding::Ansi);
     void AddHit(int64_t offset, uint32_t length);
     void SetColors(HighlightColors colors);
     void SetHitSink(HitSinkFunction sink, void* context) {
         config.hitSink = sink;
         config.sinkContext = context;
     }
+    void SetHitSinkObserves(bool observes) { config.sinkObserves = observes; }
     void Goto(int64_t offset) { gotoOffset = offset < 0 ? 0 : offset; }
 
     const ViewerConfig& Config() const { return config; }

@@ -43,10 +43,14 @@ HWND CreateEngineWindow(const EngineClass& engine, HWND parent, HostCreateRecord
                            record);
 }
 
-LRESULT OpenHighlightFile(HWND engine, const char* path) {
+LRESULT OpenHighlightFile(HWND engine, const char* path, WPARAM form) {
     OpenPathRecord pathRecord = {path};
     OpenRequest request = {0, &pathRecord};
-    return SendMessageA(engine, VEM_CONTROL, VEC_OPEN, reinterpret_cast<LPARAM>(&request));
+    return SendMessageA(engine, VEM_CONTROL, form, reinterpret_cast<LPARAM>(&request));
+}
+
+LONG FailureReason(HWND engine) {
+    return static_cast<LONG>(SendMessageA(engine, VEM_CONTROL, VEC_FAILURE_REASON, 0));
 }
 
 } // namespace hostkit

@@ -32,7 +32,10 @@ EngineClass LoadEngineLibrary(const char* name = "tqxmlview.dll");
 HWND CreateEngineWindow(const EngineClass& engine, HWND parent, HostCreateRecord* record,
                         int width = 300, int height = 200, DWORD style = WS_CHILD, int id = 0);
 
-// VEM_CONTROL / VEC_OPEN for a highlight-file path; the engine's answer.
-LRESULT OpenHighlightFile(HWND engine, const char* path);
+// VEM_CONTROL / VEC_OPEN for a highlight-file path (or VEC_OPEN_UTF8 for a UTF-8 one); the
+// engine's answer.
+LRESULT OpenHighlightFile(HWND engine, const char* path, WPARAM form = VEC_OPEN);
+// VEM_CONTROL / VEC_FAILURE_REASON: the TQ_FAILURE_ reason of the window's latest failure.
+LONG FailureReason(HWND engine);
 
 } // namespace hostkit

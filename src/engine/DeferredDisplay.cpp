@@ -60,7 +60,7 @@ void HandOverOptionArray(EngineInstance* instance, bool* ok) {
 } // namespace
 
 void OnDisplayTimer(EngineInstance* instance, HWND window, UINT_PTR timerId) {
-    if (!instance || instance->displayStarted || !instance->documentPath[0]) {
+    if (!instance || instance->displayStarted || !DocumentPathOf(instance)[0]) {
         return;
     }
     instance->displayStarted = 1;
@@ -69,8 +69,9 @@ void OnDisplayTimer(EngineInstance* instance, HWND window, UINT_PTR timerId) {
     DisplayRequest request;
     memset(&request, 0, sizeof request);
     request.recordSize = sizeof(DisplayRequest);
-    request.documentPath = instance->documentPath;
-    request.highlightFilePath = instance->highlightFilePath;
+    request.documentPath = DocumentPathOf(instance);
+    request.pathFlags = instance->pathsUtf8 ? TQ_PATHS_UTF8 : 0;
+    request.highlightFilePath = HighlightPathOf(instance);
     request.viewerBlock = instance->viewerBlock;
 
     LONG displayValue = 0;
@@ -82,6 +83,7 @@ void OnDisplayTimer(EngineInstance* instance, HWND window, UINT_PTR timerId) {
     DisplayCallbackRecord record;
     memset(&record, 0, sizeof record);
     record.documentPath = request.documentPath;
+    record.documentPathSize = instance->pathsUtf8 ? DocumentPathSizeOf(instance) : 0;
     CallDisplayCallback(instance, &record);
 
     if (record.status != 0 && record.status != kStatusPlain) {
@@ -94,6 +96,7 @@ void OnDisplayTimer(EngineInstance* instance, HWND window, UINT_PTR timerId) {
     instance->dictionary.RestartCounts();
     instance->firstHitSent = 0;
     if (SendToViewer(instance, VWM_QUERY, VWQ_DISPLAY, reinterpret_cast<LPARAM>(&request)) != 1) {
+        instance->failureReason = TQ_FAILURE_DOCUMENT_UNREADABLE;
         PostMessageA(instance->hostWindow, HM_NOTIFY, HN_STATUS, HN_STATUS_FAILED);
         return;
     }

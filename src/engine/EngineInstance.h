@@ -26,6 +26,12 @@ struct OptionCache {
     LONG* arrayInProgress;
 };
 
+// The paths of an open by UTF-8 path, which may be far longer than the ANSI ones.
+struct LongPaths {
+    char highlightFilePath[TQ_LONG_PATH_SIZE];
+    char documentPath[TQ_LONG_PATH_SIZE];
+};
+
 struct EngineInstance {
     HWND engineWindow;
     HWND hostWindow;
@@ -49,7 +55,25 @@ struct EngineInstance {
     // Nonzero while the hits of a chunk are being sent, so a chunk the viewer hands over
     // from inside one of those sends cannot pull the hit list out from under the loop.
     LONG emittingHits;
+    // Made at the first open by UTF-8 path, kept for the window's life; pathsUtf8 says
+    // whether the latest open used them.
+    LongPaths* longPaths;
+    LONG pathsUtf8;
+    LONG failureReason; // TQ_FAILURE_
 };
+
+// The paths of the latest open, in the form it was given.
+inline char* HighlightPathOf(EngineInstance* instance) {
+    return instance->pathsUtf8 ? instance->longPaths->highlightFilePath
+                               : instance->highlightFilePath;
+}
+inline char* DocumentPathOf(EngineInstance* instance) {
+    return instance->pathsUtf8 ? instance->longPaths->documentPath : instance->documentPath;
+}
+inline size_t DocumentPathSizeOf(const EngineInstance* instance) {
+    return instance->pathsUtf8 ? sizeof instance->longPaths->documentPath
+                               : sizeof instance->documentPath;
+}
 
 // Slot 4 of the window's extra bytes holds the instance. Win32 wants every byte of a slot inside
 // the extra bytes, so where a pointer is 8 bytes wide the class has 12 of them, not 8.

@@ -104,6 +104,7 @@ void OnDestroy(EngineInstance* instance) {
     }
     instance->dictionary.~TermDictionary();
     ReleaseOptionCache(&instance->options);
+    MemFree(instance->longPaths);
     SetWindowLongPtrA(instance->engineWindow, TQ_INSTANCE_SLOT, 0);
     MemFree(instance);
 }
@@ -124,7 +125,8 @@ void OnSetFocus(EngineInstance* instance) {
     }
 }
 
-void ReportFault(EngineInstance* instance) {
+void ReportFault(EngineInstance* instance, LONG reason) {
+    instance->failureReason = reason;
     InvalidateRect(instance->engineWindow, nullptr, TRUE);
     PostMessageA(instance->hostWindow, HM_NOTIFY, HN_STATUS, HN_STATUS_FAILED);
 }

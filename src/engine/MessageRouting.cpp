@@ -55,10 +55,19 @@ LRESULT OnControl(EngineInstance* instance, HWND window, WPARAM subCode, LPARAM 
         if (!lParam) {
             return 0;
         }
-        return OnOpen(window, instance, reinterpret_cast<const OpenRequest*>(lParam));
+        return OnOpen(window, instance, reinterpret_cast<const OpenRequest*>(lParam), false);
+    case VEC_OPEN_UTF8:
+        if (!lParam) {
+            return 0;
+        }
+        return OnOpen(window, instance, reinterpret_cast<const OpenRequest*>(lParam), true);
     case VEC_SHOW_FIRST_HIT:
         instance->showFirstHit = 1;
         return 1;
+    case VEC_CLEAR_TERMS:
+        return ClearTerms(instance) ? 1 : 0;
+    case VEC_FAILURE_REASON:
+        return instance->failureReason;
     default:
         return 0;
     }

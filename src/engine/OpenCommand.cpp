@@ -67,23 +67,25 @@ void AddHighlightTerms(EngineInstance* instance, const HighlightDocument& docume
     }
 }
 
-// Copies the link through a working copy into documentPath and converts a file URL.
-bool TakeDocumentPath(EngineInstance* instance, const char* href) {
+// Copies the link through a working copy into the document path and converts a file URL;
+// the reason when it cannot.
+LONG TakeDocumentPath(EngineInstance* instance, const char* href) {
     char* copy = MemStrDup(href);
     if (!copy) {
-        return false;
+        return TQ_FAILURE_OUT_OF_MEMORY;
     }
-    bool fits = CopyFitting(instance->documentPath, sizeof instance->documentPath, copy);
+    char* documentPath = DocumentPathOf(instance);
+    bool fits = CopyFitting(documentPath, DocumentPathSizeOf(instance), copy);
     MemFree(copy);
     if (!fits) {
-        return false;
+        return TQ_FAILURE_PATH_TOO_LONG;
     }
     // A link left unconverted for want of memory names no file: as short as no copy at all.
-    if (!FileUrlToPath(instance->documentPath)) {
-        instance->documentPath[0] = '\0';
-        return false;
+    if (!FileUrlToPath(documentPath)) {
+        documentPath[0] = '\0';
+        return TQ_FAILURE_OUT_OF_MEMORY;
     }
-    return true;
+    return TQ_FAILURE_NONE;
 }
 
 enum class ReadOutcome { Failed, FailedWithReport, NotHighlightFile, NoLink, Read };
@@ -91,31 +93,53 @@ enum class ReadOutcome { Failed, FailedWithReport, NotHighlightFile, NoLink, Rea
 ReadOutcome ReadHighlightFile(EngineInstance* instance, FileStream& stream) {
     HighlightDocument document(instance, &stream);
     instance->stream = &stream;
-    stream.path = instance->highlightFilePath;
+    stream.path = HighlightPathOf(instance);
+    stream.pathUtf8 = instance->pathsUtf8;
     stream.position = &instance->streamPosition;
     const int32_t opened = stream.open(&stream);
 
     ReadOutcome outcome;
     if (!document.valueBuffer) {
+        instance->failureReason = TQ_FAILURE_OUT_OF_MEMORY;
         outcome = ReadOutcome::Failed;
-    } else if (!opened || !document.ParseHighlightFile(instance->highlightFilePath)) {
+    } else if (!opened || !document.ParseHighlightFile(HighlightPathOf(instance))) {
+        instance->failureReason = TQ_FAILURE_CANNOT_OPEN;
         outcome = ReadOutcome::FailedWithReport;
     } else if (!document.isHighlightFile) {
+        instance->failureReason = TQ_FAILURE_NOT_HIGHLIGHT_FILE;
         outcome = ReadOutcome::NotHighlightFile;
     } else {
         AddHighlightTerms(instance, document);
-        instance->documentPath[0] = '\0';
+        DocumentPathOf(instance)[0] = '\0';
         const char* href = document.GetLinkHref();
+        instance->failureReason = href ? TakeDocumentPath(instance, href) : TQ_FAILURE_NO_LINK;
         outcome =
-            href && TakeDocumentPath(instance, href) ? ReadOutcome::Read : ReadOutcome::NoLink;
+            instance->failureReason == TQ_FAILURE_NONE ? ReadOutcome::Read : ReadOutcome::NoLink;
     }
     stream.close(&stream);
+    stream.pathUtf8 = 0;
     return outcome;
+}
+
+// The highlight-file path kept in the form the open was given; the reason when it cannot be.
+LONG TakeHighlightPath(EngineInstance* instance, const char* path, bool utf8) {
+    if (utf8 && !instance->longPaths) {
+        instance->longPaths = static_cast<LongPaths*>(MemAlloc(sizeof(LongPaths)));
+        if (!instance->longPaths) {
+            return TQ_FAILURE_OUT_OF_MEMORY;
+        }
+        instance->longPaths->documentPath[0] = '\0';
+    }
+    instance->pathsUtf8 = utf8 ? 1 : 0;
+    const size_t capacity =
+        utf8 ? sizeof instance->longPaths->highlightFilePath : sizeof instance->highlightFilePath;
+    return CopyFitting(HighlightPathOf(instance), capacity, path) ? TQ_FAILURE_NONE
+                                                                  : TQ_FAILURE_PATH_TOO_LONG;
 }
 
 } // namespace
 
-LRESULT OnOpen(HWND window, EngineInstance* instance, const OpenRequest* request) {
+LRESULT OnOpen(HWND window, EngineInstance* instance, const OpenRequest* request, bool utf8) {
     if (!request || !request->pathRecord) {
         return 0;
     }
@@ -123,12 +147,18 @@ LRESULT OnOpen(HWND window, EngineInstance* instance, const OpenRequest* request
     if (path == TQ_PATH_UNKNOWN) {
         path = kUnknownPath;
     }
+    instance->failureReason = TakeHighlightPath(instance, path, utf8);
+    if (instance->failureReason == TQ_FAILURE_OUT_OF_MEMORY) {
+        instance->pathsUtf8 = 0;
+        DestroyViewer(instance);
+        return 0;
+    }
     // A path too long to keep names a file that cannot be opened, and the host hears of it
     // as of any other such file; a window without a host has no one to tell.
-    if (!CopyFitting(instance->highlightFilePath, sizeof instance->highlightFilePath, path)) {
+    if (instance->failureReason != TQ_FAILURE_NONE) {
         DestroyViewer(instance);
         if (instance->hostRecord) {
-            ReportFault(instance);
+            ReportFault(instance, instance->failureReason);
         }
         return 0;
     }
@@ -137,6 +167,7 @@ LRESULT OnOpen(HWND window, EngineInstance* instance, const OpenRequest* request
     DestroyViewer(instance);
     instance->viewerWindow = CreateViewer(window, instance);
     if (!instance->viewerWindow) {
+        instance->failureReason = TQ_FAILURE_NO_VIEWER;
         return 0;
     }
     if (!instance->hostRecord) {
@@ -147,7 +178,7 @@ LRESULT OnOpen(HWND window, EngineInstance* instance, const OpenRequest* request
     switch (ReadHighlightFile(instance, ProcessFileStream())) {
     case ReadOutcome::FailedWithReport:
         DestroyViewer(instance);
-        ReportFault(instance);
+        ReportFault(instance, instance->failureReason);
         return 0;
     case ReadOutcome::Failed:
     case ReadOutcome::NoLink:
@@ -159,9 +190,19 @@ LRESULT OnOpen(HWND window, EngineInstance* instance, const OpenRequest* request
     }
 
     instance->displayStarted = 0;
-    if (instance->documentPath[0] && !StartDisplayTimer(window)) {
+    if (DocumentPathOf(instance)[0] && !StartDisplayTimer(window)) {
+        instance->failureReason = TQ_FAILURE_NO_TIMER;
         DestroyViewer(instance);
         return 0;
     }
     return 1;
+}
+
+bool ClearTerms(EngineInstance* instance) {
+    // The hits being sent are read from the dictionary's own list.
+    if (instance->emittingHits) {
+        return false;
+    }
+    instance->dictionary.ClearTerms();
+    return true;
 }

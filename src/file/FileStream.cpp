@@ -3,7 +3,8 @@
 
 #include <climits>
 #include <cstddef>
-#include <sys/stat.h>
+
+#include "file/WidePath.h"
 
 #if INTPTR_MAX == INT32_MAX
 static_assert(sizeof(FileStream) == 68, "seventeen 32-bit words");
@@ -59,15 +60,16 @@ int32_t StreamOpen(FileStream* stream) {
         fclose(stream->file);
         stream->file = nullptr;
     }
-    stream->file = failures.open.Fails() ? nullptr : fopen(stream->path, "r");
+    stream->file =
+        failures.open.Fails() ? nullptr : OpenForReading(stream->path, stream->pathUtf8 != 0);
     if (!stream->file) {
         return 0;
     }
-    struct stat status;
-    if (failures.size.Fails() || stat(stream->path, &status) != 0) {
+    int64_t size = 0;
+    if (failures.size.Fails() || !SizeOfFile(stream->path, stream->pathUtf8 != 0, &size)) {
         return 0;
     }
-    stream->size = status.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(status.st_size);
+    stream->size = size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
     return 1;
 }
 

@@ -13,7 +13,8 @@ struct FileStream {
     int32_t header0; // 3
     int32_t header1; // 1
     int32_t size;
-    int32_t reserved3, reserved4;
+    int32_t pathUtf8; // 1: path is UTF-8 (see WidePath.h), 0: in the ANSI code page
+    int32_t reserved4;
     const char* path;
     FILE* file;
     int32_t readFailed; // 1 when a read since the last open failed; the end of the data leaves 0

@@ -3,6 +3,7 @@
 
 #include "file/FileStream.h"
 #include "file/FileUrl.h"
+#include "file/WidePath.h"
 #include "base/Memory.h"
 #include "base/AsciiCase.h"
 
@@ -26,7 +27,7 @@ int32_t HighlightDocument::ParseHighlightFile(const char* path) {
         return 0;
     }
     FileUrlToPath(copy);
-    existenceHandle = fopen(copy, "r");
+    existenceHandle = OpenForReading(copy, stream && stream->pathUtf8);
     if (!existenceHandle) {
         MemFree(copy);
         return 0;

@@ -9,6 +9,7 @@
 #include <tqxmlview.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -77,7 +78,7 @@ void ViewerScreen::DocumentChanged(const ViewerDocument& document) {
     marksStale = true;
     topLine = 0;
     utf8 = document.LastStream().utf8;
-    SetCurrentHit(-1);
+    SetCurrentHit(document, -1);
     Resize(document);
     if (document.Displayed()) {
         ShowWindow(window, SW_SHOW);
@@ -110,7 +111,7 @@ void ViewerScreen::GoTo(const ViewerDocument& document, int64_t offset) {
         marked.begin(), marked.end(), offset,
         [](const ViewerHit& hit, int64_t value) { return hit.offset + hit.length <= value; });
     if (at != marked.end()) {
-        SetCurrentHit(at->offset);
+        SetCurrentHit(document, at->offset);
     }
 }
 
@@ -122,18 +123,23 @@ const std::vector<ViewerHit>& ViewerScreen::Marks(const ViewerDocument& document
     return marks;
 }
 
-void ViewerScreen::SetCurrentHit(int64_t offset) {
+void ViewerScreen::SetCurrentHit(const ViewerDocument& document, int64_t offset) {
     if (offset == currentHit) {
         return;
     }
     currentHit = offset;
     InvalidateRect(window, nullptr, FALSE);
-    NMHDR notice;
-    notice.hwndFrom = window;
-    notice.idFrom = UINT_PTR(GetDlgCtrlID(window));
-    notice.code = RVN_CURRENT_HIT;
+    RvCurrentHitNotice notice;
+    std::memset(&notice, 0, sizeof notice);
+    notice.header.hwndFrom = window;
+    notice.header.idFrom = UINT_PTR(GetDlgCtrlID(window));
+    notice.header.code = RVN_CURRENT_HIT;
+    notice.size = sizeof notice;
+    notice.hit = CurrentHit(document);
+    notice.hitCount = HitCount(document);
+    notice.offset = notice.hit ? LONG(offset) : -1;
     if (HWND parent = GetParent(window)) {
-        SendMessageA(parent, WM_NOTIFY, notice.idFrom, reinterpret_cast<LPARAM>(&notice));
+        SendMessageA(parent, WM_NOTIFY, notice.header.idFrom, reinterpret_cast<LPARAM>(&notice));
     }
 }
 
@@ -173,7 +179,7 @@ long ViewerScreen::MoveToHit(const ViewerDocument& document, bool forward) {
     if (line < topLine || line >= topLine + VisibleLines()) {
         ScrollTo(line - VisibleLines() / 4);
     }
-    SetCurrentHit(hit.offset);
+    SetCurrentHit(document, hit.offset);
     return index + 1;
 }
 

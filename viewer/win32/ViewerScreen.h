@@ -44,7 +44,7 @@ class ViewerScreen {
   private:
     int VisibleLines() const;
     const std::vector<ViewerHit>& Marks(const ViewerDocument& document);
-    void SetCurrentHit(int64_t offset);
+    void SetCurrentHit(const ViewerDocument& document, int64_t offset);
     void ScrollTo(long line);
     void UpdateScrollBar();
 

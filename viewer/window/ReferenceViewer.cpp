@@ -143,6 +143,7 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* create) {
     }
     config.keepText = (settings.flags & RVF_STREAM) == 0;
     config.keepSources = (settings.flags & RVF_SOURCES) != 0;
+    config.sinkObserves = (settings.flags & RVF_OBSERVE_HITS) != 0;
     ViewerWindow* viewer = new (std::nothrow) ViewerWindow(window, config, settings);
     if (!viewer) {
         return -1;
@@ -153,6 +154,7 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* create) {
             viewer->settings.hitContext = viewer->settings.context;
         }
         viewer->document.SetHitSink(ForwardHit, &viewer->settings);
+        viewer->document.SetHitSinkObserves(config.sinkObserves);
     }
     try {
         LiveViewers().insert(window);
@@ -183,8 +185,14 @@ LRESULT OnDisplay(ViewerWindow* viewer, const DisplayRequest* request) {
     {
         BusyScope busy(*viewer);
         ChunkSender sender(*viewer);
-        answer = viewer->document.Display(request->documentPath, sender).outcome ==
-                         StreamOutcome::Displayed
+        // A viewer handed a request of an older engine reads no flags past its end.
+        const size_t flagsEnd = offsetof(DisplayRequest, pathFlags) + sizeof request->pathFlags;
+        const bool utf8 =
+            request->recordSize >= flagsEnd && (request->pathFlags & TQ_PATHS_UTF8) != 0;
+        answer = viewer->document
+                             .Display(request->documentPath, sender,
+                                      utf8 ? PathEncoding::Utf8 : PathEncoding::Ansi)
+                             .outcome == StreamOutcome::Displayed
                      ? 1
                      : 0;
     }
