@@ -13,11 +13,13 @@ uint32_t SelectCandidates(const term_lookup::Filter& filter, const unsigned char
                           const uint32_t* edges, uint32_t wordCount, uint32_t* candidates) {
     // The filter is copied and the slot written is a pointer, so that on a processor with few
     // registers the count stays in one instead of going through memory at every word.
+    // The word's number is counted in size_t, so that twice it cannot wrap and its edges are
+    // read with one scaled address each, as when the caller's bound on it was in sight.
     const term_lookup::Filter bits = filter;
     uint32_t* next = candidates;
-    for (uint32_t k = 0; k < wordCount; ++k) {
+    for (size_t k = 0; k < wordCount; ++k) {
         uint32_t start = edges[2 * k];
-        *next = k;
+        *next = static_cast<uint32_t>(k);
         next += bits.MayHold<TwoBits>(
             term_lookup::PaddedHeadMix(text + start, edges[2 * k + 1] - start));
     }

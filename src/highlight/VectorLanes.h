@@ -10,10 +10,10 @@ namespace vector_lanes {
 
 // No vectors: eight positions written one by one.
 struct Plain {
-    // base + offsets[i] into out[i], for i from 0 to 7.
     using Base = uint32_t;
     static Base SplatBase(uint32_t base) { return base; }
     static Base Advance(Base base, uint32_t by) { return base + by; }
+    // base + offsets[i] into out[i], for i from 0 to 7.
     static void WriteEight(uint32_t* out, const uint8_t* offsets, Base base) {
         for (unsigned i = 0; i < 8; ++i) {
             out[i] = base + offsets[i];
