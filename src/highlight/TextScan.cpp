@@ -1,16 +1,19 @@
-// Splits a chunk of document text into words and collects the words that are hits.
+// Splits a chunk of document text into words and collects the words that are hits: the scan
+// over a chunk, window by window, by the kernels the processor allows.
 #include "highlight/TermDictionary.h"
 
+#include "highlight/CandidateSelection.h"
+#include "highlight/InstructionSets.h"
 #include "highlight/TermLookup.h"
+#include "highlight/WordEdges.h"
 #include "text/WordClasses.h"
-#include "highlight/WordMask.h"
 #include "base/Memory.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr size_t kBlock = 64;
+constexpr size_t kBlock = word_edges::kBlock;
 // Words are collected a window of blocks at a time, so that the loops over them run long
 // and mispredict on their exits rarely.
 constexpr uint32_t kWindowBlocks = 32;
@@ -32,282 +35,25 @@ size_t PaddedTextBytes(uint32_t length) {
     return (length + kBlock) / kBlock * kBlock + kBlock;
 }
 
-// For each byte value, the positions of its set bits, lowest first, and their number.
-struct BitPositions {
-    uint8_t of[256][8];
-    uint8_t count[256];
-};
+using word_edges::CharacterCarry;
 
-constexpr BitPositions MakeBitPositions() {
-    BitPositions table{};
-    for (unsigned value = 0; value < 256; ++value) {
-        for (unsigned bit = 0; bit < 8; ++bit) {
-            if (value & (1u << bit)) {
-                table.of[value][table.count[value]++] = static_cast<uint8_t>(bit);
-            }
-        }
-    }
-    return table;
-}
-
-constexpr BitPositions kBitPositions = MakeBitPositions();
-
-// Appends base + the position of every set bit, in ascending order, and returns the slot
-// after the last. A byte of bits at a time, always writing eight slots: no branch and no
-// chain of dependent steps from one bit to the next.
-#ifdef TQ_SSE2_TARGET
-TQ_SSE2_TARGET inline uint32_t* WritePositionsSse2(uint64_t bits, uint32_t base, uint32_t* out) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i byteBase = _mm_set1_epi32(static_cast<int>(base));
-    for (unsigned byte = 0; byte < 8; ++byte, bits >>= 8) {
-        unsigned value = bits & 0xFF;
-        __m128i positions = _mm_unpacklo_epi8(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.of[value])), zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                         _mm_add_epi32(_mm_unpacklo_epi16(positions, zero), byteBase));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4),
-                         _mm_add_epi32(_mm_unpackhi_epi16(positions, zero), byteBase));
-        out += kBitPositions.count[value];
-        byteBase = _mm_add_epi32(byteBase, _mm_set1_epi32(8));
-    }
-    return out;
-}
-#endif
-
-inline uint32_t* WritePositions(uint64_t bits, uint32_t base, uint32_t* out) {
-#ifdef __SSE2__
-    return WritePositionsSse2(bits, base, out);
-#else
-    for (unsigned byte = 0; byte < 8; ++byte, bits >>= 8, base += 8) {
-        unsigned value = bits & 0xFF;
-        for (unsigned i = 0; i < 8; ++i) {
-            out[i] = base + kBitPositions.of[value][i];
-        }
-        out += kBitPositions.count[value];
-    }
-    return out;
-#endif
-}
-
-// Appends the positions of the word edges (first byte of a word, first byte after it) of
-// the blocks from base up to end. Bytes from length on belong to somebody else's scan.
-inline uint32_t* CollectEdges(const unsigned char* text, uint32_t base, uint32_t end,
-                              uint32_t length, uint64_t& inWord, uint32_t* out) {
-    for (; base < end; base += kBlock) {
-        uint64_t words = word_mask::WordMask(text + base);
-        if (length - base < kBlock) {
-            words &= (uint64_t{1} << (length - base)) - 1;
-        }
-        uint64_t changes = words ^ ((words << 1) | inWord);
-        inWord = words >> 63;
-        out = WritePositions(changes, base, out);
-    }
-    return out;
-}
-
-// The bytes of a character that runs on past the end of a block, for the block after it.
-struct CharacterCarry {
-    uint32_t bytes; // 0 to 3
-    bool word;
-};
-
-// The block's word mask under character rules. The byte rules' mask is right for every byte
-// below 0x80; the bytes from 0x80 on (high) are decided again, one character at a time, so a
-// block without them costs nothing more.
-uint64_t MaskCharacters(const unsigned char* text, uint32_t base, uint32_t length, WordRules rules,
-                        uint64_t words, uint64_t high, CharacterCarry& carry) {
-    if (carry.bytes) {
-        const uint64_t carried = (uint64_t{1} << carry.bytes) - 1;
-        words = (words & ~carried) | (carry.word ? carried : 0);
-        high &= ~carried;
-        carry.bytes = 0;
-    }
-    words &= ~high;
-    while (high) {
-        const uint32_t at = static_cast<uint32_t>(__builtin_ctzll(high));
-        const word_classes::Character character =
-            word_classes::CharacterAt(rules, text, length, base + at);
-        const uint64_t bytes = ((uint64_t{1} << character.length) - 1) << at;
-        words |= character.word ? bytes : 0;
-        high &= ~bytes;
-        if (at + character.length > kBlock) {
-            carry.bytes = at + character.length - static_cast<uint32_t>(kBlock);
-            carry.word = character.word;
-        }
-    }
-    return words;
-}
-
-// CollectEdges under character rules.
-inline uint32_t* CollectCharacterEdges(const unsigned char* text, uint32_t base, uint32_t end,
-                                       uint32_t length, WordRules rules, uint64_t& inWord,
-                                       CharacterCarry& carry, uint32_t* out) {
-    for (; base < end; base += kBlock) {
-        uint64_t high;
-        uint64_t words = word_mask::WordMaskAndHighBytes(text + base, &high);
-        if (length - base < kBlock) {
-            const uint64_t inside = (uint64_t{1} << (length - base)) - 1;
-            words &= inside;
-            high &= inside;
-        }
-        if (high | carry.bytes) {
-            words = MaskCharacters(text, base, length, rules, words, high, carry);
-        }
-        uint64_t changes = words ^ ((words << 1) | inWord);
-        inWord = words >> 63;
-        out = WritePositions(changes, base, out);
-    }
-    return out;
-}
-
-#ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
-// CollectEdges and CollectCharacterEdges of a 32-bit build on a processor that has SSE2,
-// which the build does not assume.
-TQ_SSE2_TARGET uint32_t* CollectEdgesSse2(const unsigned char* text, uint32_t base, uint32_t end,
-                                          uint32_t length, uint64_t& inWord, uint32_t* out) {
-    for (; base < end; base += kBlock) {
-        uint64_t words = word_mask::WordMaskSse2(text + base);
-        if (length - base < kBlock) {
-            words &= (uint64_t{1} << (length - base)) - 1;
-        }
-        uint64_t changes = words ^ ((words << 1) | inWord);
-        inWord = words >> 63;
-        out = WritePositionsSse2(changes, base, out);
-    }
-    return out;
-}
-
-TQ_SSE2_TARGET uint32_t* CollectCharacterEdgesSse2(const unsigned char* text, uint32_t base,
-                                                   uint32_t end, uint32_t length, WordRules rules,
-                                                   uint64_t& inWord, CharacterCarry& carry,
-                                                   uint32_t* out) {
-    for (; base < end; base += kBlock) {
-        uint64_t high;
-        uint64_t words = word_mask::WordMaskSse2<true>(text + base, &high);
-        if (length - base < kBlock) {
-            const uint64_t inside = (uint64_t{1} << (length - base)) - 1;
-            words &= inside;
-            high &= inside;
-        }
-        if (high | carry.bytes) {
-            words = MaskCharacters(text, base, length, rules, words, high, carry);
-        }
-        uint64_t changes = words ^ ((words << 1) | inWord);
-        inWord = words >> 63;
-        out = WritePositionsSse2(changes, base, out);
-    }
-    return out;
-}
-#endif
-
-#ifdef TQ_WORD_MASK_AVX2
-__attribute__((target("avx2"))) inline uint32_t* WritePositionsAvx2(uint64_t bits, uint32_t base,
-                                                                    uint32_t* out) {
-    __m256i byteBase = _mm256_set1_epi32(static_cast<int>(base));
-    for (unsigned byte = 0; byte < 8; ++byte, bits >>= 8) {
-        unsigned value = bits & 0xFF;
-        __m256i positions = _mm256_cvtepu8_epi32(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.of[value])));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_add_epi32(positions, byteBase));
-        out += kBitPositions.count[value];
-        byteBase = _mm256_add_epi32(byteBase, _mm256_set1_epi32(8));
-    }
-    return out;
-}
-
-#if UINTPTR_MAX == UINT32_MAX
-// WritePositionsAvx2 of 32 bits, kept in one register.
-__attribute__((target("avx2"))) inline uint32_t* WritePositions32Avx2(uint32_t bits, uint32_t base,
-                                                                      uint32_t* out) {
-    __m256i byteBase = _mm256_set1_epi32(static_cast<int>(base));
-    for (unsigned byte = 0; byte < 4; ++byte, bits >>= 8) {
-        unsigned value = bits & 0xFF;
-        __m256i positions = _mm256_cvtepu8_epi32(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.of[value])));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_add_epi32(positions, byteBase));
-        out += kBitPositions.count[value];
-        byteBase = _mm256_add_epi32(byteBase, _mm256_set1_epi32(8));
-    }
-    return out;
-}
-
-// CollectEdgesAvx2 for 32-bit builds: the block's mask in its two halves, each in one register.
-__attribute__((target("avx2"))) uint32_t* CollectEdgesAvx2(const unsigned char* text, uint32_t base,
-                                                           uint32_t end, uint32_t length,
-                                                           uint64_t& inWord, uint32_t* out) {
-    uint32_t carried = static_cast<uint32_t>(inWord);
-    for (; base < end; base += kBlock) {
-        word_mask::MaskHalves words = word_mask::WordMaskAvx2Halves(text + base);
-        const uint32_t left = length - base;
-        if (left < kBlock) {
-            words.low &= left >= 32 ? ~0u : (1u << left) - 1;
-            words.high &= left > 32 ? (1u << (left - 32)) - 1 : 0u;
-        }
-        const uint32_t lowChanges = words.low ^ ((words.low << 1) | carried);
-        const uint32_t highChanges = words.high ^ ((words.high << 1) | (words.low >> 31));
-        carried = words.high >> 31;
-        out = WritePositions32Avx2(lowChanges, base, out);
-        out = WritePositions32Avx2(highChanges, base + 32, out);
-    }
-    inWord = carried;
-    return out;
-}
-#else
-__attribute__((target("avx2"))) uint32_t* CollectEdgesAvx2(const unsigned char* text, uint32_t base,
-                                                           uint32_t end, uint32_t length,
-                                                           uint64_t& inWord, uint32_t* out) {
-    for (; base < end; base += kBlock) {
-        uint64_t words = word_mask::WordMaskAvx2(text + base);
-        if (length - base < kBlock) {
-            words &= (uint64_t{1} << (length - base)) - 1;
-        }
-        uint64_t changes = words ^ ((words << 1) | inWord);
-        inWord = words >> 63;
-        out = WritePositionsAvx2(changes, base, out);
-    }
-    return out;
-}
-#endif
-
-__attribute__((target("avx2"))) uint32_t*
-CollectCharacterEdgesAvx2(const unsigned char* text, uint32_t base, uint32_t end, uint32_t length,
-                          WordRules rules, uint64_t& inWord, CharacterCarry& carry, uint32_t* out) {
-    for (; base < end; base += kBlock) {
-        uint64_t high;
-        uint64_t words = word_mask::WordMaskAvx2<true>(text + base, &high);
-        if (length - base < kBlock) {
-            const uint64_t inside = (uint64_t{1} << (length - base)) - 1;
-            words &= inside;
-            high &= inside;
-        }
-        if (high | carry.bytes) {
-            words = MaskCharacters(text, base, length, rules, words, high, carry);
-        }
-        uint64_t changes = words ^ ((words << 1) | inWord);
-        inWord = words >> 63;
-        out = WritePositionsAvx2(changes, base, out);
-    }
-    return out;
-}
-#endif
-
-// CollectEdges by the widest vectors the build or the processor has.
+// The edges by the widest vectors the build or the processor has.
 inline uint32_t* CollectEdgesChosen(bool avx2, bool sse2, const unsigned char* text, uint32_t base,
                                     uint32_t end, uint32_t length, uint64_t& inWord,
                                     uint32_t* out) {
 #ifdef TQ_WORD_MASK_AVX2
     if (avx2) {
-        return CollectEdgesAvx2(text, base, end, length, inWord, out);
+        return word_edges::avx2::CollectEdges(text, base, end, length, inWord, out);
     }
 #endif
 #ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
     if (sse2) {
-        return CollectEdgesSse2(text, base, end, length, inWord, out);
+        return word_edges::sse2::CollectEdges(text, base, end, length, inWord, out);
     }
 #endif
     (void)avx2;
     (void)sse2;
-    return CollectEdges(text, base, end, length, inWord, out);
+    return word_edges::baseline::CollectEdges(text, base, end, length, inWord, out);
 }
 
 inline uint32_t* CollectCharacterEdgesChosen(bool avx2, bool sse2, const unsigned char* text,
@@ -316,17 +62,20 @@ inline uint32_t* CollectCharacterEdgesChosen(bool avx2, bool sse2, const unsigne
                                              CharacterCarry& carry, uint32_t* out) {
 #ifdef TQ_WORD_MASK_AVX2
     if (avx2) {
-        return CollectCharacterEdgesAvx2(text, base, end, length, rules, inWord, carry, out);
+        return word_edges::avx2::CollectCharacterEdges(text, base, end, length, rules, inWord,
+                                                       carry, out);
     }
 #endif
 #ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
     if (sse2) {
-        return CollectCharacterEdgesSse2(text, base, end, length, rules, inWord, carry, out);
+        return word_edges::sse2::CollectCharacterEdges(text, base, end, length, rules, inWord,
+                                                       carry, out);
     }
 #endif
     (void)avx2;
     (void)sse2;
-    return CollectCharacterEdges(text, base, end, length, rules, inWord, carry, out);
+    return word_edges::baseline::CollectCharacterEdges(text, base, end, length, rules, inWord,
+                                                       carry, out);
 }
 
 } // namespace
@@ -368,101 +117,21 @@ TermEntry* FindMovingToFront(TermEntry** bucket, const unsigned char* word, uint
     return nullptr;
 }
 
-// Every word is held against the filter, without a branch on the answer; the numbers of those
-// that pass go to candidates.
-template <bool TwoBits>
-__attribute__((noinline)) uint32_t
-SelectCandidates(const term_lookup::Filter& filter, const unsigned char* text,
-                 const uint32_t* edges, uint32_t wordCount, uint32_t* candidates) {
-    // The filter is copied and the slot written is a pointer, so that on a processor with few
-    // registers the count stays in one instead of going through memory at every word.
-    const term_lookup::Filter bits = filter;
-    uint32_t* next = candidates;
-    for (uint32_t k = 0; k < wordCount; ++k) {
-        uint32_t start = edges[2 * k];
-        *next = k;
-        next += bits.MayHold<TwoBits>(
-            term_lookup::PaddedHeadMix(text + start, edges[2 * k + 1] - start));
+uint32_t SelectCandidatesChosen(bool avx2, const term_lookup::Filter& filter,
+                                const unsigned char* text, const uint32_t* edges,
+                                uint32_t wordCount, uint32_t* candidates) {
+    using namespace candidate_selection;
+#ifdef TQ_SELECT_CANDIDATES_AVX2
+    if (avx2) {
+        return filter.twoBits
+                   ? SelectCandidatesAvx2<true>(filter, text, edges, wordCount, candidates)
+                   : SelectCandidatesAvx2<false>(filter, text, edges, wordCount, candidates);
     }
-    return static_cast<uint32_t>(next - candidates);
-}
-
-// A 32-bit build holds a word's 64-bit head mix in two registers of its eight, spills what
-// else the loop needs, and takes a third of the 64-bit build's speed (measured); eight words
-// at a time in vector lanes it keeps over two thirds. A 64-bit build's own loop is faster.
-#if defined(TQ_WORD_MASK_AVX2) && UINTPTR_MAX == UINT32_MAX
-#define TQ_SELECT_CANDIDATES_AVX2 1
-// SelectCandidates eight words at a step: their first 8 bytes and the filter's bits are
-// gathered, and the head mix's bits 32 to 63, all the filter looks at, are computed from
-// 32-bit halves.
-template <bool TwoBits>
-__attribute__((target("avx2"), noinline)) uint32_t
-SelectCandidatesAvx2(const term_lookup::Filter& filter, const unsigned char* text,
-                     const uint32_t* edges, uint32_t wordCount, uint32_t* candidates) {
-    using term_lookup::Filter;
-    using term_lookup::kFirstMultiplier;
-    const int* lanes = reinterpret_cast<const int*>(filter.words);
-    const int* bytes = reinterpret_cast<const int*>(text);
-    const __m256i ones = _mm256_set1_epi32(-1);
-    const __m256i eight = _mm256_set1_epi32(8);
-    const __m256i multiplierLow = _mm256_set1_epi32(static_cast<int>(kFirstMultiplier));
-    const __m256i multiplierHigh = _mm256_set1_epi32(static_cast<int>(kFirstMultiplier >> 32));
-    const __m256i laneMask = _mm256_set1_epi32(static_cast<int>(filter.LaneMask()));
-    const __m256i apart = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    uint32_t* next = candidates;
-    uint32_t k = 0;
-    for (; k + 8 <= wordCount; k += 8) {
-        // Starts and ends are interleaved: (s0 e0 s1 e1 ...).
-        __m256i first = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edges + 2 * k)), apart);
-        __m256i second = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edges + 2 * k + 8)), apart);
-        __m256i starts = _mm256_permute2x128_si256(first, second, 0x20);
-        __m256i lengths = _mm256_sub_epi32(_mm256_permute2x128_si256(first, second, 0x31), starts);
-        __m256i low = _mm256_i32gather_epi32(bytes, starts, 1);
-        __m256i high = _mm256_i32gather_epi32(bytes + 1, starts, 1);
-        // The bytes past the word are cleared, as PaddedHeadMix's mask does.
-        __m256i kept = _mm256_slli_epi32(_mm256_min_epu32(lengths, eight), 3);
-        low = _mm256_andnot_si256(_mm256_sllv_epi32(ones, kept), low);
-        high = _mm256_andnot_si256(
-            _mm256_sllv_epi32(ones, _mm256_max_epi32(_mm256_sub_epi32(kept, _mm256_set1_epi32(32)),
-                                                     _mm256_setzero_si256())),
-            high);
-        low = _mm256_xor_si256(low, lengths);
-        // The high half of (high:low) * multiplier, modulo 2^64.
-        __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(low, multiplierLow), 32);
-        __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(low, 32), multiplierLow);
-        __m256i mix = _mm256_blend_epi32(even, odd, 0xAA);
-        mix = _mm256_add_epi32(mix, _mm256_mullo_epi32(low, multiplierHigh));
-        mix = _mm256_add_epi32(mix, _mm256_mullo_epi32(high, multiplierLow));
-        // Filter::MayHoldHigh, in every lane: one 32-bit filter lane holds both bits.
-        __m256i lane = _mm256_i32gather_epi32(lanes, _mm256_and_si256(mix, laneMask), 4);
-        __m256i pass = _mm256_srlv_epi32(lane, _mm256_srli_epi32(mix, Filter::kBitShift));
-        if (TwoBits) {
-            pass = _mm256_and_si256(
-                pass, _mm256_srlv_epi32(
-                          lane, _mm256_and_si256(_mm256_srli_epi32(mix, Filter::kSecondBitShift),
-                                                 _mm256_set1_epi32(Filter::kBitMask))));
-        }
-        unsigned passed = static_cast<unsigned>(
-            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(pass, 31))));
-        __m256i numbers =
-            _mm256_add_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(
-                                 reinterpret_cast<const __m128i*>(kBitPositions.of[passed]))),
-                             _mm256_set1_epi32(static_cast<int>(k)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(next), numbers);
-        next += kBitPositions.count[passed];
-    }
-    const term_lookup::Filter bits = filter;
-    for (; k < wordCount; ++k) {
-        uint32_t start = edges[2 * k];
-        *next = k;
-        next += bits.MayHold<TwoBits>(
-            term_lookup::PaddedHeadMix(text + start, edges[2 * k + 1] - start));
-    }
-    return static_cast<uint32_t>(next - candidates);
-}
 #endif
+    (void)avx2;
+    return filter.twoBits ? SelectCandidates<true>(filter, text, edges, wordCount, candidates)
+                          : SelectCandidates<false>(filter, text, edges, wordCount, candidates);
+}
 
 } // namespace
 
@@ -543,22 +212,8 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
         uint32_t edgeCount = static_cast<uint32_t>(edgeEnd - edges);
         uint32_t wordCount = edgeCount / 2;
 
-#ifdef TQ_SELECT_CANDIDATES_AVX2
         uint32_t candidateCount =
-            avx2
-                ? (filter.twoBits
-                       ? SelectCandidatesAvx2<true>(filter, text, edges, wordCount, work.candidates)
-                       : SelectCandidatesAvx2<false>(filter, text, edges, wordCount,
-                                                     work.candidates))
-            : filter.twoBits
-                ? SelectCandidates<true>(filter, text, edges, wordCount, work.candidates)
-                : SelectCandidates<false>(filter, text, edges, wordCount, work.candidates);
-#else
-        uint32_t candidateCount =
-            filter.twoBits
-                ? SelectCandidates<true>(filter, text, edges, wordCount, work.candidates)
-                : SelectCandidates<false>(filter, text, edges, wordCount, work.candidates);
-#endif
+            SelectCandidatesChosen(avx2, filter, text, edges, wordCount, work.candidates);
 
         // The candidates' buckets, then their entries, are fetched ahead of their use, so
         // that the cache misses of different words overlap.

@@ -518,8 +518,8 @@ TEST_F(TextScanTest, CharacterMasksHoldAcrossBlocksAndWindows) {
     }
 }
 
-// Each vector form of the block mask against the plain one, and the plain one against the
-// delimiter test.
+// Each vector form of the block mask, whole, with its high bytes and in halves, against the
+// plain one, and the plain one against the delimiter test.
 TEST_F(TextScanTest, BlockMasksAgreeWithTheDelimiterTest) {
     std::mt19937 random(3);
     const unsigned char interesting[] = {'a',  'Z',  '0',  '9',  '.',  ' ',  '-', '_', 0x7F, 0x80,
@@ -535,16 +535,30 @@ TEST_F(TextScanTest, BlockMasksAgreeWithTheDelimiterTest) {
         for (uint32_t i = 0; i < 64; ++i) {
             ASSERT_EQ((plain >> i) & 1, IsWordDelimiter(i, block, 65) ? 0u : 1u) << "byte " << i;
         }
+        const uint64_t high = word_mask::HighBytesPortable(block);
+        word_mask::MaskParts<uint64_t> highs{};
 #ifdef __SSE2__
-        ASSERT_EQ(word_mask::WordMaskSse2(block), plain);
+        const bool sse2 = true;
 #elif defined(TQ_WORD_MASK_SSE2_AT_RUN_TIME)
-        if (word_mask::HaveSse2()) {
-            ASSERT_EQ(word_mask::WordMaskSse2(block), plain);
+        const bool sse2 = word_mask::HaveSse2();
+#endif
+#if defined(__SSE2__) || defined(TQ_WORD_MASK_SSE2_AT_RUN_TIME)
+        if (sse2) {
+            ASSERT_EQ(word_mask::sse2::WordMask(block), plain);
+            ASSERT_EQ((word_mask::sse2::BlockMask<uint64_t, true>(block, &highs).part[0]), plain);
+            ASSERT_EQ(highs.part[0], high);
         }
 #endif
 #ifdef TQ_WORD_MASK_AVX2
         if (word_mask::HaveAvx2()) {
-            ASSERT_EQ(word_mask::WordMaskAvx2(block), plain);
+            ASSERT_EQ(word_mask::avx2::WordMask(block), plain);
+            ASSERT_EQ((word_mask::avx2::BlockMask<uint64_t, true>(block, &highs).part[0]), plain);
+            ASSERT_EQ(highs.part[0], high);
+            // The halves a 32-bit build's edge kernel works in.
+            const word_mask::MaskParts<uint32_t> halves =
+                word_mask::avx2::BlockMask<uint32_t>(block);
+            ASSERT_EQ(halves.part[0], static_cast<uint32_t>(plain));
+            ASSERT_EQ(halves.part[1], static_cast<uint32_t>(plain >> 32));
         }
 #endif
     }
