@@ -217,6 +217,73 @@ TEST_F(HitviewRun, FileLinksWithEscapesReachTheirFile) {
     }
 }
 
+// A document whose path no link can carry is linked by a stand-in: the viewer still opens
+// the document named, never a file of the current folder that bears the stand-in's name.
+TEST_F(HitviewRun, DocumentsNamedOnTheCommandLineAreReadFromTheirOwnPath) {
+    const std::string report = ReadFile(Example("report.txt"));
+    scratch.Write("document", "a decoy budget\n");
+    const std::vector<std::string> commands[] = {
+        {"hits"}, {"hits", "-c"}, {"show", "--color=never"}, {"show", "--html", "-"}};
+    fs::path before = fs::current_path();
+    fs::current_path(scratch.path);
+    for (const char* name : {"Report \"final\".txt", "file:report.txt", "FILE:a.txt"}) {
+        scratch.Write(name, report);
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(std::string(name) + " " + command.back());
+            std::vector<std::string> named = command, copied = command;
+            for (std::vector<std::string>* arguments : {&named, &copied}) {
+                arguments->insert(arguments->end(), {"-e", "budget"});
+            }
+            named.push_back(name);
+            copied.push_back(Example("report.txt"));
+            Outcome run = Hitview(named);
+            EXPECT_EQ(run.status, kExitOk) << run.err;
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.out.find("decoy"), std::string::npos) << run.out;
+            if (command[0] == "hits") {
+                EXPECT_EQ(run.out, Hitview(copied).out);
+            }
+        }
+    }
+    fs::current_path(before);
+    EXPECT_FALSE(TemporaryFilesLeft());
+}
+
+// Standard input is an input like any other: an output that names the file it comes from
+// is refused, however it is named.
+TEST_F(HitviewRun, AnOutputOverStandardInputIsRefused) {
+    const std::string page = HighlightFile(Example("report.txt"), "<LOCATION CONTENT=budget>\n");
+    const std::string document = scratch.Write("doc.html", "<p>one budget</p>");
+    const std::string terms = scratch.Write("terms.txt", "budget\n");
+    const std::string highlight = scratch.Write("doc.hl", page);
+    struct Case {
+        const char* name;
+        std::string input; // the file standard input reads
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"document", document, {"show", "--html", document, "-e", "budget", "-"}},
+        {"term file", terms, {"show", "--html", terms, "-f", "-", document}},
+        {"highlight file", highlight, {"show", "--html", highlight, "-"}},
+        {"named by its descriptor", document, {"show", "--html", "", "-e", "budget", "-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ReadFile(c.input);
+        std::FILE* in = std::fopen(c.input.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        std::vector<std::string> arguments = c.arguments;
+        if (arguments[2].empty()) {
+            arguments[2] = "/dev/fd/" + std::to_string(::fileno(in));
+        }
+        Outcome run = HitviewReading(arguments, in);
+        std::fclose(in);
+        ExpectOneErrorLine(run, kExitUnusable, "is standard input, which this run reads");
+        EXPECT_EQ(ReadFile(c.input), before);
+        EXPECT_FALSE(TemporaryFilesLeft());
+    }
+}
+
 // What breaking hitview on purpose found: each gets a clear one-line error, and nothing is
 // lost.
 TEST_F(HitviewRun, BadInputIsRefusedAndNothingIsLost) {
@@ -248,11 +315,15 @@ TEST_F(HitviewRun, BadInputIsRefusedAndNothingIsLost) {
     std::string fitting = (deep / name).string().substr(0, TQ_HIGHLIGHT_PATH_SIZE - 1 - 3) + ".hl";
     WriteFile(fitting, HighlightFile(document, "<LOCATION CONTENT=budget>\n"));
     ASSERT_EQ(fitting.size(), size_t(TQ_HIGHLIGHT_PATH_SIZE - 1));
+    // A document named on the command line whose path is longer than the engine's buffer.
+    std::string longDocument = (deep / std::string(268 - deep.string().size() - 1, 'd')).string();
+    WriteFile(longDocument, "one budget\n");
+    ASSERT_EQ(longDocument.size(), 268u);
 
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
         {"page over the document", {"show", "--html", document, highlight}, "doc.txt"},
@@ -279,6 +350,11 @@ TEST_F(HitviewRun, BadInputIsRefusedAndNothingIsLost) {
         {"highlight path of 264, check", {"check", longPath}, "path is 264 characters long"},
         {"highlight path of 264, hits", {"hits", longPath}, "path is 264 characters long"},
         {"control bytes in a link", {"hits", control}, "a\\nb\\x1b[31m.txt"},
+        {"document path of 268, -e",
+         {"hits", "-e", "budget", longDocument},
+         "the document path " + longDocument +
+             " is 268 characters long; the engine takes at "
+             "most 259"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
