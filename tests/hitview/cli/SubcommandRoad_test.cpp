@@ -18,6 +18,9 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <cerrno>
+#include <cstring>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -417,12 +420,59 @@ TEST_F(HitviewRun, OutputThatCannotBeWrittenFailsEverySubcommand) {
         SCOPED_TRACE(arguments[0] + " " + arguments.back());
         std::FILE* full = std::fopen("/dev/full", "w");
         ASSERT_NE(full, nullptr);
+        errno = 0; // the reason a run before left must not pass for this one's
         Outcome run = Hitview(arguments, "", full);
         std::fclose(full);
         EXPECT_EQ(run.status, kExitUnusable) << run.err;
         EXPECT_NE(run.err.find("hitview: cannot write"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::strerror(ENOSPC)), std::string::npos) << run.err;
     }
     // The page itself was written; only the line that names it could not be.
     EXPECT_TRUE(fs::exists(html));
     EXPECT_FALSE(TemporaryFilesLeft());
+}
+
+// A reader that goes away (hitview hits | head) has seen all it wanted: every subcommand ends
+// quietly with 0, and leaves no temporary file. Each run is a child of its own, whose
+// standard output is a pipe already closed at its other end.
+TEST_F(HitviewRun, AReaderThatGoesAwayEndsEveryRunQuietly) {
+    const std::string page = (scratch.path / "page.html").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string input;
+    };
+    const Case cases[] = {
+        {{"hits", Example("report.hl")}, ""},
+        {{"hits", "--json", Example("ferry.hl")}, ""},
+        {{"hits", "-c", "-e", "budget", "-"}, ReadFile(Example("report.txt"))},
+        {{"show", "--color=never", Example("report.hl")}, ""},
+        {{"show", "-C", "1", "-n", "-e", "budget", Example("report.txt")}, ""},
+        {{"show", "--html", "-", Example("ferry.hl")}, ""},
+        {{"show", "--html", page, Example("report.hl")}, ""},
+        {{"check", Example("report.hl")}, ""},
+        {{"--help"}, ""},
+        {{"--version"}, ""},
+    };
+    const std::string errors = (scratch.path / "errors.txt").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());
+        int channel[2];
+        ASSERT_EQ(::pipe(channel), 0);
+        ::close(channel[0]);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::FILE* out = ::fdopen(channel[1], "w");
+            Outcome run = Hitview(c.arguments, c.input, out);
+            WriteFile(errors, run.err);
+            ::_exit(run.status == kExitOk && run.err.empty() ? 0 : 1);
+        }
+        ::close(channel[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << ReadFile(errors);
+        EXPECT_FALSE(TemporaryFilesLeft());
+        fs::remove(errors);
+    }
 }

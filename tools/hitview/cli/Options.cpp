@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <charconv>
 #include <memory>
 #include <sstream>
@@ -191,7 +192,7 @@ bool ParseArguments(int argc, const char* const* argv, const HitviewStreams& str
         std::ostringstream err;
         app.exit(error, out, err);
         status = !Print(streams.out, out.str()) || !Print(streams.err, err.str())
-                     ? CannotWrite(streams, "the output")
+                     ? CannotWrite(streams, "the output", errno)
                      : kExitOk;
         return false;
     }

@@ -92,7 +92,7 @@ Ending RunThroughEngine(const Arguments& arguments, const HitviewStreams& stream
         return Ending{result.status, result.error};
     }
     if (!result.written) {
-        return Ending{kExitUnusable, subcommand.WriteFailure()};
+        return subcommand.WriteFailure(result.writeError);
     }
     return subcommand.Report(result);
 }

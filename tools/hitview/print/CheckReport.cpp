@@ -165,6 +165,10 @@ int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err,
     line(status == kExitOk ? std::string("result     usable")
                            : "result     not usable: " + preflight.error);
     if (!out.Flush()) {
+        // A reader that went away has seen all it wanted.
+        if (errno == EPIPE) {
+            return kExitOk;
+        }
         std::fprintf(err, "hitview: cannot write the report: %s\n", std::strerror(errno));
         return kExitUnusable;
     }
