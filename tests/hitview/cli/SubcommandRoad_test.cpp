@@ -143,6 +143,9 @@ TEST_F(HitviewRun, LinesAroundHitsAndTheirCount) {
         ASSERT_EQ(count.status, kExitOk) << count.err;
         EXPECT_EQ(count.out,
                   std::to_string(std::count(hits.out.begin(), hits.out.end(), '\n')) + "\n");
+        Outcome shown = Hitview({"show", "-c", "-e", term, Example(document)});
+        EXPECT_EQ(shown.status, kExitOk) << shown.err;
+        EXPECT_EQ(shown.out, count.out);
         Outcome lines =
             Hitview({"show", "--color=never", "-C", "0", "-n", "-e", term, Example(document)});
         ASSERT_EQ(lines.status, kExitOk) << lines.err;

@@ -86,6 +86,14 @@ int PrepareHighlightFile(const InputRequest& request, std::FILE* in, TemporaryFo
             return kExitUnusable;
         }
     }
+    struct stat status;
+    if (!request.file.empty() && file != "-" && ::stat(file.c_str(), &status) != 0 &&
+        errno == ENOENT && file.find_first_of("/.") == std::string::npos) {
+        // A word that names no file was most likely meant as a term.
+        error = "cannot open " + file + ": " + std::strerror(ENOENT) +
+                "; a term is given with -e: -e " + file + " DOCUMENT";
+        return kExitUnusable;
+    }
     if (file != "-" && !IsPipe(file)) {
         inputs.highlight = HighlightFileSource(file);
         AddInputFile(inputs, file, file);

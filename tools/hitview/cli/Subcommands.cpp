@@ -136,6 +136,15 @@ int RunEngineCommand(const Arguments& arguments, const HitviewStreams& streams,
 
 int RunShowCommand(const Arguments& arguments, const HitviewStreams& streams) {
     bool shaped = arguments.context >= 0 || arguments.numbers;
+    if (arguments.count) {
+        // The number hits -c prints, by the same streaming run.
+        return RunEngineCommand<Hits>(
+            arguments, streams,
+            !arguments.html.empty() || shaped
+                ? "-c prints one number; it does not go with --html, -C or -n"
+                : nullptr,
+            true);
+    }
     return RunEngineCommand<Show>(
         arguments, streams,
         !arguments.html.empty() && shaped
@@ -145,11 +154,14 @@ int RunShowCommand(const Arguments& arguments, const HitviewStreams& streams) {
 }
 
 int RunHitsCommand(const Arguments& arguments, const HitviewStreams& streams) {
-    return RunEngineCommand<Hits>(arguments, streams,
-                                  arguments.count && arguments.json
-                                      ? "-c and --json do not go together: -c prints one number"
-                                      : nullptr,
-                                  true);
+    const char* conflict = nullptr;
+    if (arguments.contextGiven || arguments.numbers) {
+        conflict = "-C and -n choose and number the lines show prints; hits prints one line "
+                   "per hit, with its offset (use show -C N -n)";
+    } else if (arguments.count && arguments.json) {
+        conflict = "-c and --json do not go together: -c prints one number";
+    }
+    return RunEngineCommand<Hits>(arguments, streams, conflict, true);
 }
 
 int RunCheckCommand(const Arguments& arguments, const HitviewStreams& streams) {
