@@ -129,6 +129,23 @@ TEST_F(HitviewRun, TermsThatCanNeverMatchAreWarnedOnce) {
     EXPECT_NE(run.err.find("hitview: warning: highlight 1, location 1: the term \"a b\""),
               std::string::npos)
         << run.err;
+    // A location past the engine's list is lost without a word from the engine.
+    std::string many;
+    for (int i = 0; i < TQ_LIST_CAPACITY; ++i) {
+        many += "<LOCATION CONTENT=x>\n";
+    }
+    std::string crowded =
+        scratch.Write("crowded.hl", HighlightFile(report, many + "<LOCATION CONTENT=budget>\n"));
+    for (const char* command : {"show", "hits", "check"}) {
+        SCOPED_TRACE(command);
+        Outcome lost = Hitview({command, crowded});
+        EXPECT_EQ(lost.status, kExitOk) << lost.err;
+        std::string where = std::string(command) == "check" ? lost.out : lost.err;
+        EXPECT_NE(where.find("line 6: highlight 1 holds 32768 locations; the engine keeps the "
+                             "first 32767"),
+                  std::string::npos)
+            << where.substr(0, 2000);
+    }
     EXPECT_EQ(Hitview({"hits", "-f", scratch.Write("none.txt", "\n")}).status, kExitUsage);
     Outcome none = Hitview({"hits", "-f", scratch.Write("empty.txt", "\n"), report});
     EXPECT_NE(none.err.find("no term was given"), std::string::npos) << none.err;

@@ -249,6 +249,11 @@ std::vector<std::string> NeverMatchingTerms(const CommandInputs& inputs,
                                             const HighlightFileSummary& summary, WordRules rules) {
     std::vector<std::string> lines;
     if (!inputs.termsGiven) {
+        std::string bytes;
+        ReadWholeFile(inputs.highlight.path, bytes);
+        for (const LintWarning& warning : LintListLimits(bytes)) {
+            lines.push_back("line " + std::to_string(warning.line) + ": " + warning.message);
+        }
         for (const LintWarning& warning : LintHighlightSummary(summary, rules)) {
             lines.push_back(warning.message);
         }

@@ -47,7 +47,8 @@ void AddStandardInput(CommandInputs& inputs, std::FILE* in);
 std::string OutputOverInput(const FileIdentity& output, const std::string& outputName,
                             const CommandInputs& inputs);
 
-// The warnings of terms that can never match a word split by rules, each one line: for show
-// and hits, which print them on standard error before they run.
+// The warnings of terms that can never match a word split by rules, and of locations the
+// engine does not keep, each one line: for show and hits, which print them on standard error
+// before they run.
 std::vector<std::string> NeverMatchingTerms(const CommandInputs& inputs,
                                             const HighlightFileSummary& summary, WordRules rules);
