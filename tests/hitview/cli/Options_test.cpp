@@ -61,9 +61,15 @@ TEST(HitviewOptions, HelpListsTheOptions) {
         const char* option;
     };
     const Case cases[] = {
-        {{"--help"}, "check"},           {{"show", "--help"}, "--html"},
-        {{"show", "-h"}, "--color"},     {{"hits", "--help"}, "--json"},
-        {{"hits", "--help"}, "--chunk"}, {{"check", "--help"}, "FILE"},
+        {{"--help"}, "check"},
+        {{"show", "--help"}, "--html"},
+        {{"show", "-h"}, "--color"},
+        {{"hits", "--help"}, "--json"},
+        {{"hits", "--help"}, "--chunk"},
+        {{"check", "--help"}, "FILE"},
+        // The word rule whole: a full stop before a letter or digit stays in the word.
+        {{"hits", "--help"}, "os.path, 2.1.1 and .vimrc are one word each"},
+        {{"--help-all"}, "-e path does not find os.path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[0] + " " + c.option);
