@@ -9,6 +9,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "RunStamp.h"
+
 namespace {
 
 struct Slot {
@@ -155,11 +157,15 @@ TemporaryFolder::~TemporaryFolder() {
     }
 }
 
+std::string TemporaryParent() {
+    const char* base = std::getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
+}
+
 std::string TemporaryFolder::FilePath(const std::string& name, std::string& error) {
     if (folder.empty()) {
-        const char* base = std::getenv("TMPDIR");
-        std::string parent = base && *base ? base : "/tmp";
-        std::string made = parent + "/hitview-XXXXXX";
+        std::string parent = TemporaryParent();
+        std::string made = parent + "/hitview-" + RunStamp() + "-XXXXXX";
         if (!MakeTemporaryFolder(made)) {
             error = "cannot make a temporary folder in " + parent + ": " + std::strerror(errno);
             return std::string();

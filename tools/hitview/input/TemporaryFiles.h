@@ -22,8 +22,12 @@ void UnregisterTemporaryPath(const std::string& path);
 int MakeTemporaryFile(std::string& pattern);
 bool MakeTemporaryFolder(std::string& pattern);
 
-// A private folder under $TMPDIR (else /tmp), made when first asked for, removed with
-// everything in it when the object goes.
+// $TMPDIR, else /tmp.
+std::string TemporaryParent();
+
+// A private folder under TemporaryParent(), made when first asked for, removed with
+// everything in it when the object goes. Its name carries the run's stamp (RunStamp.h), so
+// that a later run removes it when this one was killed before it could.
 class TemporaryFolder {
   public:
     TemporaryFolder() = default;
