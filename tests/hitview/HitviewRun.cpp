@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 std::string ReadAll(std::FILE* file) {
     std::string text;
@@ -37,6 +38,15 @@ std::string Example(const char* name) {
 }
 
 Outcome Hitview(std::vector<std::string> arguments, const std::string& input, std::FILE* target) {
+    std::FILE* in = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::rewind(in);
+    Outcome run = HitviewReading(std::move(arguments), in, target);
+    std::fclose(in);
+    return run;
+}
+
+Outcome HitviewReading(std::vector<std::string> arguments, std::FILE* in, std::FILE* target) {
     ViewerClassSwap swap;
     arguments.insert(arguments.begin(), "hitview");
     std::vector<const char*> argv;
@@ -45,9 +55,6 @@ Outcome Hitview(std::vector<std::string> arguments, const std::string& input, st
     }
     std::FILE* out = target ? target : std::tmpfile();
     std::FILE* err = std::tmpfile();
-    std::FILE* in = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
     Outcome run;
     run.status = RunHitview(int(argv.size()), argv.data(), HitviewStreams{out, err, in});
     std::fflush(err);
@@ -58,7 +65,6 @@ Outcome Hitview(std::vector<std::string> arguments, const std::string& input, st
     }
     run.err = ReadAll(err);
     std::fclose(err);
-    std::fclose(in);
     return run;
 }
 

@@ -29,6 +29,9 @@ struct Outcome {
 // (whose contents are then not read back), else into a scratch file.
 Outcome Hitview(std::vector<std::string> arguments, const std::string& input = std::string(),
                 std::FILE* target = nullptr);
+// The same with in as its standard input.
+Outcome HitviewReading(std::vector<std::string> arguments, std::FILE* in,
+                       std::FILE* target = nullptr);
 
 // A failed run's account: status, and one line on the error stream, "hitview: ", that
 // holds reason.

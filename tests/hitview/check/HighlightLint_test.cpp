@@ -5,6 +5,8 @@
 #include "check/HighlightSummary.h"
 #include "hitview/HitviewRun.h"
 
+#include <tqxmlview.h>
+
 #include <string>
 #include <vector>
 
@@ -32,10 +34,14 @@ std::string Describe(const std::vector<LintWarning>& warnings) {
 TEST(HitviewLint, RawTrapsAreFoundWithTheirLines) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         int line;
         const char* phrase;
     };
+    std::string locations;
+    for (int i = 0; i <= TQ_LIST_CAPACITY; ++i) {
+        locations += "<LOCATION CONTENT=a>\n";
+    }
     const Case cases[] = {
         {"lower-case tag", "<XML>\n<HEAD>\n<link HREF=x>\n", 3, "<link is not in upper case"},
         {"lower-case attribute", "<XML>\n<HEAD>\n<LINK href=x>\n", 3,
@@ -68,6 +74,12 @@ TEST(HitviewLint, RawTrapsAreFoundWithTheirLines) {
         {"/> after a name without =", "<XML>\n<HEAD>\n<LINK NOWRAP/>\n", 3, "closed with \"/>\""},
         {"linted on from a later <XML>", "report\n<XML>\n<HEAD>\n<link HREF=x>\n", 4,
          "<link is not in upper case"},
+        {"more locations than the engine keeps",
+         "<XML><BODY>\n<HIGHLIGHT>\n<LOCATION CONTENT=b>\n</HIGHLIGHT>\n<HIGHLIGHT>\n" + locations +
+             "</HIGHLIGHT></BODY></XML>\n",
+         5,
+         "highlight 2 holds 32768 locations; the engine keeps the first 32767, so the other 1 "
+         "are not read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -28,6 +28,13 @@ TEST(HitviewOptions, UsageErrorsAreOneLineAndRepeatedOptionsTakeTheLast) {
         {{"hits", "-f", "-", "-"}, "standard input cannot give both"},
         {{"show", "--html", "-", "-C", "1", "-e", "a", "doc"}, "do not go with --html"},
         {{"hits", "-c", "--json"}, "-c and --json do not go together"},
+        // grep's -C, -n and -c are known to both; where one means nothing, it says why.
+        {{"hits", "-C", "1", "doc"}, "hits prints one line per hit, with its offset"},
+        {{"hits", "-n", "doc"}, "hits prints one line per hit, with its offset"},
+        {{"show", "-c", "--html", "-", "doc"}, "-c prints one number; it does not go with"},
+        {{"show", "-c", "-n", "doc"}, "-c prints one number; it does not go with"},
+        // A term written without its -e.
+        {{"hits", "budget", "doc"}, "a term is given with -e: hitview hits -e budget doc"},
         {{"nonsense"}, "unexpected argument nonsense"},
     };
     for (const Case& c : cases) {
@@ -54,9 +61,15 @@ TEST(HitviewOptions, HelpListsTheOptions) {
         const char* option;
     };
     const Case cases[] = {
-        {{"--help"}, "check"},           {{"show", "--help"}, "--html"},
-        {{"show", "-h"}, "--color"},     {{"hits", "--help"}, "--json"},
-        {{"hits", "--help"}, "--chunk"}, {{"check", "--help"}, "FILE"},
+        {{"--help"}, "check"},
+        {{"show", "--help"}, "--html"},
+        {{"show", "-h"}, "--color"},
+        {{"hits", "--help"}, "--json"},
+        {{"hits", "--help"}, "--chunk"},
+        {{"check", "--help"}, "FILE"},
+        // The word rule whole: a full stop before a letter or digit stays in the word.
+        {{"hits", "--help"}, "os.path, 2.1.1 and .vimrc are one word each"},
+        {{"--help-all"}, "-e path does not find os.path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[0] + " " + c.option);

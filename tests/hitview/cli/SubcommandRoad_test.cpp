@@ -18,6 +18,9 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <cerrno>
+#include <cstring>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -126,6 +129,23 @@ TEST_F(HitviewRun, TermsThatCanNeverMatchAreWarnedOnce) {
     EXPECT_NE(run.err.find("hitview: warning: highlight 1, location 1: the term \"a b\""),
               std::string::npos)
         << run.err;
+    // A location past the engine's list is lost without a word from the engine.
+    std::string many;
+    for (int i = 0; i < TQ_LIST_CAPACITY; ++i) {
+        many += "<LOCATION CONTENT=x>\n";
+    }
+    std::string crowded =
+        scratch.Write("crowded.hl", HighlightFile(report, many + "<LOCATION CONTENT=budget>\n"));
+    for (const char* command : {"show", "hits", "check"}) {
+        SCOPED_TRACE(command);
+        Outcome lost = Hitview({command, crowded});
+        EXPECT_EQ(lost.status, kExitOk) << lost.err;
+        std::string where = std::string(command) == "check" ? lost.out : lost.err;
+        EXPECT_NE(where.find("line 6: highlight 1 holds 32768 locations; the engine keeps the "
+                             "first 32767"),
+                  std::string::npos)
+            << where.substr(0, 2000);
+    }
     EXPECT_EQ(Hitview({"hits", "-f", scratch.Write("none.txt", "\n")}).status, kExitUsage);
     Outcome none = Hitview({"hits", "-f", scratch.Write("empty.txt", "\n"), report});
     EXPECT_NE(none.err.find("no term was given"), std::string::npos) << none.err;
@@ -140,6 +160,9 @@ TEST_F(HitviewRun, LinesAroundHitsAndTheirCount) {
         ASSERT_EQ(count.status, kExitOk) << count.err;
         EXPECT_EQ(count.out,
                   std::to_string(std::count(hits.out.begin(), hits.out.end(), '\n')) + "\n");
+        Outcome shown = Hitview({"show", "-c", "-e", term, Example(document)});
+        EXPECT_EQ(shown.status, kExitOk) << shown.err;
+        EXPECT_EQ(shown.out, count.out);
         Outcome lines =
             Hitview({"show", "--color=never", "-C", "0", "-n", "-e", term, Example(document)});
         ASSERT_EQ(lines.status, kExitOk) << lines.err;
@@ -217,6 +240,73 @@ TEST_F(HitviewRun, FileLinksWithEscapesReachTheirFile) {
     }
 }
 
+// A document whose path no link can carry is linked by a stand-in: the viewer still opens
+// the document named, never a file of the current folder that bears the stand-in's name.
+TEST_F(HitviewRun, DocumentsNamedOnTheCommandLineAreReadFromTheirOwnPath) {
+    const std::string report = ReadFile(Example("report.txt"));
+    scratch.Write("document", "a decoy budget\n");
+    const std::vector<std::string> commands[] = {
+        {"hits"}, {"hits", "-c"}, {"show", "--color=never"}, {"show", "--html", "-"}};
+    fs::path before = fs::current_path();
+    fs::current_path(scratch.path);
+    for (const char* name : {"Report \"final\".txt", "file:report.txt", "FILE:a.txt"}) {
+        scratch.Write(name, report);
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(std::string(name) + " " + command.back());
+            std::vector<std::string> named = command, copied = command;
+            for (std::vector<std::string>* arguments : {&named, &copied}) {
+                arguments->insert(arguments->end(), {"-e", "budget"});
+            }
+            named.push_back(name);
+            copied.push_back(Example("report.txt"));
+            Outcome run = Hitview(named);
+            EXPECT_EQ(run.status, kExitOk) << run.err;
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.out.find("decoy"), std::string::npos) << run.out;
+            if (command[0] == "hits") {
+                EXPECT_EQ(run.out, Hitview(copied).out);
+            }
+        }
+    }
+    fs::current_path(before);
+    EXPECT_FALSE(TemporaryFilesLeft());
+}
+
+// Standard input is an input like any other: an output that names the file it comes from
+// is refused, however it is named.
+TEST_F(HitviewRun, AnOutputOverStandardInputIsRefused) {
+    const std::string page = HighlightFile(Example("report.txt"), "<LOCATION CONTENT=budget>\n");
+    const std::string document = scratch.Write("doc.html", "<p>one budget</p>");
+    const std::string terms = scratch.Write("terms.txt", "budget\n");
+    const std::string highlight = scratch.Write("doc.hl", page);
+    struct Case {
+        const char* name;
+        std::string input; // the file standard input reads
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"document", document, {"show", "--html", document, "-e", "budget", "-"}},
+        {"term file", terms, {"show", "--html", terms, "-f", "-", document}},
+        {"highlight file", highlight, {"show", "--html", highlight, "-"}},
+        {"named by its descriptor", document, {"show", "--html", "", "-e", "budget", "-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ReadFile(c.input);
+        std::FILE* in = std::fopen(c.input.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        std::vector<std::string> arguments = c.arguments;
+        if (arguments[2].empty()) {
+            arguments[2] = "/dev/fd/" + std::to_string(::fileno(in));
+        }
+        Outcome run = HitviewReading(arguments, in);
+        std::fclose(in);
+        ExpectOneErrorLine(run, kExitUnusable, "is standard input, which this run reads");
+        EXPECT_EQ(ReadFile(c.input), before);
+        EXPECT_FALSE(TemporaryFilesLeft());
+    }
+}
+
 // What breaking hitview on purpose found: each gets a clear one-line error, and nothing is
 // lost.
 TEST_F(HitviewRun, BadInputIsRefusedAndNothingIsLost) {
@@ -248,11 +338,15 @@ TEST_F(HitviewRun, BadInputIsRefusedAndNothingIsLost) {
     std::string fitting = (deep / name).string().substr(0, TQ_HIGHLIGHT_PATH_SIZE - 1 - 3) + ".hl";
     WriteFile(fitting, HighlightFile(document, "<LOCATION CONTENT=budget>\n"));
     ASSERT_EQ(fitting.size(), size_t(TQ_HIGHLIGHT_PATH_SIZE - 1));
+    // A document named on the command line whose path is longer than the engine's buffer.
+    std::string longDocument = (deep / std::string(268 - deep.string().size() - 1, 'd')).string();
+    WriteFile(longDocument, "one budget\n");
+    ASSERT_EQ(longDocument.size(), 268u);
 
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
         {"page over the document", {"show", "--html", document, highlight}, "doc.txt"},
@@ -279,6 +373,11 @@ TEST_F(HitviewRun, BadInputIsRefusedAndNothingIsLost) {
         {"highlight path of 264, check", {"check", longPath}, "path is 264 characters long"},
         {"highlight path of 264, hits", {"hits", longPath}, "path is 264 characters long"},
         {"control bytes in a link", {"hits", control}, "a\\nb\\x1b[31m.txt"},
+        {"document path of 268, -e",
+         {"hits", "-e", "budget", longDocument},
+         "the document path " + longDocument +
+             " is 268 characters long; the engine takes at "
+             "most 259"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,12 +440,59 @@ TEST_F(HitviewRun, OutputThatCannotBeWrittenFailsEverySubcommand) {
         SCOPED_TRACE(arguments[0] + " " + arguments.back());
         std::FILE* full = std::fopen("/dev/full", "w");
         ASSERT_NE(full, nullptr);
+        errno = 0; // the reason a run before left must not pass for this one's
         Outcome run = Hitview(arguments, "", full);
         std::fclose(full);
         EXPECT_EQ(run.status, kExitUnusable) << run.err;
         EXPECT_NE(run.err.find("hitview: cannot write"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::strerror(ENOSPC)), std::string::npos) << run.err;
     }
     // The page itself was written; only the line that names it could not be.
     EXPECT_TRUE(fs::exists(html));
     EXPECT_FALSE(TemporaryFilesLeft());
+}
+
+// A reader that goes away (hitview hits | head) has seen all it wanted: every subcommand ends
+// quietly with 0, and leaves no temporary file. Each run is a child of its own, whose
+// standard output is a pipe already closed at its other end.
+TEST_F(HitviewRun, AReaderThatGoesAwayEndsEveryRunQuietly) {
+    const std::string page = (scratch.path / "page.html").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string input;
+    };
+    const Case cases[] = {
+        {{"hits", Example("report.hl")}, ""},
+        {{"hits", "--json", Example("ferry.hl")}, ""},
+        {{"hits", "-c", "-e", "budget", "-"}, ReadFile(Example("report.txt"))},
+        {{"show", "--color=never", Example("report.hl")}, ""},
+        {{"show", "-C", "1", "-n", "-e", "budget", Example("report.txt")}, ""},
+        {{"show", "--html", "-", Example("ferry.hl")}, ""},
+        {{"show", "--html", page, Example("report.hl")}, ""},
+        {{"check", Example("report.hl")}, ""},
+        {{"--help"}, ""},
+        {{"--version"}, ""},
+    };
+    const std::string errors = (scratch.path / "errors.txt").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());
+        int channel[2];
+        ASSERT_EQ(::pipe(channel), 0);
+        ::close(channel[0]);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::FILE* out = ::fdopen(channel[1], "w");
+            Outcome run = Hitview(c.arguments, c.input, out);
+            WriteFile(errors, run.err);
+            ::_exit(run.status == kExitOk && run.err.empty() ? 0 : 1);
+        }
+        ::close(channel[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << ReadFile(errors);
+        EXPECT_FALSE(TemporaryFilesLeft());
+        fs::remove(errors);
+    }
 }

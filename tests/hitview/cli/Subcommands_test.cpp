@@ -234,6 +234,7 @@ TEST(HitviewCommand, UnusableInputIsOneLineAndAStatus) {
         {"chunk of 0", {"hits", "--chunk", "0"}, kExitUsage, "--chunk"},
         {"unknown colour mode", {"show", "--color=pink"}, kExitUsage, "--color"},
         {"two files", {"hits", "a", "b"}, kExitUsage, "hitview: "},
+        {"a term without -e", {"hits", "budget"}, kExitUnusable, "a term is given with -e"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

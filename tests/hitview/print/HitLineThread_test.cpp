@@ -6,7 +6,9 @@
 #include "print/HitLines.h"
 #include "print/OutputWriter.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,7 +138,11 @@ TEST(HitLineThread, AFailedWriteIsTold) {
     for (int i = 0; i < 100000; ++i) {
         lines.Add(i, 4, "word");
     }
+    // The writes failed on the writing thread, whose errno is its own: the reason reaches
+    // the thread that reports it.
+    errno = 0;
     EXPECT_FALSE(lines.Finish());
+    EXPECT_EQ(errno, ENOSPC) << std::strerror(errno);
     std::fclose(full);
 }
 

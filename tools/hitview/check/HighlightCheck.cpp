@@ -38,9 +38,16 @@ int PreflightHighlightFile(const HighlightSource& source, HighlightPreflight& pr
         preflight.error = name + " has an empty link: <LINK HREF=\"\"> names no document";
         return kExitUnusable;
     }
-    std::string refusal = EngineRefusal(source.path, summary.href, preflight.document.path);
-    if (!refusal.empty()) {
+    // The link hitview wrote for a document named on the command line is that document's
+    // path or a short stand-in: only the path itself can be too long.
+    if (source.documentGiven) {
+        preflight.error = PathRefusal(source.path, preflight.document.path);
+    } else if (std::string refusal =
+                   EngineRefusal(source.path, summary.href, preflight.document.path);
+               !refusal.empty()) {
         preflight.error = name + " cannot be used: " + refusal;
+    }
+    if (!preflight.error.empty()) {
         return kExitUnusable;
     }
     std::string problem = RegularFileProblem(preflight.document.path);

@@ -115,7 +115,7 @@ class ByteLint {
                 break;
             }
             if (EqualNoCase(token, "<HEAD>") || BeginsWithNoCase(token, "<BODY")) {
-                Element(token, false);
+                Element(token, false, LineAt(reader.Consumed()));
             } else if (!token[0]) {
                 reader.GetChar(); // the double quote left unread
             }
@@ -126,6 +126,23 @@ class ByteLint {
 
   private:
     void Warn(int at, const std::string& message) { warnings.push_back({at, message}); }
+
+    // The reader keeps the first TQ_LIST_CAPACITY entries of a list and reads the rest
+    // without keeping them.
+    void ListLimit(int at, const std::string& what, size_t count, const char* entries) {
+        if (count <= size_t(TQ_LIST_CAPACITY)) {
+            return;
+        }
+        warnings.push_back({at,
+                            what + " holds " + std::to_string(count) + " " + entries +
+                                "; the engine keeps the first " + std::to_string(TQ_LIST_CAPACITY) +
+                                ", so the other " +
+                                std::to_string(count - size_t(TQ_LIST_CAPACITY)) + " are not read" +
+                                (std::string(entries) == "locations"
+                                     ? ": split them into more <HIGHLIGHT> elements"
+                                     : ""),
+                            true});
+    }
 
     int LineAt(uint32_t offset) {
         if (offset < lineOffset) {
@@ -180,30 +197,39 @@ class ByteLint {
         return token.size() > 1 && token.back() == '>' ? token.substr(0, token.size() - 1) : token;
     }
 
-    // A head, a body or a highlight, to its end tag.
-    void Element(const char* opening, bool inHighlight) {
+    // A head, a body or a highlight, to its end tag; at is the line of its opening tag.
+    void Element(const char* opening, bool inHighlight, int at) {
         const std::string token = opening;
         char endTag[EndTagSize];
         EndTagOf(token.c_str(), endTag);
         const bool isBody = BeginsWithNoCase(token.c_str(), "<BODY");
+        const std::string what = inHighlight ? "highlight " + std::to_string(highlights)
+                                             : "<" + TagName(token).substr(1) + ">";
         if (token.empty() || token.back() != '>') {
             Pairs(std::string(), 0, false);
         }
+        size_t items = 0;
+        size_t children = 0;
         for (;;) {
             uint32_t start = 0;
             char* next = reader.NextToken(&start);
             if (!next || BeginsWithNoCase(next, endTag)) {
-                return;
+                break;
             }
             if (isBody && BeginsWithNoCase(next, "<HIGHLIGHT")) {
-                Element(next, true);
+                ++children;
+                ++highlights;
+                Element(next, true, LineAt(start));
             } else if (IsItemTag(next)) {
+                ++items;
                 Item(next, LineAt(start), inHighlight);
             } else {
                 ItemWithoutBlank(next, LineAt(start));
                 reader.SkipTextRun();
             }
         }
+        ListLimit(at, what, items, inHighlight ? "locations" : "items");
+        ListLimit(at, what, children, "highlights");
     }
 
     static bool IsLintedItem(const std::string& upper) {
@@ -373,6 +399,7 @@ class ByteLint {
     TagReader reader;
     uint32_t lineOffset = 0;
     int line = 1;
+    size_t highlights = 0; // of the body, so far
     std::vector<LintWarning> warnings;
 };
 
@@ -380,6 +407,16 @@ class ByteLint {
 
 std::vector<LintWarning> LintHighlightBytes(const std::string& bytes) {
     return ByteLint(bytes).Run();
+}
+
+std::vector<LintWarning> LintListLimits(const std::string& bytes) {
+    std::vector<LintWarning> limits;
+    for (const LintWarning& warning : LintHighlightBytes(bytes)) {
+        if (warning.pastLimit) {
+            limits.push_back(warning);
+        }
+    }
+    return limits;
 }
 
 std::string TermNeverMatches(const std::string& term, WordRules rules) {

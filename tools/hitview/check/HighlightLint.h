@@ -11,11 +11,18 @@
 struct LintWarning {
     int line; // 0 when the warning is about the file as a whole
     std::string message;
+    bool pastLimit = false; // a list longer than the engine keeps: its end is lost
 };
 
 // Names not in upper case, items closed with "/>", attributes without "=", single
 // backslashes in values, text before "<XML>", locations outside a highlight.
+// Also the lists longer than the engine keeps (TQ_LIST_CAPACITY): the highlights of a body,
+// the items of an element.
 std::vector<LintWarning> LintHighlightBytes(const std::string& bytes);
+
+// Only the lists longer than the engine keeps, which show and hits warn about too: what
+// they lose never reaches the summary, which holds what the engine kept.
+std::vector<LintWarning> LintListLimits(const std::string& bytes);
 
 // Why a term can never match a word of a document whose words the rules split, or empty when
 // it can: it is empty, or it holds a character that separates words, which it names.

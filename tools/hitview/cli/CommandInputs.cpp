@@ -51,16 +51,20 @@ bool CopyStream(std::FILE* from, const std::string& fromName, const std::string&
     return true;
 }
 
-// Standard input ("-") or a pipe given by name, into a temporary file.
+// Standard input ("-") or a pipe given by name, into a temporary file. What it was read from
+// is counted among the inputs: standard input may be a file that an output names too.
 bool CopyIntoTemporary(const std::string& argument, std::FILE* in, const std::string& name,
-                       TemporaryFolder& temporary, std::string& path, std::string& error) {
+                       TemporaryFolder& temporary, CommandInputs& inputs, std::string& path,
+                       std::string& error) {
     path = temporary.FilePath(name, error);
     if (path.empty()) {
         return false;
     }
     if (argument == "-") {
+        AddStandardInput(inputs, in);
         return CopyStream(in, kStandardInput, path, error);
     }
+    AddInputFile(inputs, argument, argument);
     std::FILE* pipe = std::fopen(argument.c_str(), "rb");
     if (!pipe) {
         error = "cannot open " + argument + ": " + std::strerror(errno);
@@ -82,6 +86,14 @@ int PrepareHighlightFile(const InputRequest& request, std::FILE* in, TemporaryFo
             return kExitUnusable;
         }
     }
+    struct stat status;
+    if (!request.file.empty() && file != "-" && ::stat(file.c_str(), &status) != 0 &&
+        errno == ENOENT && file.find_first_of("/.") == std::string::npos) {
+        // A word that names no file was most likely meant as a term.
+        error = "cannot open " + file + ": " + std::strerror(ENOENT) +
+                "; a term is given with -e: -e " + file + " DOCUMENT";
+        return kExitUnusable;
+    }
     if (file != "-" && !IsPipe(file)) {
         inputs.highlight = HighlightFileSource(file);
         AddInputFile(inputs, file, file);
@@ -90,7 +102,7 @@ int PrepareHighlightFile(const InputRequest& request, std::FILE* in, TemporaryFo
     // Read once, kept in a file: it has no folder of its own, so its relative links are
     // taken from the current folder.
     std::string copy;
-    if (!CopyIntoTemporary(file, in, "highlight.hl", temporary, copy, error)) {
+    if (!CopyIntoTemporary(file, in, "highlight.hl", temporary, inputs, copy, error)) {
         return kExitUnusable;
     }
     inputs.highlight.path = copy;
@@ -116,6 +128,7 @@ int GatherTerms(const InputRequest& request, std::FILE* in, CommandInputs& input
                 error = "standard input cannot give both the terms (-f -) and the document (-)";
                 return kExitUsage;
             }
+            AddStandardInput(inputs, in);
             if (!ReadTermFile(in, kStandardInput, terms, error)) {
                 return kExitUnusable;
             }
@@ -159,7 +172,7 @@ int PrepareTerms(const InputRequest& request, std::FILE* in, TemporaryFolder& te
     if (document == "-" || IsPipe(document)) {
         // No extension: the viewer tells HTML from plain text by the first bytes.
         std::string copy;
-        if (!CopyIntoTemporary(document, in, "document", temporary, copy, error)) {
+        if (!CopyIntoTemporary(document, in, "document", temporary, inputs, copy, error)) {
             return kExitUnusable;
         }
         document = copy;
@@ -170,13 +183,13 @@ int PrepareTerms(const InputRequest& request, std::FILE* in, TemporaryFolder& te
     }
     // The link is the document's path as given, relative to the current folder: the display
     // callback hands the viewer that path whatever the link, so a path that no value can
-    // hold, or that would read as a URL, is linked by a stand-in.
+    // hold, or that would read as a URL, is linked by a stand-in, which names no file.
     std::string href = document;
     if (!CanBeValue(href) || BeginsWithNoCase(href.c_str(), "file:")) {
         href = "document";
     }
     source.document.engineText = href;
-    source.document.path = href;
+    source.document.path = document;
     source.path = temporary.FilePath("terms.hl", error);
     if (source.path.empty()) {
         return kExitUnusable;
@@ -197,6 +210,13 @@ int PrepareTerms(const InputRequest& request, std::FILE* in, TemporaryFolder& te
 }
 
 } // namespace
+
+void AddStandardInput(CommandInputs& inputs, std::FILE* in) {
+    FileIdentity identity = IdentityOf(::fileno(in));
+    if (identity.known) {
+        inputs.files.push_back({kStandardInput, identity});
+    }
+}
 
 void AddInputFile(CommandInputs& inputs, const std::string& name, const std::string& path) {
     FileIdentity identity = IdentityOf(path);
@@ -229,6 +249,11 @@ std::vector<std::string> NeverMatchingTerms(const CommandInputs& inputs,
                                             const HighlightFileSummary& summary, WordRules rules) {
     std::vector<std::string> lines;
     if (!inputs.termsGiven) {
+        std::string bytes;
+        ReadWholeFile(inputs.highlight.path, bytes);
+        for (const LintWarning& warning : LintListLimits(bytes)) {
+            lines.push_back("line " + std::to_string(warning.line) + ": " + warning.message);
+        }
         for (const LintWarning& warning : LintHighlightSummary(summary, rules)) {
             lines.push_back(warning.message);
         }

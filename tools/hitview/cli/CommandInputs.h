@@ -40,12 +40,15 @@ int PrepareInputs(const InputRequest& request, std::FILE* in, TemporaryFolder& t
 
 // Remembers a file the run reads (nothing when it does not exist).
 void AddInputFile(CommandInputs& inputs, const std::string& name, const std::string& path);
+// Remembers what standard input is, a file or a pipe, once the run reads it.
+void AddStandardInput(CommandInputs& inputs, std::FILE* in);
 
 // Empty when output, about to be written, is none of the inputs; else why it is refused.
 std::string OutputOverInput(const FileIdentity& output, const std::string& outputName,
                             const CommandInputs& inputs);
 
-// The warnings of terms that can never match a word split by rules, each one line: for show
-// and hits, which print them on standard error before they run.
+// The warnings of terms that can never match a word split by rules, and of locations the
+// engine does not keep, each one line: for show and hits, which print them on standard error
+// before they run.
 std::vector<std::string> NeverMatchingTerms(const CommandInputs& inputs,
                                             const HighlightFileSummary& summary, WordRules rules);

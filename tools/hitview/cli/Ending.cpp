@@ -17,11 +17,21 @@ bool Print(std::FILE* stream, const std::string& text) {
            std::fflush(stream) == 0;
 }
 
-std::string CannotWriteError(const std::string& what) {
-    return "cannot write " + what + ": " + std::strerror(errno);
+std::string CannotWriteError(const std::string& what, int error) {
+    return "cannot write " + what + ": " + std::strerror(error);
 }
 
-int CannotWrite(const HitviewStreams& streams, const std::string& what) {
-    PrintError(streams, CannotWriteError(what));
-    return kExitUnusable;
+Ending WriteFailed(const std::string& what, int error) {
+    if (error == EPIPE) {
+        return Ending();
+    }
+    return Ending{kExitUnusable, CannotWriteError(what, error)};
+}
+
+int CannotWrite(const HitviewStreams& streams, const std::string& what, int error) {
+    Ending ending = WriteFailed(what, error);
+    if (ending.status != kExitOk) {
+        PrintError(streams, ending.error);
+    }
+    return ending.status;
 }

@@ -20,6 +20,10 @@ void PrintError(const HitviewStreams& streams, const std::string& message);
 // Writes text and flushes the stream: false when either failed.
 bool Print(std::FILE* stream, const std::string& text);
 
-// "cannot write what: " and the reason of the last failed write.
-std::string CannotWriteError(const std::string& what);
-int CannotWrite(const HitviewStreams& streams, const std::string& what);
+// "cannot write what: " and the reason of the failed write, its errno.
+std::string CannotWriteError(const std::string& what, int error);
+// How a command whose write failed with error ends: quietly and done when the reader of a
+// pipe went away, as grep's readers expect of it; else kExitUnusable and why.
+Ending WriteFailed(const std::string& what, int error);
+// The same printed at once, and its status.
+int CannotWrite(const HitviewStreams& streams, const std::string& what, int error);

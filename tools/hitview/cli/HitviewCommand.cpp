@@ -6,11 +6,13 @@
 #include "Options.h"
 #include "Subcommands.h"
 #include "input/ExitStatus.h"
+#include "input/TemporaryFiles.h"
 
 #include <new>
 #include <stdexcept>
 
 int RunHitview(int argc, const char* const* argv, const HitviewStreams& streams) {
+    EndQuietlyWhenTheReaderGoes();
     try {
         Arguments arguments;
         Subcommand subcommand = Subcommand::Show;

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <charconv>
 #include <memory>
 #include <sstream>
@@ -25,6 +26,11 @@ const char kFooter[] =
     "HTML (- for standard input). A term is TERM or TERM@N,N...: every occurrence, or the\n"
     "occurrences numbered N from 0. Without a subcommand, hitview shows the bundled example\n"
     "(examples/report.hl). A repeated option takes its last value; -e and -f add up.\n"
+    "Words: letters, marks and numbers belong to words, every other character separates\n"
+    "them (in ASCII: letters and digits; the underscore, the hyphen and the apostrophe\n"
+    "separate), but for a full stop followed by an ASCII letter or digit, which stays inside\n"
+    "the word: os.path, 2.1.1 and .vimrc are one word each, so -e path does not find os.path\n"
+    "(-e os.path does), while the full stop of \"budget.\" is no part of the word.\n"
     "Exit status: 0 done (check: the file is usable); 1 the input cannot be used (a missing or\n"
     "unreadable file, not a highlight file, no link, a document that cannot be read, an output\n"
     "that cannot be written); 2 a usage error; 3 the engine or the viewer failed, or the\n"
@@ -97,6 +103,22 @@ void AddWords(CLI::App* command, Arguments& arguments) {
         ->type_name("unicode|bytes");
 }
 
+// grep's options that a user tries on either subcommand; where one has no meaning, the
+// subcommand says so in one line (Subcommands.cpp) rather than not knowing it.
+std::vector<CLI::Option*> AddLineOptions(CLI::App* command, Arguments& arguments, bool show) {
+    const char* only = show ? "" : " (show only: hits prints offsets, not lines)";
+    CLI::Option* context =
+        command
+            ->add_option("-C,--context", arguments.contextText,
+                         std::string("print only the lines with hits and N lines around them") +
+                             only)
+            ->type_name("N");
+    command->add_flag("-n,--line-number", arguments.numbers,
+                      std::string("number the lines (N: with a hit, N- without)") + only);
+    command->add_flag("-c,--count", arguments.count, "print only the number of hits");
+    return {context};
+}
+
 void AddChunk(CLI::App* command, Arguments& arguments) {
     command
         ->add_option("--chunk", arguments.chunkText,
@@ -105,14 +127,19 @@ void AddChunk(CLI::App* command, Arguments& arguments) {
         ->type_name("N");
 }
 
-// CLI11's message, made one line that says what was wrong.
-std::string UsageLine(const CLI::ParseError& error, const std::string& command) {
+// CLI11's message, made one line that says what was wrong. file: the argument taken as FILE,
+// which, when a second one follows, was most likely meant as a term.
+std::string UsageLine(const CLI::ParseError& error, const std::string& command,
+                      const std::string& file) {
     std::string text = error.what();
     if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
         size_t colon = text.find(": ");
         std::string extras = colon == std::string::npos ? text : text.substr(colon + 2);
         bool option = extras.size() > 1 && extras[0] == '-';
         text = (option ? "unknown option " : "unexpected argument ") + extras;
+        if (!option && !command.empty() && !file.empty()) {
+            text += "; a term is given with -e: hitview " + command + " -e " + file + " " + extras;
+        }
     } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) &&
                text.find(" missing") != std::string::npos) {
         text = text.substr(0, text.find(':')) + " needs a value";
@@ -152,19 +179,16 @@ bool ParseArguments(int argc, const char* const* argv, const HitviewStreams& str
     show->add_option("--html", arguments.html,
                      "write one self-contained HTML page to OUT instead (- for standard output)")
         ->type_name("OUT");
-    CLI::Option* context =
-        show->add_option("-C,--context", arguments.contextText,
-                         "print only the lines with hits and N lines around them")
-            ->type_name("N");
-    show->add_flag("-n,--line-number", arguments.numbers,
-                   "number the lines (N: with a hit, N- without)");
+    std::vector<CLI::Option*> contexts = AddLineOptions(show, arguments, true);
     AddWords(show, arguments);
     AddChunk(show, arguments);
 
     CLI::App* hits = app.add_subcommand("hits", "print one line per hit: offset, length, word");
     AddInputs(hits, arguments);
     hits->add_flag("--json", arguments.json, "one JSON object per line");
-    hits->add_flag("-c,--count", arguments.count, "print only the number of hits");
+    for (CLI::Option* context : AddLineOptions(hits, arguments, false)) {
+        contexts.push_back(context);
+    }
     AddWords(hits, arguments);
     AddChunk(hits, arguments);
 
@@ -183,7 +207,7 @@ bool ParseArguments(int argc, const char* const* argv, const HitviewStreams& str
                     command = sub->get_name();
                 }
             }
-            PrintError(streams, UsageLine(error, command));
+            PrintError(streams, UsageLine(error, command, arguments.input.file));
             status = kExitUsage;
             return false;
         }
@@ -191,11 +215,13 @@ bool ParseArguments(int argc, const char* const* argv, const HitviewStreams& str
         std::ostringstream err;
         app.exit(error, out, err);
         status = !Print(streams.out, out.str()) || !Print(streams.err, err.str())
-                     ? CannotWrite(streams, "the output")
+                     ? CannotWrite(streams, "the output", errno)
                      : kExitOk;
         return false;
     }
-    arguments.contextGiven = context->count() > 0;
+    for (CLI::Option* context : contexts) {
+        arguments.contextGiven = arguments.contextGiven || context->count() > 0;
+    }
     std::string invalid = TakeOptionValues(arguments);
     if (!invalid.empty()) {
         PrintError(streams, invalid);

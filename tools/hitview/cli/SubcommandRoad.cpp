@@ -5,6 +5,7 @@
 
 #include "input/ExitStatus.h"
 #include "check/TextEncoding.h"
+#include "input/RunStamp.h"
 #include "input/TemporaryFiles.h"
 #include "print/Sink.h"
 
@@ -35,6 +36,8 @@ void PrintTermWarnings(const HitviewStreams& streams, const Arguments& arguments
 
 int RunSubcommand(const Arguments& arguments, const HitviewStreams& streams,
                   const std::function<Ending(CommandInputs&)>& work) {
+    // What runs killed before their end left in the temporary folder.
+    RemoveLeftoversOfEndedRuns(TemporaryParent());
     TemporaryFolder temporary;
     CommandInputs inputs;
     std::string error;
@@ -92,7 +95,7 @@ Ending RunThroughEngine(const Arguments& arguments, const HitviewStreams& stream
         return Ending{result.status, result.error};
     }
     if (!result.written) {
-        return Ending{kExitUnusable, subcommand.WriteFailure()};
+        return subcommand.WriteFailure(result.writeError);
     }
     return subcommand.Report(result);
 }

@@ -31,8 +31,8 @@ class EngineSubcommand {
     virtual Ending PrepareOutput(const CommandInputs& inputs,
                                  const HighlightPreflight& preflight) = 0;
     virtual Sink& Printer() = 0;
-    // The line for a printer that could not write its output.
-    virtual std::string WriteFailure() const = 0;
+    // How a run ends whose printer could not write its output, the write failed with error.
+    virtual Ending WriteFailure(int error) const = 0;
     // What is left once the run went through and its output was written.
     virtual Ending Report(const RoadResult&) { return Ending(); }
 };

@@ -15,6 +15,7 @@
 #include "print/PrintableText.h"
 #include "print/ReplacingFile.h"
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -62,11 +63,11 @@ class Show final : public EngineSubcommand {
         return Ending();
     }
     Sink& Printer() override { return *printer; }
-    std::string WriteFailure() const override {
+    Ending WriteFailure(int error) const override {
         if (page && !page->PageError().empty()) {
-            return page->PageError();
+            return Ending{kExitUnusable, page->PageError()};
         }
-        return CannotWriteError(toFile ? arguments.html : std::string("the output"));
+        return WriteFailed(toFile ? arguments.html : std::string("the output"), error);
     }
     // A page written to a file is put in place, and named with its count of hits.
     Ending Report(const RoadResult& result) override {
@@ -79,7 +80,7 @@ class Show final : public EngineSubcommand {
         }
         if (!Print(streams.out, Printable(arguments.html) + ": " + std::to_string(result.hits) +
                                     (result.hits == 1 ? " hit\n" : " hits\n"))) {
-            return Ending{kExitUnusable, CannotWriteError("the output")};
+            return WriteFailed("the output", errno);
         }
         return Ending();
     }
@@ -110,7 +111,7 @@ class Hits final : public EngineSubcommand {
         return refusal.empty() ? Ending() : Ending{kExitUnusable, refusal};
     }
     Sink& Printer() override { return *printer; }
-    std::string WriteFailure() const override { return CannotWriteError("the output"); }
+    Ending WriteFailure(int error) const override { return WriteFailed("the output", error); }
 
   private:
     const HitviewStreams& streams;
@@ -135,6 +136,15 @@ int RunEngineCommand(const Arguments& arguments, const HitviewStreams& streams,
 
 int RunShowCommand(const Arguments& arguments, const HitviewStreams& streams) {
     bool shaped = arguments.context >= 0 || arguments.numbers;
+    if (arguments.count) {
+        // The number hits -c prints, by the same streaming run.
+        return RunEngineCommand<Hits>(
+            arguments, streams,
+            !arguments.html.empty() || shaped
+                ? "-c prints one number; it does not go with --html, -C or -n"
+                : nullptr,
+            true);
+    }
     return RunEngineCommand<Show>(
         arguments, streams,
         !arguments.html.empty() && shaped
@@ -144,11 +154,14 @@ int RunShowCommand(const Arguments& arguments, const HitviewStreams& streams) {
 }
 
 int RunHitsCommand(const Arguments& arguments, const HitviewStreams& streams) {
-    return RunEngineCommand<Hits>(arguments, streams,
-                                  arguments.count && arguments.json
-                                      ? "-c and --json do not go together: -c prints one number"
-                                      : nullptr,
-                                  true);
+    const char* conflict = nullptr;
+    if (arguments.contextGiven || arguments.numbers) {
+        conflict = "-C and -n choose and number the lines show prints; hits prints one line "
+                   "per hit, with its offset (use show -C N -n)";
+    } else if (arguments.count && arguments.json) {
+        conflict = "-c and --json do not go together: -c prints one number";
+    }
+    return RunEngineCommand<Hits>(arguments, streams, conflict, true);
 }
 
 int RunCheckCommand(const Arguments& arguments, const HitviewStreams& streams) {

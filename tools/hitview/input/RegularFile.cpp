@@ -2,6 +2,7 @@
 #include "RegularFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,6 +38,21 @@ std::string RegularFileProblem(const std::string& path) {
     }
     ::close(descriptor);
     return std::string();
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return false;
+    }
+    char block[65536];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+        bytes.append(block, got);
+    }
+    bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    return read;
 }
 
 namespace {

@@ -20,6 +20,9 @@ struct FileIdentity {
     ino_t inode = 0;
 };
 
+// Every byte of the file at path, appended to bytes; false when it could not be read whole.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
 FileIdentity IdentityOf(const std::string& path);
 FileIdentity IdentityOf(int descriptor);
 bool SameFile(const FileIdentity& a, const FileIdentity& b);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "RunStamp.h"
+
 namespace {
 
 struct Slot {
@@ -20,9 +22,9 @@ struct Slot {
 const int kSlots = 16;
 Slot slots[kSlots];
 bool handlersInstalled = false;
-const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void RemoveRegistered(int signal) {
+void RemoveAllRegistered() {
     for (int pass = 0; pass < 2; ++pass) {
         for (Slot& slot : slots) {
             if (slot.used && slot.folder == (pass == 1)) {
@@ -34,8 +36,17 @@ void RemoveRegistered(int signal) {
             }
         }
     }
+}
+
+void RemoveRegistered(int signal) {
+    RemoveAllRegistered();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
+}
+
+void EndQuietly(int) {
+    RemoveAllRegistered();
+    ::_exit(0);
 }
 
 // A signal the caller ignores (nohup, a shell's trap) stays ignored.
@@ -58,6 +69,14 @@ void InstallHandlers() {
 }
 
 } // namespace
+
+void EndQuietlyWhenTheReaderGoes() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = EndQuietly;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
 
 bool RegisterTemporaryPath(const std::string& path, bool folder) {
     if (path.size() >= PATH_MAX) {
@@ -138,11 +157,15 @@ TemporaryFolder::~TemporaryFolder() {
     }
 }
 
+std::string TemporaryParent() {
+    const char* base = std::getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
+}
+
 std::string TemporaryFolder::FilePath(const std::string& name, std::string& error) {
     if (folder.empty()) {
-        const char* base = std::getenv("TMPDIR");
-        std::string parent = base && *base ? base : "/tmp";
-        std::string made = parent + "/hitview-XXXXXX";
+        std::string parent = TemporaryParent();
+        std::string made = parent + "/hitview-" + RunStamp() + "-XXXXXX";
         if (!MakeTemporaryFolder(made)) {
             error = "cannot make a temporary folder in " + parent + ": " + std::strerror(errno);
             return std::string();

@@ -1,8 +1,14 @@
 // Files that hitview makes for one run and removes again: at the end of the run, on every
-// error path, and when SIGINT, SIGTERM, SIGHUP or SIGPIPE ends the process.
+// error path, when SIGINT, SIGTERM or SIGHUP ends the process, and when the reader of a pipe
+// it writes goes away.
 #pragma once
 
 #include <string>
+
+// From now on a write to a pipe whose reader went away (SIGPIPE, even where the caller
+// ignored it) removes the registered paths and ends the process with status 0, as a run
+// whose reader has seen all it wanted.
+void EndQuietlyWhenTheReaderGoes();
 
 // Registered paths are removed by the signal handlers (files first, then folders); a path
 // is registered before it is made and unregistered once it was removed or kept on purpose.
@@ -16,8 +22,12 @@ void UnregisterTemporaryPath(const std::string& path);
 int MakeTemporaryFile(std::string& pattern);
 bool MakeTemporaryFolder(std::string& pattern);
 
-// A private folder under $TMPDIR (else /tmp), made when first asked for, removed with
-// everything in it when the object goes.
+// $TMPDIR, else /tmp.
+std::string TemporaryParent();
+
+// A private folder under TemporaryParent(), made when first asked for, removed with
+// everything in it when the object goes. Its name carries the run's stamp (RunStamp.h), so
+// that a later run removes it when this one was killed before it could.
 class TemporaryFolder {
   public:
     TemporaryFolder() = default;

@@ -84,14 +84,7 @@ int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err,
         return status;
     }
     std::string bytes;
-    if (std::FILE* file = std::fopen(source.path.c_str(), "rb")) {
-        char block[65536];
-        size_t got;
-        while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-            bytes.append(block, got);
-        }
-        std::fclose(file);
-    }
+    ReadWholeFile(source.path, bytes);
     // The rules the viewer's chunks will be split by, told by the start of the document.
     const WordRules rules = DocumentWordRules(
         preflight.document.path.empty() ? std::string() : DocumentStart(preflight.document.path),
@@ -165,6 +158,10 @@ int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err,
     line(status == kExitOk ? std::string("result     usable")
                            : "result     not usable: " + preflight.error);
     if (!out.Flush()) {
+        // A reader that went away has seen all it wanted.
+        if (errno == EPIPE) {
+            return kExitOk;
+        }
         std::fprintf(err, "hitview: cannot write the report: %s\n", std::strerror(errno));
         return kExitUnusable;
     }

@@ -1,6 +1,7 @@
 // Writes reach the C stream only when the buffer is full or flushed.
 #include "OutputWriter.h"
 
+#include <cerrno>
 #include <cstring>
 
 OutputWriter::OutputWriter(std::FILE* target, size_t capacity)
@@ -12,9 +13,14 @@ OutputWriter::~OutputWriter() {
     delete[] buffer;
 }
 
+void OutputWriter::Fail() {
+    failed = true;
+    error = errno != 0 ? errno : EIO;
+}
+
 void OutputWriter::Drain() {
     if (used > 0 && !failed && std::fwrite(buffer, 1, used, target) != used) {
-        failed = true;
+        Fail();
     }
     used = 0;
 }
@@ -23,7 +29,7 @@ void OutputWriter::Write(const char* data, size_t length) {
     if (length >= capacity) {
         Drain();
         if (!failed && std::fwrite(data, 1, length, target) != length) {
-            failed = true;
+            Fail();
         }
         return;
     }
@@ -126,7 +132,10 @@ void OutputWriter::WriteNumber(int64_t value) {
 bool OutputWriter::Flush() {
     Drain();
     if (!failed && std::fflush(target) != 0) {
-        failed = true;
+        Fail();
+    }
+    if (failed) {
+        errno = error;
     }
     return !failed;
 }

@@ -43,16 +43,19 @@ class OutputWriter {
         return buffer + used;
     }
     void Advance(const char* end) { used = size_t(end - buffer); }
-    // false once any write to the target has failed.
+    // false once any write to the target has failed, with errno set to what failed it: the
+    // writes may have been made on another thread, whose errno is its own.
     bool Flush();
     bool Failed() const { return failed; }
 
   private:
     void Drain();
+    void Fail();
 
     std::FILE* target;
     char* buffer;
     size_t capacity;
     size_t used = 0;
     bool failed = false;
+    int error = 0; // errno of the write that failed
 };

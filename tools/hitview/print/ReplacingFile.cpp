@@ -1,6 +1,7 @@
 // The temporary file takes the mode the target has, or that a new file would get.
 #include "ReplacingFile.h"
 
+#include "input/RunStamp.h"
 #include "input/TemporaryFiles.h"
 
 #include <cerrno>
@@ -74,7 +75,10 @@ bool ReplacingFile::Open(const std::string& path, std::string& error) {
             std::free(resolved);
         }
     }
-    std::string pattern = FolderPart(target) + "/." + NamePart(target) + ".hitview-XXXXXX";
+    // What a killed run left beside its page goes first; the name keeps room for the stamp.
+    RemoveLeftoversOfEndedRuns(FolderPart(target));
+    std::string pattern = FolderPart(target) + "/." + NamePart(target).substr(0, 160) +
+                          ".hitview-" + RunStamp() + "-XXXXXX";
     int descriptor = MakeTemporaryFile(pattern);
     if (descriptor < 0) {
         error = "cannot write " + path + ": " + std::strerror(errno);

@@ -15,6 +15,7 @@
 
 #include <tqxmlview.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -29,6 +30,7 @@ struct Road {
     uint64_t hits = 0;
     bool finished = false; // the sink's Finish was called
     bool written = true;   // and answered
+    int writeError = 0;    // errno when it answered false
     bool callbackCalled = false;
     bool displayAnswered = false;
     LRESULT displayAnswer = 0;
@@ -211,6 +213,7 @@ RoadResult Drive(Road& road) {
         } else if (!options.stream) {
             PushKept(road, *viewer);
             road.written = road.sink->Finish(SinkSummary{true, road.hits});
+            road.writeError = road.written ? 0 : errno;
             road.finished = true;
         }
     }
@@ -235,7 +238,12 @@ RoadResult RunEngineRoad(const RoadOptions& options, Sink& sink) {
     RoadResult result = Drive(road);
     result.hits = road.hits;
     // A road that ends before its display, or streams, finishes its sink last.
-    result.written = road.finished ? road.written
-                                   : sink.Finish(SinkSummary{result.status == kExitOk, road.hits});
+    if (road.finished) {
+        result.written = road.written;
+        result.writeError = road.writeError;
+    } else {
+        result.written = sink.Finish(SinkSummary{result.status == kExitOk, road.hits});
+        result.writeError = result.written ? 0 : errno;
+    }
     return result;
 }

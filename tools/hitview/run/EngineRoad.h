@@ -18,6 +18,7 @@ struct RoadResult {
     std::string error;   // one line, empty on success
     uint64_t hits = 0;   // the hits the viewer was sent
     bool written = true; // the sink's Finish: false once a write of its output failed
+    int writeError = 0;  // then the errno of that write
 };
 
 // What the host's own checks found: kExitOk and the document to display, or the status that
