@@ -88,6 +88,7 @@ bool TakeDocumentPath(EngineInstance* instance, const char* href) {
 
 enum class ReadOutcome { Failed, FailedWithReport, NotHighlightFile, NoLink, Read };
 
+// The instance names the stream only while it reads.
 ReadOutcome ReadHighlightFile(EngineInstance* instance, FileStream& stream) {
     HighlightDocument document(instance, &stream);
     instance->stream = &stream;
@@ -110,6 +111,7 @@ ReadOutcome ReadHighlightFile(EngineInstance* instance, FileStream& stream) {
             href && TakeDocumentPath(instance, href) ? ReadOutcome::Read : ReadOutcome::NoLink;
     }
     stream.close(&stream);
+    instance->stream = nullptr;
     return outcome;
 }
 
@@ -144,7 +146,10 @@ LRESULT OnOpen(HWND window, EngineInstance* instance, const OpenRequest* request
         return 0;
     }
 
-    switch (ReadHighlightFile(instance, ProcessFileStream())) {
+    // A stream of this parse's own, as the document's reading state is, so that windows on
+    // other threads may open their files at the same moment.
+    FileStream stream = NewFileStream();
+    switch (ReadHighlightFile(instance, stream)) {
     case ReadOutcome::FailedWithReport:
         DestroyViewer(instance);
         ReportFault(instance);

@@ -9,11 +9,6 @@
 
 namespace {
 
-unsigned char currentChar;
-char tokenBuffer[TQ_TOKEN_SIZE];
-unsigned char pushBackSlot;
-unsigned char lookAheadSlot;
-
 // The letters of isalpha in the "C" locale, fixed even if the host changes its locale.
 bool IsLetter(int32_t c) {
     return IsAsciiLetter(static_cast<unsigned char>(c));
@@ -53,20 +48,25 @@ struct TagReader::TextRun {
     }
 };
 
-TagReader::TagReader(EngineInstance* owner, FileStream* stream)
+TagReader::TagReader(EngineInstance* owner, FileStream* stream, ReadingState* reading)
     : valueBuffer(static_cast<char*>(MemAlloc(TQ_ATTRIBUTE_VALUE_SIZE))), owner(owner),
-      stream(stream) {}
+      stream(stream), reading(reading) {
+    reading->currentChar = 0;
+    reading->tokenBuffer[0] = 0;
+    EmptySlots();
+}
 
-TagReader::TagReader(EngineInstance* owner, FileStream* stream, char* valueBuffer)
-    : valueBuffer(valueBuffer), owner(owner), stream(stream) {}
+TagReader::TagReader(const TagReader& parent, char* valueBuffer)
+    : valueBuffer(valueBuffer), owner(parent.owner), stream(parent.stream),
+      reading(parent.reading) {}
 
 TagReader::~TagReader() {
     MemFree(valueBuffer);
 }
 
 void TagReader::EmptySlots() {
-    pushBackSlot = 0;
-    lookAheadSlot = 0;
+    reading->pushBackSlot = 0;
+    reading->lookAheadSlot = 0;
 }
 
 bool TagReader::ReadByte(unsigned char* target) {
@@ -75,34 +75,34 @@ bool TagReader::ReadByte(unsigned char* target) {
 
 int32_t TagReader::GetChar() {
     for (;;) {
-        if (pushBackSlot) {
-            unsigned char c = pushBackSlot;
-            pushBackSlot = 0;
+        if (reading->pushBackSlot) {
+            unsigned char c = reading->pushBackSlot;
+            reading->pushBackSlot = 0;
             return c;
         }
-        if (lookAheadSlot) {
-            unsigned char c = lookAheadSlot;
-            lookAheadSlot = 0;
+        if (reading->lookAheadSlot) {
+            unsigned char c = reading->lookAheadSlot;
+            reading->lookAheadSlot = 0;
             return c;
         }
-        if (!ReadByte(&currentChar)) {
+        if (!ReadByte(&reading->currentChar)) {
             return 0;
         }
-        if (currentChar == '\\') {
-            return ReadByte(&currentChar) ? currentChar : 0;
+        if (reading->currentChar == '\\') {
+            return ReadByte(&reading->currentChar) ? reading->currentChar : 0;
         }
-        if (currentChar != '<') {
-            return currentChar;
+        if (reading->currentChar != '<') {
+            return reading->currentChar;
         }
         unsigned char next;
         if (!ReadByte(&next)) {
             return '<';
         }
-        lookAheadSlot = next;
-        if (lookAheadSlot != '!') {
+        reading->lookAheadSlot = next;
+        if (reading->lookAheadSlot != '!') {
             return '<';
         }
-        lookAheadSlot = 0;
+        reading->lookAheadSlot = 0;
         SkipDeclaration();
     }
 }
@@ -123,12 +123,12 @@ void TagReader::SkipWhiteSpace() {
     do {
         c = GetChar();
     } while (IsWhiteSpace(c));
-    pushBackSlot = static_cast<unsigned char>(c);
+    reading->pushBackSlot = static_cast<unsigned char>(c);
 }
 
 uint32_t TagReader::Consumed() const {
-    return static_cast<uint32_t>(stream->tell(stream)) - (pushBackSlot ? 1 : 0) -
-           (lookAheadSlot ? 1 : 0);
+    return static_cast<uint32_t>(stream->tell(stream)) - (reading->pushBackSlot ? 1 : 0) -
+           (reading->lookAheadSlot ? 1 : 0);
 }
 
 char* TagReader::NextToken() {
@@ -142,7 +142,7 @@ char* TagReader::NextToken(uint32_t* start) {
 // With WithStart false this is the engine's reading, and the start is never looked at.
 template <bool WithStart> char* TagReader::ReadToken(uint32_t* start) {
     SkipWhiteSpace();
-    tokenBuffer[0] = 0;
+    reading->tokenBuffer[0] = 0;
     int32_t n = 0;
     for (;;) {
         int32_t c = GetChar();
@@ -150,14 +150,14 @@ template <bool WithStart> char* TagReader::ReadToken(uint32_t* start) {
             return nullptr;
         }
         if (c == '"') {
-            pushBackSlot = '"';
+            reading->pushBackSlot = '"';
             if constexpr (WithStart) {
                 if (n == 0) {
                     *start = Consumed();
                 }
             }
-            tokenBuffer[n] = 0;
-            return tokenBuffer;
+            reading->tokenBuffer[n] = 0;
+            return reading->tokenBuffer;
         }
         bool closes = c == '>';
         if (IsLetter(c) || c == '<' || c == '/' || closes) {
@@ -168,7 +168,7 @@ template <bool WithStart> char* TagReader::ReadToken(uint32_t* start) {
             }
             // A long name cut short keeps its ">", which tells a tag without attributes.
             if (n < TQ_TOKEN_SIZE - 2 || closes) {
-                tokenBuffer[n++] = static_cast<char>(c);
+                reading->tokenBuffer[n++] = static_cast<char>(c);
             }
             if (!closes) {
                 continue;
@@ -177,14 +177,14 @@ template <bool WithStart> char* TagReader::ReadToken(uint32_t* start) {
             // Left for the value after a name; before any token character it is dropped,
             // as handing it back would only return it here again.
             if (n > 0) {
-                pushBackSlot = '=';
+                reading->pushBackSlot = '=';
             }
         } else if (c == '\n') {
             SkipWhiteSpace();
         }
         if (n > 0) {
-            tokenBuffer[n] = 0;
-            return tokenBuffer;
+            reading->tokenBuffer[n] = 0;
+            return reading->tokenBuffer;
         }
     }
 }
@@ -220,7 +220,7 @@ char* TagReader::ReadAttributeValue() {
         } else if (c == '\n' || c == ' ') {
             break;
         } else if (c == '<' || c == '>') {
-            pushBackSlot = static_cast<unsigned char>(c);
+            reading->pushBackSlot = static_cast<unsigned char>(c);
             break;
         }
         if (length < TQ_ATTRIBUTE_VALUE_SIZE - 1) {
@@ -249,7 +249,7 @@ bool TagReader::ScanTextRun(TextRun* run) {
             return false;
         }
         if (c == '<') {
-            pushBackSlot = '<';
+            reading->pushBackSlot = '<';
             return true;
         }
         if (run) {

@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,10 +15,7 @@
 #include "support/Hit.h"
 #include "support/TempFiles.h"
 #include "support/TestLibraries.h"
-
-#ifndef _WIN32
-#include <thread>
-#endif
+#include "support/Threads.h"
 
 namespace {
 
@@ -35,26 +32,16 @@ struct Sight {
     std::string displayedPath;
     std::vector<Hit> hits;
     bool displayed = false;
-    int failures = 0;     // failure statuses the host received
-    int strangeHits = 0;  // hit requests from anywhere but this thread's engine window
+    int failures = 0;    // failure statuses the host received
+    int strangeHits = 0; // hit requests from anywhere but this thread's engine window
 };
 
 // Every window here is made and used on one thread, and Win32 delivers its messages there.
 thread_local Sight* sight = nullptr;
 
 std::string ReadWhole(const char* path) {
-    std::string text;
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file) {
-        return text;
-    }
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, got);
-    }
-    std::fclose(file);
-    return text;
+    std::ifstream in(path ? path : "", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A viewer that keeps nothing outside its thread: it hands the document over in chunks and
@@ -222,47 +209,6 @@ std::vector<Document> WriteDocuments() {
             WriteTempFile(name + ".xml", HighlightFileText(HrefFor(documents[d].path), body));
     }
     return documents;
-}
-
-#ifdef _WIN32
-DWORD WINAPI RunBody(LPVOID body) {
-    (*static_cast<std::function<void()>*>(body))();
-    return 0;
-}
-#endif
-
-// Runs every body on a thread of its own, all started before any begins its work.
-void RunTogether(const std::vector<std::function<void()>>& bodies) {
-    std::atomic<int> arrived{0};
-    const int count = int(bodies.size());
-    std::vector<std::function<void()>> gated;
-    for (const auto& body : bodies) {
-        gated.push_back([&arrived, count, &body] {
-            arrived.fetch_add(1);
-            while (arrived.load() < count) {
-                Sleep(0);
-            }
-            body();
-        });
-    }
-#ifdef _WIN32
-    std::vector<HANDLE> threads;
-    for (auto& body : gated) {
-        threads.push_back(CreateThread(nullptr, 0, RunBody, &body, 0, nullptr));
-    }
-    for (HANDLE thread : threads) {
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
-    }
-#else
-    std::vector<std::thread> threads;
-    for (auto& body : gated) {
-        threads.emplace_back(body);
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-#endif
 }
 
 TEST(ParallelOpen, EveryWindowShowsItsOwnDocumentWithItsOwnHits) {
