@@ -73,36 +73,39 @@ bool TagReader::ReadByte(unsigned char* target) {
     return stream && stream->read && stream->read(stream, target, 1) > 0;
 }
 
+// Each operation takes its parse's state by reference first: the stream's calls could change
+// this object as far as the compiler knows, and it would fetch the state again after each.
 int32_t TagReader::GetChar() {
+    ReadingState& r = *reading;
     for (;;) {
-        if (reading->pushBackSlot) {
-            unsigned char c = reading->pushBackSlot;
-            reading->pushBackSlot = 0;
+        if (r.pushBackSlot) {
+            unsigned char c = r.pushBackSlot;
+            r.pushBackSlot = 0;
             return c;
         }
-        if (reading->lookAheadSlot) {
-            unsigned char c = reading->lookAheadSlot;
-            reading->lookAheadSlot = 0;
+        if (r.lookAheadSlot) {
+            unsigned char c = r.lookAheadSlot;
+            r.lookAheadSlot = 0;
             return c;
         }
-        if (!ReadByte(&reading->currentChar)) {
+        if (!ReadByte(&r.currentChar)) {
             return 0;
         }
-        if (reading->currentChar == '\\') {
-            return ReadByte(&reading->currentChar) ? reading->currentChar : 0;
+        if (r.currentChar == '\\') {
+            return ReadByte(&r.currentChar) ? r.currentChar : 0;
         }
-        if (reading->currentChar != '<') {
-            return reading->currentChar;
+        if (r.currentChar != '<') {
+            return r.currentChar;
         }
         unsigned char next;
         if (!ReadByte(&next)) {
             return '<';
         }
-        reading->lookAheadSlot = next;
-        if (reading->lookAheadSlot != '!') {
+        r.lookAheadSlot = next;
+        if (r.lookAheadSlot != '!') {
             return '<';
         }
-        reading->lookAheadSlot = 0;
+        r.lookAheadSlot = 0;
         SkipDeclaration();
     }
 }
@@ -119,11 +122,12 @@ void TagReader::SkipDeclaration() {
 }
 
 void TagReader::SkipWhiteSpace() {
+    ReadingState& r = *reading;
     int32_t c;
     do {
         c = GetChar();
     } while (IsWhiteSpace(c));
-    reading->pushBackSlot = static_cast<unsigned char>(c);
+    r.pushBackSlot = static_cast<unsigned char>(c);
 }
 
 uint32_t TagReader::Consumed() const {
@@ -141,8 +145,9 @@ char* TagReader::NextToken(uint32_t* start) {
 
 // With WithStart false this is the engine's reading, and the start is never looked at.
 template <bool WithStart> char* TagReader::ReadToken(uint32_t* start) {
+    ReadingState& r = *reading;
     SkipWhiteSpace();
-    reading->tokenBuffer[0] = 0;
+    r.tokenBuffer[0] = 0;
     int32_t n = 0;
     for (;;) {
         int32_t c = GetChar();
@@ -150,14 +155,14 @@ template <bool WithStart> char* TagReader::ReadToken(uint32_t* start) {
             return nullptr;
         }
         if (c == '"') {
-            reading->pushBackSlot = '"';
+            r.pushBackSlot = '"';
             if constexpr (WithStart) {
                 if (n == 0) {
                     *start = Consumed();
                 }
             }
-            reading->tokenBuffer[n] = 0;
-            return reading->tokenBuffer;
+            r.tokenBuffer[n] = 0;
+            return r.tokenBuffer;
         }
         bool closes = c == '>';
         if (IsLetter(c) || c == '<' || c == '/' || closes) {
@@ -168,7 +173,7 @@ template <bool WithStart> char* TagReader::ReadToken(uint32_t* start) {
             }
             // A long name cut short keeps its ">", which tells a tag without attributes.
             if (n < TQ_TOKEN_SIZE - 2 || closes) {
-                reading->tokenBuffer[n++] = static_cast<char>(c);
+                r.tokenBuffer[n++] = static_cast<char>(c);
             }
             if (!closes) {
                 continue;
@@ -177,19 +182,20 @@ template <bool WithStart> char* TagReader::ReadToken(uint32_t* start) {
             // Left for the value after a name; before any token character it is dropped,
             // as handing it back would only return it here again.
             if (n > 0) {
-                reading->pushBackSlot = '=';
+                r.pushBackSlot = '=';
             }
         } else if (c == '\n') {
             SkipWhiteSpace();
         }
         if (n > 0) {
-            reading->tokenBuffer[n] = 0;
-            return reading->tokenBuffer;
+            r.tokenBuffer[n] = 0;
+            return r.tokenBuffer;
         }
     }
 }
 
 char* TagReader::ReadAttributeValue() {
+    ReadingState& r = *reading;
     if (!valueBuffer) {
         return nullptr;
     }
@@ -220,7 +226,7 @@ char* TagReader::ReadAttributeValue() {
         } else if (c == '\n' || c == ' ') {
             break;
         } else if (c == '<' || c == '>') {
-            reading->pushBackSlot = static_cast<unsigned char>(c);
+            r.pushBackSlot = static_cast<unsigned char>(c);
             break;
         }
         if (length < TQ_ATTRIBUTE_VALUE_SIZE - 1) {
@@ -232,6 +238,7 @@ char* TagReader::ReadAttributeValue() {
 }
 
 bool TagReader::ScanTextRun(TextRun* run) {
+    ReadingState& r = *reading;
     int32_t c = GetChar();
     if (c == '"') {
         while ((c = GetChar()) != '"') {
@@ -249,7 +256,7 @@ bool TagReader::ScanTextRun(TextRun* run) {
             return false;
         }
         if (c == '<') {
-            reading->pushBackSlot = '<';
+            r.pushBackSlot = '<';
             return true;
         }
         if (run) {
