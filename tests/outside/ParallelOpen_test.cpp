@@ -162,7 +162,7 @@ Sight OpenOnThisThread(const std::string& path) {
 }
 
 struct Document {
-    std::string path;       // of the document
+    std::string path;       // of the document, as its highlight file's link names it
     std::string highlights; // of its highlight file
     Sight alone;
 };
@@ -187,7 +187,7 @@ std::vector<Document> WriteDocuments() {
             text += next() % 7 == 0 ? ".\n" : " ";
         }
         const std::string name = "parallel-" + std::to_string(d);
-        documents[d].path = WriteTempFile(name + ".txt", text);
+        documents[d].path = HrefFor(WriteTempFile(name + ".txt", text));
         std::string body = "<HIGHLIGHT>\n";
         for (size_t w = 0; w < wordCount; ++w) {
             const uint32_t pick = next() % 4;
@@ -206,7 +206,7 @@ std::vector<Document> WriteDocuments() {
         }
         body += "</HIGHLIGHT>\n";
         documents[d].highlights =
-            WriteTempFile(name + ".xml", HighlightFileText(HrefFor(documents[d].path), body));
+            WriteTempFile(name + ".xml", HighlightFileText(documents[d].path, body));
     }
     return documents;
 }
