@@ -3,6 +3,12 @@
 
 namespace win32emu {
 
+ThreadState::~ThreadState() {
+    for (auto& entry : windows) {
+        ReleaseClass(entry.second->windowClass);
+    }
+}
+
 ThreadState& Thread() {
     static thread_local ThreadState state;
     return state;

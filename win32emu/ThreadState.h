@@ -1,4 +1,5 @@
-// The records behind our Win32 layer: classes, windows, timers and the message queue of a thread.
+// The records behind our Win32 layer: the process's classes; the windows, timers and message
+// queue of a thread.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,7 @@ struct WindowClass {
     std::string menuName;
     bool hasMenuName;
     LPCSTR menuResource;
-    int liveWindows;
+    int liveWindows; // under the classes' lock
 };
 
 struct Window {
@@ -62,9 +64,20 @@ struct Timer {
     uint64_t due;
 };
 
-struct ThreadState {
+// As in Win32, a class belongs to the process: a window of it may be made on any thread. The
+// record stays where it is while a window of it lives.
+struct ClassTable {
+    std::mutex lock;
     std::vector<std::unique_ptr<WindowClass>> classes;
     std::vector<std::string> atomNames; // lower case; atom = 0xC000 + index
+};
+
+ClassTable& Classes();
+
+struct ThreadState {
+    // A thread that ends with windows left gives their classes back, so that they can still
+    // be unregistered; the windows go without messages.
+    ~ThreadState();
     // Keyed by handle value; handles only grow, so the map's order is the creation order.
     std::map<uintptr_t, std::unique_ptr<Window>> windows;
     // The window found last: a chunk's hits are sent to the same viewer again and again, and
@@ -87,8 +100,10 @@ ThreadState& Thread();
 void Fail(DWORD error);
 uint64_t NowMs();
 
-// CreateWindowExA's class lookup: a null instance stands for the main module.
-WindowClass* FindClassForWindow(const char* name, HINSTANCE instance);
+// CreateWindowExA's class lookup: a null instance stands for the main module. The class found
+// is held for one more window until ReleaseClass, so no thread can unregister it meanwhile.
+WindowClass* ClaimClassForWindow(const char* name, HINSTANCE instance);
+void ReleaseClass(WindowClass* windowClass);
 
 Window* LookupWindow(HWND window);
 // As LookupWindow, but a missing window sets ERROR_INVALID_WINDOW_HANDLE.

@@ -1,4 +1,5 @@
-// Window classes of our Win32 layer: local to a module instance unless CS_GLOBALCLASS.
+// Window classes of our Win32 layer, one table for the process: local to a module instance
+// unless CS_GLOBALCLASS.
 #include "ThreadState.h"
 
 #include "base/AsciiCase.h"
@@ -24,8 +25,9 @@ std::string Lower(const char* name) {
     return lower;
 }
 
+// These helpers run with the table's lock held.
 ATOM AtomFor(const char* name) {
-    ThreadState& state = Thread();
+    ClassTable& state = Classes();
     std::string lower = Lower(name);
     for (size_t i = 0; i < state.atomNames.size(); ++i) {
         if (state.atomNames[i] == lower) {
@@ -52,7 +54,7 @@ bool IsGlobal(const WindowClass& windowClass) {
 
 // A null instance finds only global classes, as for the system classes of Win32.
 std::vector<std::unique_ptr<WindowClass>>::iterator Find(const char* name, HINSTANCE instance) {
-    auto& classes = Thread().classes;
+    auto& classes = Classes().classes;
     if (!name) {
         return classes.end();
     }
@@ -73,10 +75,26 @@ std::vector<std::unique_ptr<WindowClass>>::iterator Find(const char* name, HINST
 
 namespace win32emu {
 
+ClassTable& Classes() {
+    static ClassTable table;
+    return table;
+}
+
 // CreateWindowExA takes a null instance as the main module's.
-WindowClass* FindClassForWindow(const char* name, HINSTANCE instance) {
-    auto found = Find(name, ModuleOrMain(instance));
-    return found == Thread().classes.end() ? nullptr : found->get();
+WindowClass* ClaimClassForWindow(const char* name, HINSTANCE instance) {
+    HINSTANCE module = ModuleOrMain(instance);
+    std::lock_guard<std::mutex> held(Classes().lock);
+    auto found = Find(name, module);
+    if (found == Classes().classes.end()) {
+        return nullptr;
+    }
+    ++(*found)->liveWindows;
+    return found->get();
+}
+
+void ReleaseClass(WindowClass* windowClass) {
+    std::lock_guard<std::mutex> held(Classes().lock);
+    --windowClass->liveWindows;
 }
 
 } // namespace win32emu
@@ -91,7 +109,8 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
     }
     HINSTANCE instance = ModuleOrMain(windowClass->hInstance);
     bool global = windowClass->style & CS_GLOBALCLASS;
-    for (auto& existing : Thread().classes) {
+    std::lock_guard<std::mutex> held(Classes().lock);
+    for (auto& existing : Classes().classes) {
         if (NameMatches(*existing, windowClass->lpszClassName) &&
             (global || IsGlobal(*existing) || existing->instance == instance)) {
             Fail(ERROR_CLASS_ALREADY_EXISTS);
@@ -123,7 +142,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
         record->hasMenuName = true;
     }
     record->liveWindows = 0;
-    Thread().classes.push_back(std::move(record));
+    Classes().classes.push_back(std::move(record));
     return atom;
 }
 
@@ -132,8 +151,9 @@ BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA wind
         Fail(ERROR_NOACCESS);
         return FALSE;
     }
+    std::lock_guard<std::mutex> held(Classes().lock);
     auto found = Find(className, instance);
-    if (found == Thread().classes.end()) {
+    if (found == Classes().classes.end()) {
         Fail(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
@@ -152,8 +172,10 @@ BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA wind
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
-    auto found = Find(className, ModuleOrMain(instance));
-    if (found == Thread().classes.end()) {
+    HINSTANCE module = ModuleOrMain(instance);
+    std::lock_guard<std::mutex> held(Classes().lock);
+    auto found = Find(className, module);
+    if (found == Classes().classes.end()) {
         Fail(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
@@ -161,7 +183,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
         Fail(ERROR_CLASS_HAS_WINDOWS);
         return FALSE;
     }
-    Thread().classes.erase(found);
+    Classes().classes.erase(found);
     return TRUE;
 }
 

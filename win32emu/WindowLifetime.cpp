@@ -33,7 +33,7 @@ void Release(HWND window) {
             entry.second->owner = nullptr;
         }
     }
-    --w->windowClass->liveWindows;
+    ReleaseClass(w->windowClass);
     if (state.lastFound == window) {
         state.lastFound = nullptr;
     }
@@ -89,17 +89,19 @@ std::vector<HWND> OwnedNewestFirst(HWND owner) {
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
-    WindowClass* windowClass = FindClassForWindow(className, instance);
+    WindowClass* windowClass = ClaimClassForWindow(className, instance);
     if (!windowClass) {
         Fail(ERROR_CLASS_DOES_NOT_EXIST);
         return nullptr;
     }
     bool child = style & WS_CHILD;
     if (child && !parent) {
+        ReleaseClass(windowClass);
         Fail(ERROR_TLW_WITH_WSCHILD);
         return nullptr;
     }
     if (parent && !LiveWindow(parent)) {
+        ReleaseClass(windowClass);
         return nullptr;
     }
     if (x == CW_USEDEFAULT) {
@@ -150,7 +152,6 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     record->invalidations = 0;
     record->lastInvalidationWhole = false;
     record->lastInvalidationErase = FALSE;
-    ++windowClass->liveWindows;
     Thread().windows[reinterpret_cast<uintptr_t>(window)] = std::move(record);
 
     CREATESTRUCTA create;

@@ -2,8 +2,15 @@
 // engine, the reference viewer and the tests use, with the meanings Win32 gives them.
 //
 // Scope of the layer, where it is narrower than Win32:
-// - Every thread has a world of its own: its classes, windows, message queue, timers, focus and
-//   active window. A handle made on another thread is not a window here.
+// - Classes belong to the process, as in Win32: a window of a class may be made on any thread,
+//   and the class cannot be unregistered while a window of it lives on any thread. The calls
+//   on classes are safe from several threads at once.
+// - Every other thing belongs to a thread: its windows, message queue, timers, focus and active
+//   window. A window's messages, posted and timed, come only to the thread that made it, as in
+//   Win32. Narrower than Win32: a handle made on another thread is not a window here, so
+//   IsWindow answers FALSE and SendMessageA, PostMessageA and the other calls on it fail as on a
+//   destroyed window, where Win32 would deliver a message in the owner's thread. A thread that
+//   ends with windows left loses them without any message.
 // - Windows have no non-client area (client rectangle = window rectangle) and are never painted;
 //   InvalidateRect only records the request (see Win32Emu.h).
 // - Window extra bytes are slots of one LONG_PTR per 4-byte index, so that a pointer fits at

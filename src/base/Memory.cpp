@@ -1,12 +1,14 @@
 // Heap seam with fault injection; plain malloc underneath.
 #include "base/Memory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 FailureSeam allocations;
-long liveBlocks = 0;
+// Kept exact whatever thread allocates or frees: the tests' leak checks rest on it.
+std::atomic<long> liveBlocks{0};
 } // namespace
 
 void* MemAlloc(size_t bytes) {
@@ -15,7 +17,7 @@ void* MemAlloc(size_t bytes) {
     }
     void* block = std::malloc(bytes ? bytes : 1);
     if (block) {
-        ++liveBlocks;
+        liveBlocks.fetch_add(1, std::memory_order_relaxed);
     }
     return block;
 }
@@ -32,7 +34,7 @@ void MemFree(void* block) {
     if (!block) {
         return;
     }
-    --liveBlocks;
+    liveBlocks.fetch_sub(1, std::memory_order_relaxed);
     std::free(block);
 }
 
@@ -62,5 +64,5 @@ long MemFaultInjected() {
 }
 
 long MemLiveBlocks() {
-    return liveBlocks;
+    return liveBlocks.load(std::memory_order_relaxed);
 }

@@ -37,7 +37,7 @@ struct EngineInstance {
     HWND hostWindow;
     HINSTANCE moduleHandle;
     HostCreateRecord* hostRecord; // not owned: the host keeps it alive
-    FileStream* stream;
+    FileStream* stream;           // the open command's own record while it reads; null otherwise
     uint32_t streamPosition;
     HWND viewerWindow;
     char documentPath[TQ_DOCUMENT_PATH_SIZE];

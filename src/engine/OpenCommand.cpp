@@ -90,6 +90,7 @@ LONG TakeDocumentPath(EngineInstance* instance, const char* href) {
 
 enum class ReadOutcome { Failed, FailedWithReport, NotHighlightFile, NoLink, Read };
 
+// The instance names the stream only while it reads.
 ReadOutcome ReadHighlightFile(EngineInstance* instance, FileStream& stream) {
     HighlightDocument document(instance, &stream);
     instance->stream = &stream;
@@ -117,7 +118,7 @@ ReadOutcome ReadHighlightFile(EngineInstance* instance, FileStream& stream) {
             instance->failureReason == TQ_FAILURE_NONE ? ReadOutcome::Read : ReadOutcome::NoLink;
     }
     stream.close(&stream);
-    stream.pathUtf8 = 0;
+    instance->stream = nullptr;
     return outcome;
 }
 
@@ -175,7 +176,10 @@ LRESULT OnOpen(HWND window, EngineInstance* instance, const OpenRequest* request
         return 0;
     }
 
-    switch (ReadHighlightFile(instance, ProcessFileStream())) {
+    // A stream of this parse's own, as the document's reading state is, so that windows on
+    // other threads may open their files at the same moment.
+    FileStream stream = NewFileStream();
+    switch (ReadHighlightFile(instance, stream)) {
     case ReadOutcome::FailedWithReport:
         DestroyViewer(instance);
         ReportFault(instance, instance->failureReason);

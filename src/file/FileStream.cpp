@@ -144,11 +144,17 @@ int32_t StreamClose(FileStream* stream) {
     return 1;
 }
 
-FileStream processStream = {3,          1,           0,          0,          0,       nullptr,
-                            nullptr,    0,           StreamOpen, StreamRead, nullptr, StreamSeek,
-                            StreamTell, StreamClose, 0,          0,          nullptr};
+const FileStream idleStream = {3,          1,           0,          0,          0,       nullptr,
+                               nullptr,    0,           StreamOpen, StreamRead, nullptr, StreamSeek,
+                               StreamTell, StreamClose, 0,          0,          nullptr};
+
+FileStream processStream = idleStream;
 
 } // namespace
+
+FileStream NewFileStream() {
+    return idleStream;
+}
 
 FileStream& ProcessFileStream() {
     return processStream;

@@ -1,4 +1,4 @@
-// The process-wide record through which the highlight file is read: state plus operation slots.
+// The record through which a highlight file is read: state plus operation slots.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,13 @@ struct FileStream {
     uint32_t* position;
 };
 
-// The one record of the process; its slots are set before any code runs and never change.
+// A record of its own for one parse, idle, its slots set. Each open command reads through one:
+// engine windows on several threads open at the same moment, and a record shared by all of
+// them had each read the others' files.
+FileStream NewFileStream();
+
+// One record for the whole process, for the tools and tests that read one file at a time; its
+// slots are set before any code runs and never change.
 FileStream& ProcessFileStream();
 
 // Test seams where the stream meets the file system, calls numbered since each plan was set:

@@ -9,13 +9,8 @@
 
 #include <cstdio>
 
-namespace {
-// Shows that the file exists; nothing is read through it.
-FILE* existenceHandle;
-} // namespace
-
 HighlightDocument::HighlightDocument(EngineInstance* owner, FileStream* stream)
-    : TagReader(owner, stream), head(nullptr), body(nullptr), isHighlightFile(0) {}
+    : TagReader(owner, stream, &parseState), head(nullptr), body(nullptr), isHighlightFile(0) {}
 
 int32_t HighlightDocument::ParseHighlightFile(const char* path) {
     EmptySlots();
@@ -27,7 +22,9 @@ int32_t HighlightDocument::ParseHighlightFile(const char* path) {
         return 0;
     }
     FileUrlToPath(copy);
-    existenceHandle = OpenForReading(copy, stream && stream->pathUtf8);
+    // Shows that the file exists; nothing is read through it. The parse's own, as a handle
+    // kept for the process would be taken by a parse on another thread and closed twice.
+    FILE* existenceHandle = OpenForReading(copy, stream && stream->pathUtf8);
     if (!existenceHandle) {
         MemFree(copy);
         return 0;
@@ -56,7 +53,6 @@ int32_t HighlightDocument::ParseHighlightFile(const char* path) {
     }
 
     fclose(existenceHandle);
-    existenceHandle = nullptr;
     MemFree(copy);
     // What was read before a failed read is a cut file, whose terms and link are not its own.
     return stream && stream->readFailed ? 0 : 1;

@@ -25,6 +25,7 @@ class HighlightDocument : public TagReader {
     int32_t isHighlightFile; // 1 once a file began with "<XML>"; never cleared
     TreeArena arena;         // every record of the tree
 
+    // Each document is a parse of its own, with its own reading state.
     HighlightDocument(EngineInstance* owner, FileStream* stream);
 
     // 1 when the file exists and was read to the end of its data (the tree then holds what
@@ -47,5 +48,6 @@ class HighlightDocument : public TagReader {
     const char* GetLocationContent(int16_t h, int16_t l) const;
 
   private:
+    ReadingState parseState;
     const TagElement* Highlight(int16_t h) const;
 };

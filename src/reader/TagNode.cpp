@@ -64,9 +64,8 @@ void TagNode::ReadPairs(TagReader& reader, TagNode* node, TreeArena& arena) {
     }
 }
 
-TagNode::TagNode(EngineInstance* owner, FileStream* stream, char* valueBuffer, char* name,
-                 char* endTag)
-    : TagReader(owner, stream, valueBuffer), nextItem(nullptr), name(name), endTag(endTag),
+TagNode::TagNode(const TagReader& parent, char* name, char* endTag)
+    : TagReader(parent, parent.valueBuffer), nextItem(nullptr), name(name), endTag(endTag),
       attributeCount(0), attributes(nullptr) {}
 
 void TagNode::AddAttribute(TreeArena& arena, const char* attributeName, const char* value) {
@@ -108,18 +107,16 @@ TagNode* TagNode::Create(TagReader& parent, TreeArena& arena, const char* token)
     std::memcpy(name, token, nameSize);
     char* endTag = name + nameSize;
     std::memcpy(endTag, ">", 2);
-    TagNode* node =
-        new (block) TagNode(parent.owner, parent.stream, parent.valueBuffer, name, endTag);
+    TagNode* node = new (block) TagNode(parent, name, endTag);
     node->ReadAttributes(arena);
     node->valueBuffer = nullptr;
     return node;
 }
 
-TagElement::TagElement(EngineInstance* owner, FileStream* stream, char* valueBuffer, char* name,
-                       char* endTag)
-    : TagNode(owner, stream, valueBuffer, name, endTag), nextChild(nullptr), children(nullptr),
-      childCount(0), itemCount(0), items(nullptr), itemIndex(nullptr), childIndex(nullptr),
-      itemCapacity(0), childCapacity(0) {}
+TagElement::TagElement(const TagReader& parent, char* name, char* endTag)
+    : TagNode(parent, name, endTag), nextChild(nullptr), children(nullptr), childCount(0),
+      itemCount(0), items(nullptr), itemIndex(nullptr), childIndex(nullptr), itemCapacity(0),
+      childCapacity(0) {}
 
 TagElement* TagElement::ReadElement(TagReader& parent, TreeArena& arena, const char* token) {
     return Read(parent, arena, token, true);
@@ -199,8 +196,7 @@ TagElement* TagElement::Read(TagReader& parent, TreeArena& arena, const char* to
             std::memcpy(name, token, nameLength + 1);
             char* end = name + nameLength + 1;
             std::memcpy(end, endTag, endSize);
-            element =
-                new (block) TagElement(parent.owner, parent.stream, parent.valueBuffer, name, end);
+            element = new (block) TagElement(parent, name, end);
         }
     }
     TagReader& reader = element ? static_cast<TagReader&>(*element) : parent;

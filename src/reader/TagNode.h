@@ -41,7 +41,8 @@ class TagNode : public TagReader {
     int16_t attributeCount;
     Attribute* attributes;
 
-    TagNode(EngineInstance* owner, FileStream* stream, char* valueBuffer, char* name, char* endTag);
+    // Reads on in parent's parse, with its valueBuffer.
+    TagNode(const TagReader& parent, char* name, char* endTag);
 
     // Builds an item from its opening token, which is copied first, then reads its
     // attributes. Null when memory for it cannot be had; the attributes are then read and
@@ -71,8 +72,7 @@ class TagElement : public TagNode {
     int16_t itemCount;
     TagNode* items;
 
-    TagElement(EngineInstance* owner, FileStream* stream, char* valueBuffer, char* name,
-               char* endTag);
+    TagElement(const TagReader& parent, char* name, char* endTag);
 
     // Builds the element from its opening token with its attributes and all its content,
     // up to and including its end tag. Null when memory for it cannot be had; everything

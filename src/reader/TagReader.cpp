@@ -9,11 +9,6 @@
 
 namespace {
 
-unsigned char currentChar;
-char tokenBuffer[TQ_TOKEN_SIZE];
-unsigned char pushBackSlot;
-unsigned char lookAheadSlot;
-
 // The letters of isalpha in the "C" locale, fixed even if the host changes its locale.
 bool IsLetter(int32_t c) {
     return IsAsciiLetter(static_cast<unsigned char>(c));
@@ -53,56 +48,64 @@ struct TagReader::TextRun {
     }
 };
 
-TagReader::TagReader(EngineInstance* owner, FileStream* stream)
+TagReader::TagReader(EngineInstance* owner, FileStream* stream, ReadingState* reading)
     : valueBuffer(static_cast<char*>(MemAlloc(TQ_ATTRIBUTE_VALUE_SIZE))), owner(owner),
-      stream(stream) {}
+      stream(stream), reading(reading) {
+    reading->currentChar = 0;
+    reading->tokenBuffer[0] = 0;
+    EmptySlots();
+}
 
-TagReader::TagReader(EngineInstance* owner, FileStream* stream, char* valueBuffer)
-    : valueBuffer(valueBuffer), owner(owner), stream(stream) {}
+TagReader::TagReader(const TagReader& parent, char* valueBuffer)
+    : valueBuffer(valueBuffer), owner(parent.owner), stream(parent.stream),
+      reading(parent.reading) {}
 
 TagReader::~TagReader() {
     MemFree(valueBuffer);
 }
 
 void TagReader::EmptySlots() {
-    pushBackSlot = 0;
-    lookAheadSlot = 0;
+    reading->pushBackSlot = 0;
+    reading->lookAheadSlot = 0;
 }
 
 bool TagReader::ReadByte(unsigned char* target) {
     return stream && stream->read && stream->read(stream, target, 1) > 0;
 }
 
+// Each operation takes its parse's state by reference first: the stream's calls could change
+// this object as far as the compiler knows, and it would fetch the state again after each.
 int32_t TagReader::GetChar() {
+    ReadingState& r = *reading;
     for (;;) {
-        if (pushBackSlot) {
-            unsigned char c = pushBackSlot;
-            pushBackSlot = 0;
+        if (r.pushBackSlot) {
+            unsigned char c = r.pushBackSlot;
+            r.pushBackSlot = 0;
             return c;
         }
-        if (lookAheadSlot) {
-            unsigned char c = lookAheadSlot;
-            lookAheadSlot = 0;
+        if (r.lookAheadSlot) {
+            unsigned char c = r.lookAheadSlot;
+            r.lookAheadSlot = 0;
             return c;
         }
-        if (!ReadByte(&currentChar)) {
+        if (!ReadByte(&r.currentChar)) {
             return 0;
         }
-        if (currentChar == '\\') {
-            return ReadByte(&currentChar) ? currentChar : 0;
+        if (r.currentChar == '\\') {
+            return ReadByte(&r.currentChar) ? r.currentChar : 0;
         }
-        if (currentChar != '<') {
-            return currentChar;
+        if (r.currentChar != '<') {
+            return r.currentChar;
         }
         unsigned char next;
         if (!ReadByte(&next)) {
             return '<';
         }
-        lookAheadSlot = next;
-        if (lookAheadSlot != '!') {
+        r.lookAheadSlot = next;
+        if (r.lookAheadSlot != '!') {
             return '<';
         }
-        lookAheadSlot = 0;
+        r.lookAheadSlot = 0;
         SkipDeclaration();
     }
 }
@@ -119,16 +122,17 @@ void TagReader::SkipDeclaration() {
 }
 
 void TagReader::SkipWhiteSpace() {
+    ReadingState& r = *reading;
     int32_t c;
     do {
         c = GetChar();
     } while (IsWhiteSpace(c));
-    pushBackSlot = static_cast<unsigned char>(c);
+    r.pushBackSlot = static_cast<unsigned char>(c);
 }
 
 uint32_t TagReader::Consumed() const {
-    return static_cast<uint32_t>(stream->tell(stream)) - (pushBackSlot ? 1 : 0) -
-           (lookAheadSlot ? 1 : 0);
+    return static_cast<uint32_t>(stream->tell(stream)) - (reading->pushBackSlot ? 1 : 0) -
+           (reading->lookAheadSlot ? 1 : 0);
 }
 
 char* TagReader::NextToken() {
@@ -141,8 +145,9 @@ char* TagReader::NextToken(uint32_t* start) {
 
 // With WithStart false this is the engine's reading, and the start is never looked at.
 template <bool WithStart> char* TagReader::ReadToken(uint32_t* start) {
+    ReadingState& r = *reading;
     SkipWhiteSpace();
-    tokenBuffer[0] = 0;
+    r.tokenBuffer[0] = 0;
     int32_t n = 0;
     for (;;) {
         int32_t c = GetChar();
@@ -150,14 +155,14 @@ template <bool WithStart> char* TagReader::ReadToken(uint32_t* start) {
             return nullptr;
         }
         if (c == '"') {
-            pushBackSlot = '"';
+            r.pushBackSlot = '"';
             if constexpr (WithStart) {
                 if (n == 0) {
                     *start = Consumed();
                 }
             }
-            tokenBuffer[n] = 0;
-            return tokenBuffer;
+            r.tokenBuffer[n] = 0;
+            return r.tokenBuffer;
         }
         bool closes = c == '>';
         if (IsLetter(c) || c == '<' || c == '/' || closes) {
@@ -168,7 +173,7 @@ template <bool WithStart> char* TagReader::ReadToken(uint32_t* start) {
             }
             // A long name cut short keeps its ">", which tells a tag without attributes.
             if (n < TQ_TOKEN_SIZE - 2 || closes) {
-                tokenBuffer[n++] = static_cast<char>(c);
+                r.tokenBuffer[n++] = static_cast<char>(c);
             }
             if (!closes) {
                 continue;
@@ -177,19 +182,20 @@ template <bool WithStart> char* TagReader::ReadToken(uint32_t* start) {
             // Left for the value after a name; before any token character it is dropped,
             // as handing it back would only return it here again.
             if (n > 0) {
-                pushBackSlot = '=';
+                r.pushBackSlot = '=';
             }
         } else if (c == '\n') {
             SkipWhiteSpace();
         }
         if (n > 0) {
-            tokenBuffer[n] = 0;
-            return tokenBuffer;
+            r.tokenBuffer[n] = 0;
+            return r.tokenBuffer;
         }
     }
 }
 
 char* TagReader::ReadAttributeValue() {
+    ReadingState& r = *reading;
     if (!valueBuffer) {
         return nullptr;
     }
@@ -220,7 +226,7 @@ char* TagReader::ReadAttributeValue() {
         } else if (c == '\n' || c == ' ') {
             break;
         } else if (c == '<' || c == '>') {
-            pushBackSlot = static_cast<unsigned char>(c);
+            r.pushBackSlot = static_cast<unsigned char>(c);
             break;
         }
         if (length < TQ_ATTRIBUTE_VALUE_SIZE - 1) {
@@ -232,6 +238,7 @@ char* TagReader::ReadAttributeValue() {
 }
 
 bool TagReader::ScanTextRun(TextRun* run) {
+    ReadingState& r = *reading;
     int32_t c = GetChar();
     if (c == '"') {
         while ((c = GetChar()) != '"') {
@@ -249,7 +256,7 @@ bool TagReader::ScanTextRun(TextRun* run) {
             return false;
         }
         if (c == '<') {
-            pushBackSlot = '<';
+            r.pushBackSlot = '<';
             return true;
         }
         if (run) {

@@ -11,21 +11,30 @@
 struct EngineInstance;
 struct FileStream;
 
+// The character state behind a reader's operations. One parse shares one set among its
+// document and every node: a character one object leaves in a slot is the next one's to read.
+// It belongs to the parse, not to the process: engine windows on several threads open their
+// files at the same moment, and one set for all of them handed each the others' characters.
+struct ReadingState {
+    unsigned char currentChar; // the byte most recently taken from the stream
+    unsigned char pushBackSlot;
+    unsigned char lookAheadSlot; // read after a "<" to see whether a declaration starts
+    char tokenBuffer[TQ_TOKEN_SIZE];
+};
+
 // Each reader object reads through the stream it was given, one byte per read call: the
 // document takes its creator's stream (the engine instance's own), every node its
 // parent's. The owner is kept for the tree but never looked into here, so the stream is
 // held beside it instead of being found through it.
-//
-// The character state behind these operations (the current byte, the token buffer, the
-// push-back and look-ahead slots) is one set for the whole process, shared by every reader
-// object: only one highlight file is read at a time.
 class TagReader {
   public:
     char* valueBuffer; // TQ_ATTRIBUTE_VALUE_SIZE bytes, or null when they could not be had
     EngineInstance* owner;
     FileStream* stream;
 
-    TagReader(EngineInstance* owner, FileStream* stream);
+    // A reader that begins a parse of its own in reading, which outlives it; the slots start
+    // empty.
+    TagReader(EngineInstance* owner, FileStream* stream, ReadingState* reading);
     ~TagReader();
     TagReader(const TagReader&) = delete;
     TagReader& operator=(const TagReader&) = delete;
@@ -34,7 +43,7 @@ class TagReader {
     int32_t GetChar();
     void SkipDeclaration();
     void SkipWhiteSpace();
-    // The shared token buffer, valid until the next call; null at the end of input.
+    // The parse's token buffer, valid until the next call; null at the end of input.
     // Characters past TQ_TOKEN_SIZE - 2 are consumed and dropped; a ">" still ends the token.
     char* NextToken();
     // NextToken, and where its first character began in the stream (for an empty token, where
@@ -57,11 +66,14 @@ class TagReader {
 
     // A parse begins with both slots empty, so a character left by one file can never
     // reach the next.
-    static void EmptySlots();
+    void EmptySlots();
 
   protected:
-    // Borrows valueBuffer, which the caller sets back to null before destruction.
-    TagReader(EngineInstance* owner, FileStream* stream, char* valueBuffer);
+    // Reads on in the parse of another reader: borrows its valueBuffer, which the caller sets
+    // back to null before destruction, and its reading state.
+    TagReader(const TagReader& parent, char* valueBuffer);
+
+    ReadingState* reading;
 
   private:
     struct TextRun;

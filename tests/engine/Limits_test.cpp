@@ -90,7 +90,6 @@ TEST_F(Limits, TokensOf67And68And10000Characters) {
             ScratchFile file(token + " NEXT=");
             OpenedStream opened(file.Path());
             HighlightDocument reader(nullptr, &opened.stream);
-            TagReader::EmptySlots();
             const char* first = reader.NextToken();
             ASSERT_NE(first, nullptr);
             EXPECT_EQ(std::string(first), token.substr(0, std::min(length, kTokenKept)));

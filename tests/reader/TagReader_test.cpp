@@ -12,16 +12,13 @@
 
 namespace {
 
-// A reader on a scratch file holding text, with the shared slots emptied.
+// A reader on a scratch file holding text.
 struct ReaderOn {
     ScratchFile file;
     OpenedStream opened;
     HighlightDocument reader;
     explicit ReaderOn(const std::string& text)
-        : file(text), opened(file.Path()), reader(nullptr, &opened.stream) {
-        TagReader::EmptySlots();
-    }
-    ~ReaderOn() { TagReader::EmptySlots(); }
+        : file(text), opened(file.Path()), reader(nullptr, &opened.stream) {}
 
     std::string Rest() {
         std::string rest;
@@ -266,7 +263,6 @@ TEST(TagReaderReadAttributeValue, ReaderWithoutValueBufferReadsNothing) {
     HighlightDocument reader(nullptr, &opened.stream);
     MemFaultReset();
     ASSERT_EQ(reader.valueBuffer, nullptr);
-    TagReader::EmptySlots();
     EXPECT_EQ(reader.ReadAttributeValue(), nullptr);
     EXPECT_EQ(reader.GetChar(), '=');
 }
@@ -349,13 +345,12 @@ TEST(TagReaderSkipWhiteSpace, OnlyBlankTabAndLineFeed) {
 TEST(TagReaderSlots, EmptySlotsDropsALeftCharacter) {
     ReaderOn on("AB\"CD ");
     EXPECT_STREQ(on.reader.NextToken(), "AB");
-    TagReader::EmptySlots();
+    on.reader.EmptySlots();
     EXPECT_STREQ(on.reader.NextToken(), "CD");
 }
 
 TEST(TagReaderStream, NoStreamIsTheEndOfInput) {
     HighlightDocument reader(nullptr, nullptr);
-    TagReader::EmptySlots();
     EXPECT_EQ(reader.GetChar(), 0);
     EXPECT_EQ(reader.NextToken(), nullptr);
     EXPECT_EQ(reader.ReadAttributeValue(), nullptr);

@@ -98,13 +98,13 @@ bool IsBlank(char c) {
 class ByteLint {
   public:
     explicit ByteLint(const std::string& bytes)
-        : b(bytes), memory{FileStream(), &bytes, 0}, reader(nullptr, &memory.stream) {
+        : b(bytes), memory{FileStream(), &bytes, 0}, reader(nullptr, &memory.stream, &reading) {
         memory.stream.read = MemoryStream::Read;
         memory.stream.tell = MemoryStream::Tell;
     }
 
     std::vector<LintWarning> Run() {
-        TagReader::EmptySlots();
+        reader.EmptySlots();
         if (!reader.valueBuffer) {
             return warnings;
         }
@@ -120,7 +120,6 @@ class ByteLint {
                 reader.GetChar(); // the double quote left unread
             }
         }
-        TagReader::EmptySlots();
         return warnings;
     }
 
@@ -396,6 +395,7 @@ class ByteLint {
 
     const std::string& b;
     MemoryStream memory;
+    ReadingState reading;
     TagReader reader;
     uint32_t lineOffset = 0;
     int line = 1;
