@@ -50,6 +50,10 @@ TEST(SafeStyle, KeepsWhatStylesAndLoadsNothing) {
         {"<!-- p{color:red} -->", " p{color:red} "},
         {"p{content:\"\x1b]0;owned\x07\"}", "p{content:\"\\1b ]0;owned\\7 \"}"},
         {"p{background:url(a.png", "p{background:none"},
+        // Inside svg a reference is decoded before CSS reads the style.
+        {"p{background:u&#114;l(a.png)}", "p{background:u\\26 #114;l(a.png)}"},
+        {"p{background:&#x75;rl(a.png)}", "p{background:\\26 #x75;rl(a.png)}"},
+        {".a { & .b { color: red } &:hover {} }", ".a { & .b { color: red } &:hover {} }"},
         {"@import", ""},
         {"u\\", "u\\"},
     };

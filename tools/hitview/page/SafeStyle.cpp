@@ -76,7 +76,10 @@ class StyleRewriter {
         static const char hex[] = "0123456789abcdef";
         for (size_t i = from; i < to; ++i) {
             unsigned char c = Byte(i);
-            if (c == '<' || c == 0x7F || (c < 0x20 && !IsSpace(c))) {
+            // Inside svg the browser decodes references in a style before CSS reads it:
+            // "u&#114;l(" would be url( there. An "&" that could begin one is escaped.
+            bool reference = c == '&' && (Byte(i + 1) == '#' || IsAsciiLetter(Byte(i + 1)));
+            if (c == '<' || reference || c == 0x7F || (c < 0x20 && !IsSpace(c))) {
                 out.push_back('\\');
                 if (c >= 0x10) {
                     out.push_back(hex[c >> 4]);
