@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as an HTML document, through the viewer's text and source map
 // into the page show --html writes. The map must stay inside the document and in order, and
 // the page, read again by the same tokenizer, must hold no element, handler or link of the
-// document's that could run or load, and no mark outside text.
+// document's that could run or load, no link that keeps its opener, and no mark outside text.
 #include "page/HtmlPage.h"
 #include "page/SafeMarkup.h"
 #include "print/OutputWriter.h"
@@ -91,7 +91,25 @@ std::vector<ViewerHit> EveryWord(const std::string& text) {
 
 const char* const kForbidden[] = {"script", "iframe",    "frame",    "frameset", "object",
                                   "embed",  "applet",    "base",     "noscript", "template",
-                                  "xmp",    "plaintext", "textarea", nullptr};
+                                  "xmp",    "plaintext", "textarea", "link",     nullptr};
+
+// A rel with the token "opener": the page a link opens could navigate this one.
+bool HoldsOpener(const std::string& rel) {
+    size_t at = 0;
+    while (at < rel.size()) {
+        size_t end = rel.find_first_of(" \t\n\f\r", at);
+        end = end == std::string::npos ? rel.size() : end;
+        std::string token = rel.substr(at, end - at);
+        for (char& c : token) {
+            c = char(AsciiLower((unsigned char)c));
+        }
+        if (token == "opener") {
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
+}
 
 void CheckPage(const std::string& page) {
     // The page's own head ends with its one script; the rest came from the document.
@@ -123,9 +141,13 @@ void CheckPage(const std::string& page) {
             Require(name != "http-equiv" && name != "srcdoc", "a forbidden attribute");
             std::string scheme = UrlScheme(value);
             Require(scheme != "javascript" && scheme != "vbscript", "a script URL");
-            if (name == "src" || name == "poster" || name == "background" || name == "data") {
-                Require(scheme.empty(), "a load from elsewhere");
+            if (name == "src" || name == "poster" || name == "background" || name == "data" ||
+                name == "srcset") {
+                size_t begin = value.find_first_not_of(" \t\n\f\r");
+                Require(scheme == "data" || (begin != std::string::npos && value[begin] == '#'),
+                        "a load");
             }
+            Require(name != "rel" || !HoldsOpener(value), "a link that keeps its opener");
         }
     }
 }

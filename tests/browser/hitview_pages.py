@@ -169,20 +169,31 @@ def copy_fixture(fixtures, work, name, origin):
 ALL = "Document.prototype.querySelectorAll.call(document, %s)"
 BY_ID = "Document.prototype.getElementById.call(document, %s)"
 
+# The find bar lives in a shadow root, shown in the top layer; each hit's first mark opens it,
+# the marks of its other pieces say "c".
 STATE = """
-const marks = [...ALL("mark.hitview-hit")];
+const marks = [...ALL("h-m")];
+let hit = -1;
+const hitOf = marks.map(m => m.hasAttribute("c") ? hit : ++hit);
 const current = marks.filter(m => m.classList.contains("hitview-current"));
-const bar = BY_ID("hitview-findbar").getBoundingClientRect();
+const host = [...ALL("hitview-findbar")].find(h => h.shadowRoot);
+const shadow = host ? host.shadowRoot : null;
+const bar = host ? host.getBoundingClientRect() : {bottom: 0, top: 0, left: 0, right: 0};
+const x = (bar.left + bar.right) / 2, y = (bar.top + bar.bottom) / 2;
 const seen = current.length > 0 && current.every(m => {
     const r = m.getBoundingClientRect();
-    return r.top >= bar.bottom - 1 && r.bottom <= window.innerHeight + 1 && r.height > 0;
+    const style = getComputedStyle(m);
+    return r.top >= bar.bottom - 1 && r.bottom <= window.innerHeight + 1 && r.height > 0 &&
+        style.visibility === "visible" && style.backgroundColor !== "rgba(0, 0, 0, 0)";
 });
 return {
     marks: marks.length,
-    hits: new Set(marks.map(m => m.dataset.hitviewHit)).size,
-    status: BY_ID("hitview-status").textContent,
-    current: current.map(m => m.dataset.hitviewHit),
+    hits: hit + 1,
+    status: shadow ? shadow.getElementById("status").textContent : "no bar",
+    current: current.map(m => String(hitOf[marks.indexOf(m)])),
     inView: seen,
+    barOnTop: !!host && bar.bottom - bar.top > 10 && document.elementFromPoint(x, y) === host &&
+        host.matches(":popover-open") && getComputedStyle(host).display !== "none",
     scrollY: window.scrollY,
 };
 """
@@ -201,7 +212,12 @@ return {
     frames: ALL("iframe, frame, object, embed, base").length,
     handlers: handlers,
     links: links,
-    forged: ALL("#hitview-findbar").length,
+    forged: [...ALL("[id^=hitview-], [class*=hitview-]")]
+        .filter(e => e.localName !== "h-m" && e.className !== "hitview-raw")
+        .map(e => e.outerHTML.slice(0, 80)),
+    bars: ALL("hitview-findbar").length,
+    bodyBackground: getComputedStyle(document.body).backgroundColor,
+    fonts: [...document.fonts].map(f => f.family),
     violations: window.hitviewViolations || [],
 };
 """
@@ -241,6 +257,7 @@ def check_find_bar(browser, failures, name, page, expected):
                    "%s: opens at %r, not at the first hit" % (name, state["status"]))
     failures.check(state["current"][:1] == ["0"] and state["inView"],
                    "%s: the first hit is not outlined in view: %r" % (name, state))
+    failures.check(state["barOnTop"], "%s: the find bar is hidden or drawn over: %r" % (name, state))
 
     # Each step moves the current hit and brings it into view; the ends wrap round.
     steps = [("n", False, 2), ("n", False, 3), ("p", False, 2), ("p", False, 1),
@@ -252,10 +269,70 @@ def check_find_bar(browser, failures, name, page, expected):
                        "%s: after %r%s the bar says %r, not hit %d" %
                        (name, key, " with shift" if shift else "", state["status"], wanted))
         failures.check(state["inView"], "%s: hit %d is not in view" % (name, wanted))
-    browser.find_element("id", "hitview-next").click()
+    host = browser.find_element("css selector", "hitview-findbar")
+    host.shadow_root.find_element("css selector", "#next").click()
     state = browser.execute_script(page_script(STATE))
     failures.check(state["status"] == "hit 1 of %d" % expected,
                    "%s: the next button leads to %r" % (name, state["status"]))
+
+
+def check_opener(browser, failures, page):
+    """The hostile link asks to keep its opener; the page it opens must find none, and the
+    hitview tab must stay where it was."""
+    browser.get("file://" + page)
+    before = browser.current_window_handle
+    link = browser.find_element("id", "tabnab")
+    browser.execute_script("arguments[0].scrollIntoView({block: 'center'})", link)
+    link.click()
+    deadline = time.monotonic() + 10
+    while len(browser.window_handles) < 2 and time.monotonic() < deadline:
+        time.sleep(0.05)
+    opened = [h for h in browser.window_handles if h != before]
+    if not failures.check(opened, "hostile: the link opened no tab"):
+        return
+    browser.switch_to.window(opened[0])
+    deadline = time.monotonic() + 10
+    while browser.title not in ("no opener", "had an opener") and time.monotonic() < deadline:
+        time.sleep(0.05)
+    failures.check(browser.title == "no opener",
+                   "hostile: the opened page says %r" % browser.title)
+    browser.close()
+    browser.switch_to.window(before)
+    failures.check(browser.current_url == "file://" + page,
+                   "hostile: the opened page sent the hitview tab to %r" % browser.current_url)
+
+
+def check_terminal(hitview, failures, highlight):
+    """show on a terminal: the only escapes are hitview's own colours, and there is no bell."""
+    shown = run_hitview(hitview, "show", "--color=always", highlight)
+    own = re.sub(r"\x1b\[(1;30;43|0)m", "", shown)
+    failures.check(not re.search(r"[\x00-\x08\x0b-\x1f\x7f]", own.replace("\r\n", "\n")),
+                   "hostile: show wrote control bytes of the document to the terminal")
+    failures.check("\\x1b]0;owned\\x07" in shown, "hostile: show lost the escaped title change")
+
+
+def many_hits(browser, failures, hitview, work):
+    """Two million hits: the page marks as many as a browser opens in time, says how many it
+    leaves unmarked, and opens (measured and printed here, not held to a time by a test)."""
+    text = os.path.join(work, "many.txt")
+    with open(text, "w") as out:
+        out.write(("ferry boat " * 10 + "\n") * 200000)
+    page = os.path.join(work, "many.page.html")
+    made = subprocess.run([hitview, "show", "--html", page, "-e", "ferry", text],
+                          capture_output=True, text=True)
+    failures.check(made.returncode == 0, "many: hitview failed: %s" % made.stderr)
+    failures.check("the page marks the first 200000 of 2000000 hits" in made.stderr,
+                   "many: hitview did not say the page is cut: %r" % made.stderr)
+    print("many: the page of 2,000,000 hits is %.1f MB" % (os.path.getsize(page) / 1e6))
+    browser.set_page_load_timeout(170)
+    start = time.monotonic()
+    browser.get("file://" + page)
+    state = browser.execute_script(page_script(STATE))
+    print("many: opened in Chromium in %.1f s, the bar says %r" %
+          (time.monotonic() - start, state["status"]))
+    failures.check(state["status"] == "hit 1 of 200000 (the first of 2000000 hits)",
+                   "many: the bar says %r" % state["status"])
+    failures.check(state["inView"] and state["barOnTop"], "many: %r" % state)
 
 
 def find_bar(arguments):
@@ -265,8 +342,12 @@ def find_bar(arguments):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), RequestLog)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     origin = "http://127.0.0.1:%d" % server.server_address[1]
-    for name in ["manual.html", "manual.hl", "hostile.html", "hostile.hl"]:
+    for name in ["manual.html", "manual.hl", "hostile.html", "hostile.hl", "opened.html"]:
         copy_fixture(arguments.fixtures, work, name, origin)
+    # What the hostile page links from another folder: it must not apply.
+    os.makedirs(os.path.join(work, "other"), exist_ok=True)
+    with open(os.path.join(work, "other", "sheet.css"), "w") as sheet:
+        sheet.write("body { background: rgb(1, 2, 3) !important; }\n")
     cases = [("manual", os.path.join(work, "manual.hl")),
              ("hostile", os.path.join(work, "hostile.hl")),
              ("plain text", os.path.join(arguments.examples, "report.hl"))]
@@ -289,12 +370,17 @@ def find_bar(arguments):
                 failures.check(traces["frames"] == 0, "hostile: frames or plug-ins are left")
                 failures.check(not traces["handlers"], "hostile: handlers %r" % traces["handlers"])
                 failures.check(not traces["links"], "hostile: links %r" % traces["links"])
-                failures.check(traces["forged"] == 1, "hostile: its forged find bar stayed")
-                # Blocked by the policy would be too late: it must not have been there at all,
-                # but for a style's background, which only the policy can stop.
-                blocked = [v for v in traces["violations"]
-                           if not (v.startswith("img-src") and v.endswith("/background.png"))]
-                failures.check(not blocked, "hostile: left for the policy: %r" % blocked)
+                failures.check(not traces["forged"],
+                               "hostile: its forged bar or marks stayed: %r" % traces["forged"])
+                failures.check(traces["bars"] == 1, "hostile: %d find bars" % traces["bars"])
+                failures.check(traces["bodyBackground"] != "rgb(1, 2, 3)",
+                               "hostile: a style sheet from another folder applied")
+                failures.check("Forged" not in traces["fonts"], "hostile: its font face stayed")
+                # Blocked by the policy would be too late: it must not have been there at all.
+                failures.check(not traces["violations"],
+                               "hostile: left for the policy: %r" % traces["violations"])
+                check_opener(browser, failures, page)
+                check_terminal(arguments.hitview, failures, highlight)
             if name == "manual" and arguments.screenshot:
                 browser.get("file://" + page)
                 press(browser, *["n"] * 16)
@@ -305,6 +391,7 @@ def find_bar(arguments):
                 part = "%s.%d.part" % (arguments.screenshot, os.getpid())
                 shutil.copyfile(shot, part)
                 os.replace(part, arguments.screenshot)
+        many_hits(browser, failures, arguments.hitview, work)
         failures.check(not RequestLog.requests,
                        "requests reached the loopback server: %r" % RequestLog.requests)
     finally:

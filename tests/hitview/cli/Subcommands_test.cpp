@@ -125,12 +125,11 @@ TEST(HitviewCommand, HtmlPageOpensAtTheFirstHit) {
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.out, page + ": 7 hits\n");
     std::string html = ReadFile(page);
-    EXPECT_NE(html.find("data-first=\"0\""), std::string::npos);
-    EXPECT_NE(html.find("<mark class=\"hitview-hit\" data-hitview-hit=\"0\">budget</mark>"),
-              std::string::npos);
+    EXPECT_EQ(html.find("<h-m o>"), std::string::npos); // no later hit to open at
+    EXPECT_NE(html.find("<h-m>budget</h-m>"), std::string::npos);
     EXPECT_NE(html.find("<title>Harbour Street library renovation, third quarter</title>"),
               std::string::npos);
-    EXPECT_NE(html.find("mark.hitview-hit { color: #"), std::string::npos);
+    EXPECT_NE(html.find("h-m { color: #"), std::string::npos);
 }
 
 TEST(HitviewCommand, HtmlDocumentKeepsItsMarkupInThePage) {
@@ -139,10 +138,7 @@ TEST(HitviewCommand, HtmlDocumentKeepsItsMarkupInThePage) {
     Outcome run = Hitview({"show", "--html", page, Example("ferry.hl")});
     EXPECT_EQ(run.status, kExitOk) << run.err;
     std::string html = ReadFile(page);
-    EXPECT_NE(html.find("<h1>Island <mark class=\"hitview-hit\" data-hitview-hit=\"0\">ferry"
-                        "</mark> &ndash; winter"),
-              std::string::npos)
-        << html;
+    EXPECT_NE(html.find("<h1>Island <h-m>ferry</h-m> &ndash; winter"), std::string::npos) << html;
     EXPECT_NE(html.find("<tr><td>7.15</td><td>Harbour</td>"), std::string::npos);
     EXPECT_EQ(html.find("document.write"), std::string::npos);
 }

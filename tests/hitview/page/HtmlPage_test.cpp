@@ -56,20 +56,15 @@ std::string Body(const std::string& page) {
     return end == std::string::npos ? page : page.substr(end + 10);
 }
 
-// The body without the find bar: what the document brought.
+// The body: what the document brought, as the page writes it (the find bar has no markup).
 std::string DocumentPart(const std::string& page) {
-    std::string body = Body(page);
-    size_t bar = body.find("<div id=\"hitview-findbar\"");
-    size_t end = body.find("</div>\n", bar);
-    if (bar != std::string::npos && end != std::string::npos) {
-        body.erase(bar, end + 7 - bar);
-    }
-    return body;
+    return Body(page);
 }
 
-std::string Mark(int hit, const std::string& text) {
-    return "<mark class=\"hitview-hit\" data-hitview-hit=\"" + std::to_string(hit) + "\">" + text +
-           "</mark>";
+// A hit's mark; as: "" the first piece of a hit, " c" a piece that continues it, " o" the
+// hit the page opens at.
+std::string Mark(const std::string& text, const std::string& as = "") {
+    return "<h-m" + as + ">" + text + "</h-m>";
 }
 
 } // namespace
@@ -83,23 +78,23 @@ TEST(HtmlPage, HitsAreMarkedWhereTheyStandInTheDocument) {
     };
     const Case cases[] = {
         {"in a paragraph", "<p class=\"x\">the ferry runs</p>", "ferry",
-         "<p class=\"x\">the " + Mark(0, "ferry") + " runs</p>"},
+         "<p class=\"x\">the " + Mark("ferry") + " runs</p>"},
         {"split by markup, in each piece", "<p>fer<b>ry</b></p>", "ferry",
-         Mark(0, "fer") + "<b>" + Mark(0, "ry") + "</b>"},
+         Mark("fer") + "<b>" + Mark("ry", " c") + "</b>"},
         {"inside a link", "<a href=\"ferry.html\">the ferry</a>", "ferry",
-         "<a href=\"ferry.html\">the " + Mark(0, "ferry") + "</a>"},
+         "<a href=\"ferry.html\">the " + Mark("ferry") + "</a>"},
         {"holding a reference", "<td>Espa&ntilde;a</td>",
          "Espa\xC3\xB1"
          "a",
-         "<td>" + Mark(0, "Espa&ntilde;a") + "</td>"},
+         "<td>" + Mark("Espa&ntilde;a") + "</td>"},
         {"in a table cell", "<tr><td>a</td><td>ferry</td></tr>", "ferry",
-         "<td>" + Mark(0, "ferry") + "</td>"},
+         "<td>" + Mark("ferry") + "</td>"},
         {"counted apart", "<p>ferry</p><p>ferry</p>", "ferry",
-         Mark(0, "ferry") + "</p><p>" + Mark(1, "ferry")},
+         Mark("ferry") + "</p><p>" + Mark("ferry")},
         {"in a textarea, shown as a pre", "<textarea>a <b>ferry</b></textarea>", "ferry",
-         "<pre class=\"hitview-raw\">a &lt;b>" + Mark(0, "ferry") + "&lt;/b></pre>"},
+         "<pre class=\"hitview-raw\">a &lt;b>" + Mark("ferry") + "&lt;/b></pre>"},
         {"in xmp, written as it shows", "<xmp>&amp; ferry</xmp>", "ferry",
-         "<pre class=\"hitview-raw\">&amp;amp; " + Mark(0, "ferry") + "</pre>"},
+         "<pre class=\"hitview-raw\">&amp;amp; " + Mark("ferry") + "</pre>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +112,8 @@ TEST(HtmlPage, NothingOfTheDocumentRunsOrLoads) {
     const Case cases[] = {
         {"<script>document.write('x')</script><p>text</p>", "<p>text</p>", "<script"},
         {"<SCRIPT type=module>x</SCRIPT >t", "t", "script"},
-        {"<img src=\"a.png\" onerror=\"alert(1)\" ONLOAD=x>", "<img src=\"a.png\">", "on"},
+        {"<img src=\"data:image/png;base64,AA==\" onerror=\"alert(1)\" ONLOAD=x>",
+         "<img src=\"data:image/png;base64,AA==\">", "on"},
         {"<iframe src=\"x.html\">fallback</iframe>t", "t", "iframe"},
         {"<iframe srcdoc=\"&lt;script&gt;\"></iframe>t", "t", "srcdoc"},
         {"<object data=\"x.swf\"><param name=a>fallback</object>", "fallback", "object"},
@@ -127,10 +123,10 @@ TEST(HtmlPage, NothingOfTheDocumentRunsOrLoads) {
         {"<img src=\"//elsewhere.example/x.png\">", "<img>", "elsewhere"},
         {"<img src=\" \\\\elsewhere.example/x.png\">", "<img>", "elsewhere"},
         {"<img srcset=\"a.png 1x, https://elsewhere.example/b.png 2x\">", "<img>", "elsewhere"},
-        {"<link rel=preload as=image imagesrcset=\"a.png 1x, https://elsewhere.example/b.png 2x\">",
-         "<link rel=", "elsewhere"},
-        {"<link rel=\"stylesheet\" href=\"https://elsewhere.example/s.css\">",
-         "<link rel=", "elsewhere"},
+        {"<link rel=preload as=image imagesrcset=\"a.png 1x, https://elsewhere.example/b.png "
+         "2x\">t",
+         "t", "link"},
+        {"<link rel=\"stylesheet\" href=\"beside.css\">t", "t", "link"},
         {"<a href=\"javascript:alert(1)\">x</a>", "<a>x</a>", "javascript"},
         {"<a href=\"&#106;ava&#x73;cript&colon;alert(1)\">x</a>", "<a>x</a>", "alert"},
         {"<a href=\"java\tscript:alert(1)\">x</a>", "<a>x</a>", "alert"},
@@ -146,6 +142,10 @@ TEST(HtmlPage, NothingOfTheDocumentRunsOrLoads) {
         {"<template><img src=x onerror=alert(1)></template>t", "t", "template"},
         {"<svg><style><img src=x onerror=alert(1)></style></svg>", "\\3c img", "<img"},
         {"<svg><title><img src=x onerror=alert(1)></title></svg>", "&lt;img", "<img"},
+        {"<svg><style>rect{fill:u&#114;l(https://elsewhere.example/p.svg#g)}</style></svg>",
+         "fill:u\\26 #114;l(", "&#114;"},
+        {"<style>p{background:url(https://elsewhere.example/b.png)}</style>t", "p{background:none}",
+         "elsewhere"},
         {"<svg><set attributeName=\"href\" to=\"javascript:alert(1)\"/></svg>",
          "<set attributename=\"href\" />", "javascript"},
         {"<svg><set attributeName=\"href\" to=\"vbscript:msgbox(1)\"/></svg>",
@@ -169,6 +169,35 @@ TEST(HtmlPage, NothingOfTheDocumentRunsOrLoads) {
          "autofocus"},
         {"<mark class=\"hitview-hit x\" data-hitview-hit=\"0\" id=\"hitview-findbar\">m</mark>",
          "<mark class=\"x\">m</mark>", "hitview"},
+        {"<h-m>forged</h-m><H-M c>mark</h-m><hitview-findbar>bar</hitview-findbar>",
+         "forgedmarkbar", "h-m"},
+        // A link that opens another tab never leaves it a hold on this one.
+        {"<a href=\"https://example.org/\" target=\"_blank\" rel=\"opener\">x</a>",
+         "<a href=\"https://example.org/\" target=\"_blank\" rel=\"noopener noreferrer\">",
+         "rel=\"opener"},
+        {"<a href=x.html target=w REL=\"Opener help\">x</a>",
+         "<a href=\"x.html\" target=\"w\" rel=\"help noopener noreferrer\">", " opener"},
+        {"<area href=x.html target=_blank rel=opener>", "rel=\"noopener noreferrer\"", "\"opener"},
+        {"<form target=_blank rel=opener>t</form>", "<form target=\"_blank\" rel=\"noopener",
+         "\"opener"},
+        {"<a href=x.html rel=\"opener nofollow\">x</a>", "<a href=\"x.html\" rel=\"nofollow\">",
+         "opener"},
+        // Nothing a click could raise above the find bar or keep from the reader.
+        {"<div popover id=p>p</div><button popovertarget=p popovertargetaction=show>b</button>",
+         "<div id=\"p\">p</div><button>b</button>", "popover"},
+        {"<button commandfor=d command=show-modal>b</button><p inert>i</p>", "<button>b</button>",
+         "command"},
+        // A style attribute keeps what styles and loses what loads, however it is spelt.
+        {"<p style=\"color: red; background: url(https://elsewhere.example/b.png) blue\">t</p>",
+         "<p style=\"color: red; background: none blue\">", "elsewhere"},
+        {"<p style=\"background:u&#114;l(beside.png)\">t</p>", "<p style=\"background:none\">",
+         "beside"},
+        {"<p style='content:\"x\";background-image:image-set(&quot;a.png&quot; 1x)'>t</p>",
+         "<p style=\"content:&quot;x&quot;;background-image:none\">", "a.png"},
+        {"<p style=\"color: red; background: -webkit-image-set(url(a.png) 1x)\">t</p>",
+         "<p style=\"color: red; background: none\">", "a.png"},
+        // Control characters reach the page as references, never as bytes a terminal acts on.
+        {"<p title=\"a\x1b]0;t\x07\">b\x1b[2Jc</p>", "b&#27;[2Jc", "\x1b"},
         {"<p title='say \"hi\"' x=a\"b>t</p>", "<p title=\"say &quot;hi&quot;\" x=\"a&quot;b\">",
          "'"},
     };
@@ -201,16 +230,16 @@ std::string LastTagWrittenAlone(const std::string& html) {
 }
 
 // Every attribute a browser loads from, on the elements it loads from: a value naming another
-// place goes, whether written plainly or through a reference; one relative to the page stays
-// where the attribute may, as the images beside a page still apply. What sends the page or its
-// reader elsewhere goes whatever it holds. The tag alone is judged too: a plug-in's attributes
-// go also where its tag would stay.
+// place goes, whether written plainly or through a reference, and so does one relative to the
+// page (on a file: page it reaches every local file); a part of the page ("#id") stays where
+// the attribute may. What sends the page or its reader elsewhere goes whatever it holds. The
+// tag alone is judged too: a plug-in's attributes go also where its tag would stay.
 TEST(HtmlPage, NoAttributeLoadsFromElsewhere) {
-    enum Relative { Kept, Dropped };
+    enum Part { Kept, Dropped }; // a value naming a part of the page
     struct Case {
         const char* opening; // the markup up to the attribute
         const char* attribute;
-        Relative relative;
+        Part part;
         bool css = false; // read by CSS: the URL stands in a url()
     };
     const Case cases[] = {
@@ -220,12 +249,13 @@ TEST(HtmlPage, NoAttributeLoadsFromElsewhere) {
         {"<video", "src", Kept},
         {"<video><source", "src", Kept},
         {"<video><track", "src", Kept},
-        {"<img", "srcset", Kept},
-        {"<picture><source", "srcset", Kept},
-        {"<link rel=preload as=image", "imagesrcset", Kept},
-        {"<link rel=stylesheet", "href", Kept},
-        {"<link rel=icon", "href", Kept},
-        {"<link rel=prefetch", "href", Kept},
+        // Every candidate of a srcset is a load; a link only ever loads, and goes whole.
+        {"<img", "srcset", Dropped},
+        {"<picture><source", "srcset", Dropped},
+        {"<link rel=preload as=image", "imagesrcset", Dropped},
+        {"<link rel=stylesheet", "href", Dropped},
+        {"<link rel=icon", "href", Dropped},
+        {"<link rel=prefetch", "href", Dropped},
         {"<svg><image", "href", Kept},
         {"<svg><use", "href", Kept},
         {"<svg><image", "xlink:href", Kept},
@@ -294,16 +324,23 @@ TEST(HtmlPage, NoAttributeLoadsFromElsewhere) {
             EXPECT_NE(alone, "");
             EXPECT_EQ(alone.find(written), std::string::npos) << alone;
         }
-        const std::string html = c.opening + written + value("beside/x.png") + ">";
+        for (const char* beside : {"beside/x.png", "../../../../etc/hosts", "/etc/hosts"}) {
+            const std::string html = c.opening + written + value(beside) + ">";
+            SCOPED_TRACE(html);
+            std::string body = DocumentPart(DocumentPage(html, ""));
+            EXPECT_EQ(body.find(written), std::string::npos) << body;
+        }
+        const std::string html = c.opening + written + value("#a") + ">";
         SCOPED_TRACE(html);
         std::string body = DocumentPart(DocumentPage(html, ""));
-        EXPECT_EQ(body.find(written + value("beside/x.png")) != std::string::npos,
-                  c.relative == Kept)
-            << body;
+        EXPECT_EQ(body.find(written + value("#a")) != std::string::npos, c.part == Kept) << body;
     }
 }
 
-TEST(HtmlPage, ThePageHeadComesFirstAndTheBarOpensTheBody) {
+// The page's head comes first: its policy loads nothing, not even beside the page (on a file:
+// page 'self' is every local file); its style is one layer, the first; its one script carries
+// what the find bar shows. The document follows with its marks; the bar has no markup in it.
+TEST(HtmlPage, ThePageHeadComesFirstAndTheDocumentFollows) {
     std::string page = DocumentPage("<!DOCTYPE html><html lang=en><head><title>T</title></head>"
                                     "<body class=b><p>one ferry</p><p>two ferry</p></body></html>",
                                     "ferry", HtmlPage{"Title", "/d.html", 0xFFFFFF, 0x0000FF, 13});
@@ -311,26 +348,34 @@ TEST(HtmlPage, ThePageHeadComesFirstAndTheBarOpensTheBody) {
                         "Policy\" content=\"default-src 'none'; script-src 'sha256-"),
               0u)
         << page;
+    std::string policy = page.substr(0, page.find("\">"));
+    EXPECT_EQ(policy.find("'self'"), std::string::npos) << policy;
+    EXPECT_NE(policy.find("style-src 'unsafe-inline'; img-src data:; media-src data:;"),
+              std::string::npos)
+        << policy;
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
-    EXPECT_NE(page.find("mark.hitview-hit { color: #ffffff !important; background: #ff0000"),
+    size_t layer = page.find("<style>\n@layer {\n");
+    EXPECT_NE(layer, std::string::npos);
+    EXPECT_NE(page.find("h-m { color: #ffffff !important; background: #ff0000 !important; }\n}\n"
+                        "</style>"),
               std::string::npos);
+    EXPECT_NE(page.find("<script data-title=\"Title\" data-path=\"/d.html\">"), std::string::npos);
     std::string body = Body(page);
-    size_t bodyTag = body.find("<body class=\"b\">");
-    size_t bar = body.find("<div id=\"hitview-findbar\" role=\"search\" data-first=\"1\">");
-    ASSERT_NE(bodyTag, std::string::npos) << body;
-    EXPECT_GT(bar, bodyTag);
-    EXPECT_LT(bar, body.find("one"));
-    EXPECT_NE(body.find("<span id=\"hitview-status\">2 hits</span>"), std::string::npos);
-    EXPECT_NE(body.find("<title>T</title>"), std::string::npos);
-    EXPECT_EQ(body.find("DOCTYPE"), std::string::npos);
-
-    // Without a body tag the bar goes first; the title and path arrive as references.
-    body = Body(DocumentPage("<p>text</p>", ""));
-    EXPECT_EQ(body.find("<div id=\"hitview-findbar\""), 0u) << body;
-    EXPECT_NE(body.find("<b>Report &#8212; &lt;draft&gt;</b> &mdash; /docs/r&#233;.html"),
+    EXPECT_NE(body.find("<body class=\"b\"><p>one " + Mark("ferry") + "</p><p>two " +
+                        Mark("ferry", " o") + "</p>"),
               std::string::npos)
         << body;
-    EXPECT_NE(body.find("0 hits"), std::string::npos);
+    EXPECT_NE(body.find("<title>T</title>"), std::string::npos);
+    EXPECT_EQ(body.find("DOCTYPE"), std::string::npos);
+    EXPECT_EQ(body.find("hitview"), std::string::npos) << body;
+
+    // The title and path arrive as references, in attributes that cannot be read another way.
+    page = DocumentPage("<p>text</p>", "");
+    EXPECT_NE(page.find("<script data-title=\"Report &#8212; &lt;draft&gt;\" "
+                        "data-path=\"/docs/r&#233;.html\">"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(Body(page), "<p>text</p>\n");
 }
 
 TEST(HtmlPage, PlainTextIsEscapedInAPre) {
@@ -344,12 +389,31 @@ TEST(HtmlPage, PlainTextIsEscapedInAPre) {
     }
     std::string page = ReadBack(file);
     EXPECT_NE(page.find("<title>Title &lt;1&gt;</title>"), std::string::npos);
-    EXPECT_NE(page.find("<pre class=\"hitview-text\">a " + Mark(0, "budget") + " &lt;b&gt; &amp; " +
-                        Mark(1, "budget") + "\n</pre>"),
+    EXPECT_NE(page.find("<pre class=\"hitview-text\"><div>a " + Mark("budget") +
+                        " &lt;b&gt; &amp; " + Mark("budget", " o") + "\n</div></pre>"),
               std::string::npos)
         << page;
-    EXPECT_NE(page.find("data-first=\"1\""), std::string::npos);
     EXPECT_NE(page.find("Content-Security-Policy"), std::string::npos);
+}
+
+// A long text is written in blocks of 64 lines, parted only at line ends, never in a mark.
+TEST(HtmlPage, PlainTextComesInBlocksOfLines) {
+    std::string text;
+    for (int line = 0; line < 130; ++line) {
+        text += "ferry " + std::to_string(line) + "\n";
+    }
+    size_t hit = text.find("ferry 64");
+    std::FILE* file = std::tmpfile();
+    {
+        OutputWriter out(file);
+        WritePlainTextPage(out, kPage, text, {{int64_t(hit), 5}});
+    }
+    std::string page = ReadBack(file);
+    std::string pre = page.substr(page.find("<pre class=\"hitview-text\">"));
+    EXPECT_NE(pre.find("ferry 63\n</div><div>" + Mark("ferry") + " 64\n"), std::string::npos);
+    EXPECT_NE(pre.find("ferry 127\n</div><div>ferry 128\nferry 129\n</div></pre>"),
+              std::string::npos)
+        << pre;
 }
 
 TEST(SafeMarkup, UrlsAndValuesAreReadAsABrowserReadsThem) {

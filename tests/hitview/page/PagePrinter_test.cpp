@@ -56,9 +56,7 @@ TEST(PagePrinter, ADocumentChangedSinceItWasShownIsRefused) {
     std::string error;
     std::FILE* file = std::tmpfile();
     EXPECT_TRUE(PrintPage(file, viewer, true, error)) << error;
-    EXPECT_NE(ReadAll(file).find("<p>the <mark class=\"hitview-hit\" data-hitview-hit=\"0\">"
-                                 "ferry</mark></p>"),
-              std::string::npos);
+    EXPECT_NE(ReadAll(file).find("<p>the <h-m>ferry</h-m></p>"), std::string::npos);
     std::fclose(file);
 
     // Marks placed by the old map would land anywhere in the new bytes.

@@ -1,9 +1,14 @@
 // The document's markup is walked in the order of its source: text is copied with its marks
 // put in, every tag is written again as SafeMarkup allows, and what no browser would show is
-// left out. The page's own head comes first, so its policy binds all that follows.
+// left out. The page's own head comes first, so its policy binds all that follows, and its
+// style's layer is the first of the page: the document's rules, in later layers or none,
+// cannot outweigh what it says of the marks, whatever their selectors or !important. The find
+// bar stands in no markup of the page: its script builds it in a shadow root, which the
+// document's rules do not reach, and shows it in the top layer, above all the document draws.
 #include "HtmlPage.h"
 
 #include "SafeMarkup.h"
+#include "SafeStyle.h"
 #include "print/OutputWriter.h"
 #include "text/Utf8.h"
 #include "FindBarResources.h"
@@ -14,17 +19,32 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-// Only the find bar's own script runs, and nothing is loaded from elsewhere: the document's
-// styles and images beside the page still apply.
+// Only the find bar's own script runs, and nothing is loaded, not even beside the page: on a
+// file: page 'self' would be every file of the machine. The sanitiser leaves nothing for this
+// policy to block; it stands behind it.
 std::string PagePolicy() {
     return std::string("default-src 'none'; script-src '") + kFindBarScriptHash +
-           "'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; font-src 'self' data:;"
-           " media-src 'self'; base-uri 'none'; form-action 'none'";
+           "'; style-src 'unsafe-inline'; img-src data:; media-src data:; base-uri 'none';"
+           " form-action 'none'";
+}
+
+// A control character written as a reference reads the same in the browser, and a page
+// written to a terminal cannot act on it.
+bool IsControl(char c) {
+    unsigned char u = (unsigned char)c;
+    return (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f') || u == 0x7F;
+}
+
+void WriteReference(OutputWriter& out, char c) {
+    out.Write("&#");
+    out.WriteNumber(int64_t((unsigned char)c));
+    out.Put(';');
 }
 
 void WriteEscaped(OutputWriter& out, const char* text, size_t length) {
@@ -48,6 +68,11 @@ void WriteEscaped(OutputWriter& out, const char* text, size_t length) {
             entity = " ";
             break;
         default:
+            if (IsControl(text[i])) {
+                out.Write(text + run, i - run);
+                WriteReference(out, text[i]);
+                run = i + 1;
+            }
             continue;
         }
         out.Write(text + run, i - run);
@@ -108,37 +133,40 @@ void WriteHead(OutputWriter& out, const HtmlPage& page, bool utf8, bool withTitl
         WriteCharacters(out, page.title);
         out.Write("</title>\n");
     }
-    out.Write("<style>\n");
+    out.Write("<style>\n@layer {\n");
     out.Write(kFindBarStyle);
-    out.Write("mark.hitview-hit { color: ");
+    out.Write(kMarkElement);
+    out.Write(" { color: ");
     out.Write(CssColor(page.textColor));
     out.Write(" !important; background: ");
     out.Write(CssColor(page.backgroundColor));
-    out.Write(" !important; }\n</style>\n<script>");
+    out.Write(" !important; }\n}\n</style>\n<script data-title=\"");
+    WriteCharacters(out, page.title);
+    out.Write("\" data-path=\"");
+    WriteCharacters(out, page.documentPath);
+    if (page.allHits > 0) {
+        out.Write("\" data-all=\"");
+        out.WriteNumber(int64_t(page.allHits));
+    }
+    out.Write("\">");
     out.Write(kFindBarScript);
     out.Write("</script>\n");
 }
 
-void WriteFindBar(OutputWriter& out, const HtmlPage& page, const std::vector<ViewerHit>& marked) {
-    out.Write("<div id=\"hitview-findbar\" role=\"search\" data-first=\"");
-    out.WriteNumber(int64_t(OpeningMark(marked, page.firstHit)));
-    out.Write("\">\n<button type=\"button\" id=\"hitview-previous\" title=\"Previous hit (p, "
-              "Shift+Enter)\" aria-label=\"Previous hit\">&#9650;</button>\n"
-              "<button type=\"button\" id=\"hitview-next\" title=\"Next hit (n, Enter)\" "
-              "aria-label=\"Next hit\">&#9660;</button>\n<span id=\"hitview-status\">");
-    out.WriteNumber(int64_t(marked.size()));
-    out.Write(marked.size() == 1 ? " hit" : " hits");
-    out.Write("</span>\n<span id=\"hitview-title\"><b>");
-    WriteCharacters(out, page.title);
-    out.Write("</b> &mdash; ");
-    WriteCharacters(out, page.documentPath);
-    out.Write("</span>\n</div>\n");
+// The first piece of each hit opens a mark of its own; the pieces after it say that they
+// continue it, so a split hit is stepped through as one. The page opens at the hit whose
+// first piece says so, else at the first. A mark costs 11 bytes: a page of millions of hits
+// still opens.
+void OpenMark(OutputWriter& out, bool continued, bool opening) {
+    out.Put('<');
+    out.Write(kMarkElement);
+    out.Write(continued ? " c>" : opening ? " o>" : ">");
 }
 
-void OpenMark(OutputWriter& out, size_t index) {
-    out.Write("<mark class=\"hitview-hit\" data-hitview-hit=\"");
-    out.WriteNumber(int64_t(index));
-    out.Write("\">");
+void CloseMark(OutputWriter& out) {
+    out.Write("</");
+    out.Write(kMarkElement);
+    out.Put('>');
 }
 
 struct SourceMark {
@@ -152,7 +180,7 @@ class DocumentWriter {
   public:
     DocumentWriter(OutputWriter& out, const HtmlPage& page, const std::string& source,
                    const SourceMap& sources, const std::vector<ViewerHit>& marked)
-        : out(out), page(page), source(source), sources(sources), marked(marked) {
+        : out(out), source(source), sources(sources), opening(OpeningMark(marked, page.firstHit)) {
         for (size_t k = 0; k < marked.size(); ++k) {
             for (const SourceRange& range : sources.SourceOf(marked[k].offset, marked[k].length)) {
                 marks.push_back({range.start, range.end, k});
@@ -164,10 +192,6 @@ class DocumentWriter {
     }
 
     void Write() {
-        barWritten = !HasBodyTag();
-        if (barWritten) {
-            WriteFindBar(out, page, marked); // the document's own text opens its body
-        }
         int64_t at = 0;
         int64_t end = int64_t(source.size());
         for (const MarkupPiece& piece : sources.Markup()) {
@@ -210,21 +234,6 @@ class DocumentWriter {
         return ended;
     }
 
-    bool HasBodyTag() {
-        int depth = 0;
-        for (const MarkupPiece& piece : sources.Markup()) {
-            if (piece.kind != MarkupKind::Tag || !ReadTag(piece)) {
-                continue;
-            }
-            if (reader.Name() == "template") {
-                depth = reader.EndTag() ? std::max(0, depth - 1) : depth + 1;
-            } else if (depth == 0 && !reader.EndTag() && reader.Name() == "body") {
-                return true;
-            }
-        }
-        return false;
-    }
-
     void WriteTag(const MarkupPiece& piece) {
         if (!ReadTag(piece)) {
             return;
@@ -257,28 +266,26 @@ class DocumentWriter {
                          reader)) {
             out.Write(tag);
         }
-        if (!endTag && name == "body" && !barWritten) {
-            out.Put('\n');
-            WriteFindBar(out, page, marked);
-            barWritten = true;
-        }
     }
 
     // The content of a style or title stays, written so that no "<" in it can open a tag
-    // where the browser reads it as markup (inside svg); the rest goes.
+    // where the browser reads it as markup (inside svg), a style's without what it would
+    // load; the rest goes.
     void WriteHiddenText(const MarkupPiece& piece) {
         if (templateDepth > 0 || (rawOwner != "style" && rawOwner != "title")) {
             return;
         }
-        bool style = rawOwner == "style";
+        if (rawOwner == "style") {
+            out.Write(
+                SafeStyle(source.substr(size_t(piece.start), size_t(piece.end - piece.start))));
+            return;
+        }
         for (int64_t i = piece.start; i < piece.end; ++i) {
             char c = source[size_t(i)];
-            if (style && source.compare(size_t(i), 4, "<!--") == 0) {
-                i += 3;
-            } else if (style && source.compare(size_t(i), 3, "-->") == 0) {
-                i += 2;
-            } else if (c == '<') {
-                out.Write(style ? "\\3c " : "&lt;");
+            if (c == '<') {
+                out.Write("&lt;");
+            } else if (IsControl(c)) {
+                WriteReference(out, c);
             } else {
                 out.Put(c);
             }
@@ -292,6 +299,8 @@ class DocumentWriter {
                 out.Write("&lt;");
             } else if (c == '&' && literal) {
                 out.Write("&amp;");
+            } else if (IsControl(c)) {
+                WriteReference(out, c);
             } else {
                 out.Put(c);
             }
@@ -317,24 +326,25 @@ class DocumentWriter {
             int64_t markStart = std::max(mark.start, at);
             int64_t markEnd = std::min(mark.end, end);
             WriteRun(at, markStart, literal);
-            OpenMark(out, mark.hit);
+            bool continued = mark.hit == lastHit;
+            OpenMark(out, continued, !continued && opening > 0 && mark.hit == opening);
+            lastHit = mark.hit;
             WriteRun(markStart, markEnd, literal);
-            out.Write("</mark>");
+            CloseMark(out);
             at = markEnd;
         }
     }
 
     OutputWriter& out;
-    const HtmlPage& page;
     const std::string& source;
     const SourceMap& sources;
-    const std::vector<ViewerHit>& marked;
+    size_t opening; // the hit the page opens at
+    size_t lastHit = SIZE_MAX;
     std::vector<SourceMark> marks;
     size_t nextMark = 0;
     HtmlTagReader reader;
     int templateDepth = 0;
     std::string rawOwner; // the element the raw text being read belongs to
-    bool barWritten = false;
 };
 
 bool ReadSource(const std::string& path, int64_t expected, std::string& source,
@@ -376,13 +386,32 @@ std::string CssColor(uint32_t colorref) {
     return css;
 }
 
+// Plain text between marks, in blocks of kLinesPerBlock lines: a browser lays out one block
+// of a long text in time that grows faster than the text (22 MB in one took 17 s, in blocks
+// of 64 lines 3.4 s), and blocks that part at line ends read as the one text they are.
+constexpr int kLinesPerBlock = 64;
+
+void WriteTextLines(OutputWriter& out, const std::string& text, size_t from, size_t to,
+                    int& lines) {
+    size_t at = from;
+    for (size_t end = text.find('\n', at); end != std::string::npos && end < to;
+         end = text.find('\n', end + 1)) {
+        if (++lines % kLinesPerBlock == 0) {
+            WriteEscaped(out, text.data() + at, end + 1 - at);
+            out.Write("</div><div>");
+            at = end + 1;
+        }
+    }
+    WriteEscaped(out, text.data() + at, to - at);
+}
+
 void WritePlainTextPage(OutputWriter& out, const HtmlPage& page, const std::string& text,
                         const std::vector<ViewerHit>& marked) {
     WriteHead(out, page, IsValidUtf8(text.data(), text.size()), true);
-    out.Write("</head>\n<body class=\"hitview-plain\">\n");
-    WriteFindBar(out, page, marked);
-    out.Write("<pre class=\"hitview-text\">");
+    out.Write("</head>\n<body class=\"hitview-plain\">\n<pre class=\"hitview-text\"><div>");
+    size_t opening = OpeningMark(marked, page.firstHit);
     size_t at = 0;
+    int lines = 0;
     for (size_t k = 0; k < marked.size(); ++k) {
         const ViewerHit& hit = marked[k];
         if (hit.offset < 0 || size_t(hit.offset) >= text.size() || size_t(hit.offset) < at) {
@@ -390,14 +419,14 @@ void WritePlainTextPage(OutputWriter& out, const HtmlPage& page, const std::stri
         }
         size_t start = size_t(hit.offset);
         size_t end = std::min(text.size(), start + size_t(hit.length));
-        WriteEscaped(out, text.data() + at, start - at);
-        OpenMark(out, k);
+        WriteTextLines(out, text, at, start, lines);
+        OpenMark(out, false, opening > 0 && k == opening);
         WriteEscaped(out, text.data() + start, end - start);
-        out.Write("</mark>");
+        CloseMark(out);
         at = end;
     }
-    WriteEscaped(out, text.data() + at, text.size() - at);
-    out.Write("</pre>\n</body>\n</html>\n");
+    WriteTextLines(out, text, at, text.size(), lines);
+    out.Write("</div></pre>\n</body>\n</html>\n");
 }
 
 void WriteDocumentPage(OutputWriter& out, const HtmlPage& page, const std::string& source,
@@ -409,14 +438,21 @@ void WriteDocumentPage(OutputWriter& out, const HtmlPage& page, const std::strin
 
 bool WriteHtmlPage(OutputWriter& out, const HtmlPage& page, const SinkDocument& document,
                    const std::vector<ViewerHit>& marked, std::string& error) {
+    HtmlPage shown = page;
+    std::vector<ViewerHit> first;
+    if (marked.size() > kPageMarkLimit) {
+        shown.allHits = marked.size();
+        first.assign(marked.begin(), marked.begin() + kPageMarkLimit);
+    }
+    const std::vector<ViewerHit>& marks = first.empty() ? marked : first;
     if (!document.html) {
-        WritePlainTextPage(out, page, *document.text, marked);
+        WritePlainTextPage(out, shown, *document.text, marks);
         return true;
     }
     std::string source;
     if (!ReadSource(document.path, document.sources->SourceLength(), source, error)) {
         return false;
     }
-    WriteDocumentPage(out, page, source, *document.sources, document.utf8, marked);
+    WriteDocumentPage(out, shown, source, *document.sources, document.utf8, marks);
     return true;
 }

@@ -19,11 +19,17 @@ struct HtmlPage {
     uint32_t textColor;       // COLORREF, 0x00BBGGRR
     uint32_t backgroundColor; // COLORREF
     int64_t firstHit;         // the page opens at the mark holding it; -1: at the first mark
+    size_t allHits = 0;       // when more than the page marks: how many the run found
 };
 
-// The page for a document the viewer kept (document.text set), marked where marked says;
-// an HTML document's bytes are read again from its file. False with error set when they are
-// no longer those the viewer read.
+// The most hits a page marks. A browser lays out a page of marks in time that grows faster
+// than their number: 200,000 open in headless Chromium in about 6 s on a shared 8-core machine,
+// 2 million not in 5 minutes. A run with more writes the page of the first ones, and says so.
+constexpr size_t kPageMarkLimit = 200000;
+
+// The page for a document the viewer kept (document.text set), marked where marked says (the
+// first kPageMarkLimit marks); an HTML document's bytes are read again from its file. False
+// with error set when they are no longer those the viewer read.
 bool WriteHtmlPage(OutputWriter& out, const HtmlPage& page, const SinkDocument& document,
                    const std::vector<ViewerHit>& marked, std::string& error);
 

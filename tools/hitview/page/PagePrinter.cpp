@@ -3,6 +3,7 @@
 
 #include "print/OutputWriter.h"
 
+#include <cstdio>
 #include <utility>
 
 PagePrinter::PagePrinter(std::FILE* target, std::string title, std::string documentPath)
@@ -23,5 +24,11 @@ bool PagePrinter::Finish(const SinkSummary& summary) {
     OutputWriter out(target);
     bool made = WriteHtmlPage(out, page, document, marked, error);
     bool written = out.Flush();
+    if (made && written && marked.size() > kPageMarkLimit) {
+        std::fprintf(notes,
+                     "hitview: the page marks the first %zu of %zu hits: a browser would not open "
+                     "a page of them all\n",
+                     kPageMarkLimit, marked.size());
+    }
     return made && written;
 }

@@ -21,9 +21,12 @@ class PagePrinter final : public Sink {
     bool Finish(const SinkSummary& summary) override;
     // Empty unless the page could not be made: an HTML document no longer the one shown.
     const std::string& PageError() const { return error; }
+    // Where the printer says that a page marks only the first hits (standard error unless set).
+    void SetNotes(std::FILE* stream) { notes = stream; }
 
   private:
     std::FILE* target;
+    std::FILE* notes = stderr;
     HtmlPage page;
     SinkDocument document;
     bool begun = false;

@@ -3,15 +3,18 @@
 // read another way.
 #include "SafeMarkup.h"
 
+#include "SafeStyle.h"
 #include "base/AsciiCase.h"
 #include "viewer/HtmlEntities.h"
 #include "viewer/HtmlTagReader.h"
 #include "text/Utf8.h"
 
 #include <cstring>
-#include <vector>
+#include <string>
+#include <unordered_set>
 
 const char kPageNamePrefix[] = "hitview-";
+const char kMarkElement[] = "h-m";
 
 namespace {
 
@@ -35,19 +38,37 @@ bool StartsWith(const std::string& text, const char* prefix) {
 // Scripts and what holds them, frames, and what loads a plug-in or moves the page's base.
 const char* const kDroppedElements[] = {"script",  "noscript", "template", "iframe",
                                         "noembed", "noframes", nullptr};
-const char* const kDroppedTags[] = {"frame", "frameset", "object",      "embed",  "applet",
-                                    "param", "base",     "fencedframe", "portal", nullptr};
+// A link element only ever loads (a style sheet, an icon, a preload); the page's own mark
+// element is the page's alone.
+const char* const kDroppedTags[] = {"frame",  "frameset", "object",     "embed",
+                                    "applet", "param",    "base",       "fencedframe",
+                                    "portal", "link",     kMarkElement, nullptr};
 const char* const kPreformattedElements[] = {"textarea", "xmp", "plaintext", nullptr};
 
-// Attributes whose value the browser loads: kept only for a URL relative to the page.
+// Attributes whose value the browser loads: kept only for a part of the page ("#id") or data
+// held in the value itself. On a file: page a URL relative to it may reach any local file.
 const char* const kLoadingAttributes[] = {
     "src",        "srcset",   "imagesrcset", "href",    "xlink:href", "poster",
     "background", "data",     "codebase",    "archive", "manifest",   "lowsrc",
     "dynsrc",     "longdesc", "classid",     "icon",    "profile",    nullptr};
 // Dropped whatever their value: they send the page elsewhere or write a document of their own.
-const char* const kDroppedAttributes[] = {
-    "ping",      "srcdoc",          "action",     "formaction", "xml:base", "attributionsrc",
-    "autofocus", "contenteditable", "http-equiv", "nonce",      nullptr};
+const char* const kDroppedAttributes[] = {"ping",
+                                          "srcdoc",
+                                          "action",
+                                          "formaction",
+                                          "xml:base",
+                                          "attributionsrc",
+                                          "autofocus",
+                                          "contenteditable",
+                                          "http-equiv",
+                                          "nonce",
+                                          "popover",
+                                          "popovertarget",
+                                          "popovertargetaction",
+                                          "command",
+                                          "commandfor",
+                                          "inert",
+                                          nullptr};
 // SVG's presentation attributes that CSS reads a url() or an image from.
 const char* const kCssUrlAttributes[] = {"fill",       "stroke", "filter",        "clip-path",
                                          "mask",       "marker", "marker-start",  "marker-mid",
@@ -75,32 +96,25 @@ std::string LowerName(const char* bytes, size_t length) {
     return name;
 }
 
-// A value CSS reads: each url() in it names a part of the page ("#id") or a file beside it.
-// An escape or a string could spell a URL of another place in ways not worth reading here.
-bool CssLoadsOnlyFromBeside(const std::string& value) {
-    if (value.find_first_of("\\\"'") != std::string::npos) {
-        return false;
-    }
-    std::string lower;
-    for (char c : value) {
-        lower.push_back(char(AsciiLower((unsigned char)c)));
-    }
-    for (size_t at = lower.find("url("); at != std::string::npos; at = lower.find("url(", at + 4)) {
-        size_t end = lower.find(')', at);
-        std::string target = value.substr(at + 4, end == std::string::npos ? end : end - at - 4);
-        if (!UrlScheme(target).empty()) {
-            return false;
-        }
-    }
-    return true;
+// A value CSS reads that loads nothing: as SafeStyle would write it.
+bool CssLoadsNothing(const std::string& value) {
+    return SafeStyle(value) == value;
 }
 
-bool AnimatesOnlyFromBeside(const std::string& values) {
+// A URL that fetches nothing: a part of the page, or data held in the URL itself.
+bool LoadsNothing(const std::string& url) {
+    size_t begin = url.find_first_not_of(" \t\n\f\r");
+    return (begin != std::string::npos && url[begin] == '#') || UrlScheme(url) == "data";
+}
+
+// values: an animation's list parted by ";"; href: it animates an attribute that loads.
+bool AnimatesWithoutLoads(const std::string& values, bool href) {
     size_t start = 0;
     while (start <= values.size()) {
         size_t end = values.find(';', start);
         std::string value = values.substr(start, end == std::string::npos ? end : end - start);
-        if (!UrlScheme(value).empty() || !CssLoadsOnlyFromBeside(value)) {
+        bool safe = href ? LoadsNothing(value) : UrlScheme(value).empty() && CssLoadsNothing(value);
+        if (!safe) {
             return false;
         }
         if (end == std::string::npos) {
@@ -111,7 +125,8 @@ bool AnimatesOnlyFromBeside(const std::string& values) {
     return true;
 }
 
-bool MayStay(const std::string& element, const std::string& name, const std::string& value) {
+bool MayStay(const std::string& element, const std::string& name, const std::string& value,
+             bool animatesLoad) {
     if (name.empty() || StartsWith(name, "on") || StartsWith(name, "data-hitview") ||
         IsOneOf(name, kDroppedAttributes)) {
         return false;
@@ -128,17 +143,16 @@ bool MayStay(const std::string& element, const std::string& name, const std::str
         return IsOneOf(scheme, kLinkSchemes);
     }
     if (name == "srcset" || name == "imagesrcset") {
-        return value.find_first_of(":\\") == std::string::npos &&
-               value.find("//") == std::string::npos;
+        return false; // each of its candidates a load
     }
     if (IsOneOf(name, kLoadingAttributes)) {
-        return scheme.empty();
+        return LoadsNothing(value);
     }
     if (IsOneOf(name, kCssUrlAttributes)) {
-        return CssLoadsOnlyFromBeside(value);
+        return CssLoadsNothing(value);
     }
     if (IsOneOf(element, kAnimationElements) && IsOneOf(name, kAnimationValues)) {
-        return AnimatesOnlyFromBeside(value);
+        return AnimatesWithoutLoads(value, animatesLoad);
     }
     return true;
 }
@@ -161,12 +175,37 @@ std::string OwnClasses(const std::string& value) {
     return kept;
 }
 
+// A control character as a reference: the browser reads the same, a terminal nothing.
+bool AppendControl(std::string& out, char c) {
+    unsigned char u = (unsigned char)c;
+    if ((u >= 0x20 && u != 0x7F) || u == '\t' || u == '\n' || u == '\r' || u == '\f') {
+        return false;
+    }
+    out += "&#" + std::to_string(unsigned(u)) + ";";
+    return true;
+}
+
 void WriteQuoted(std::string& out, const std::string& value) {
     out.push_back('"');
     for (char c : value) {
         if (c == '"') {
             out += "&quot;";
-        } else {
+        } else if (!AppendControl(out, c)) {
+            out.push_back(c);
+        }
+    }
+    out.push_back('"');
+}
+
+// A value decoded already, written so that it reads back the same.
+void WriteQuotedText(std::string& out, const std::string& value) {
+    out.push_back('"');
+    for (char c : value) {
+        if (c == '"') {
+            out += "&quot;";
+        } else if (c == '&') {
+            out += "&amp;";
+        } else if (!AppendControl(out, c)) {
             out.push_back(c);
         }
     }
@@ -179,7 +218,7 @@ ElementRule RuleForElement(const std::string& name) {
     if (IsOneOf(name, kDroppedElements)) {
         return ElementRule::DropElement;
     }
-    if (IsOneOf(name, kDroppedTags)) {
+    if (IsOneOf(name, kDroppedTags) || StartsWith(name, kPageNamePrefix)) {
         return ElementRule::DropTag;
     }
     if (IsOneOf(name, kPreformattedElements)) {
@@ -260,6 +299,53 @@ std::string UrlScheme(const std::string& url) {
     return scheme;
 }
 
+namespace {
+
+// The rel of a link that may open another tab or window: never with a hold on this page.
+std::string LinkRel(const std::string& value, bool target) {
+    std::string kept;
+    bool noopener = false;
+    bool noreferrer = false;
+    size_t i = 0;
+    while (i < value.size()) {
+        size_t end = value.find_first_of(" \t\n\f\r", i);
+        if (end == std::string::npos) {
+            end = value.size();
+        }
+        std::string token = LowerName(value.data() + i, end - i);
+        if (!token.empty() && token != "opener") {
+            noopener = noopener || token == "noopener";
+            noreferrer = noreferrer || token == "noreferrer";
+            kept += (kept.empty() ? "" : " ") + token;
+        }
+        i = end + 1;
+    }
+    if (target && !noopener) {
+        kept += kept.empty() ? "noopener" : " noopener";
+    }
+    if (target && !noreferrer) {
+        kept += " noreferrer";
+    }
+    return kept;
+}
+
+// What an animation element's attributeName says, in lower case.
+std::string AnimatedAttribute(const char* bytes, const HtmlTagReader& reader) {
+    for (const HtmlAttributeSpan& span : reader.Attributes()) {
+        if (LowerName(bytes + span.nameStart, span.nameEnd - span.nameStart) == "attributename") {
+            std::string value =
+                DecodeAttributeValue(bytes + span.valueStart, span.valueEnd - span.valueStart);
+            for (char& c : value) {
+                c = char(AsciiLower((unsigned char)c));
+            }
+            return value;
+        }
+    }
+    return std::string();
+}
+
+} // namespace
+
 bool WriteSafeTag(std::string& out, const char* tag, size_t length, const HtmlTagReader& reader) {
     size_t begin = reader.EndTag() ? 2 : 1;
     if (length < begin) {
@@ -274,35 +360,53 @@ bool WriteSafeTag(std::string& out, const char* tag, size_t length, const HtmlTa
         out += "</" + element + ">";
         return true;
     }
+    bool animatesLoad = false;
+    if (IsOneOf(element, kAnimationElements)) {
+        std::string animated = AnimatedAttribute(bytes, reader);
+        animatesLoad =
+            IsOneOf(animated, kLoadingAttributes) ||
+            (animated.size() >= 5 && animated.compare(animated.size() - 5, 5, ":href") == 0);
+    }
+    bool link = element == "a" || element == "area" || element == "form";
+    bool target = false;
+    std::string rel;
     std::string attributes;
-    std::vector<std::string> seen;
+    std::unordered_set<std::string> seen;
     for (const HtmlAttributeSpan& span : reader.Attributes()) {
         std::string name = LowerName(bytes + span.nameStart, span.nameEnd - span.nameStart);
-        bool repeated = false;
-        for (const std::string& earlier : seen) {
-            repeated = repeated || earlier == name;
-        }
-        if (name.empty() || repeated) {
+        if (name.empty() || !seen.insert(name).second) {
             continue; // a browser keeps the first of two
         }
-        seen.push_back(name);
         std::string raw(bytes + span.valueStart, span.valueEnd - span.valueStart);
         std::string value = DecodeAttributeValue(raw.data(), raw.size());
         if (element == "meta" && name == "http-equiv") {
             return false; // a refresh, a cookie, a policy of the document's own
         }
-        if (!MayStay(element, name, value)) {
+        if (link && name == "rel") {
+            rel = value;
+            continue; // written last, once target is known
+        }
+        if (!MayStay(element, name, value, animatesLoad)) {
             continue;
         }
+        target = target || (link && name == "target");
         attributes.push_back(' ');
         attributes += name;
         if (name == "class") {
             attributes.push_back('=');
             WriteQuoted(attributes, OwnClasses(raw));
+        } else if (name == "style") {
+            attributes.push_back('=');
+            WriteQuotedText(attributes, SafeStyle(value));
         } else if (span.hasValue) {
             attributes.push_back('=');
             WriteQuoted(attributes, raw);
         }
+    }
+    std::string safeRel = link ? LinkRel(rel, target) : std::string();
+    if (!safeRel.empty()) {
+        attributes += " rel=";
+        WriteQuoted(attributes, safeRel);
     }
     out += "<" + element + attributes + (reader.SelfClosing() ? " />" : ">");
     return true;

@@ -1,6 +1,6 @@
 // What of an untrusted HTML document may stand in a page hitview writes: none of its scripts,
-// event handlers, frames, plug-ins or loads from elsewhere, and nothing that takes the place
-// of the page's own find bar and marks.
+// event handlers, frames, plug-ins or loads, no link that leaves the opened page a hold on
+// this one, and nothing that takes the place of the page's own find bar and marks.
 #pragma once
 
 #include <cstddef>
@@ -28,10 +28,14 @@ std::string UrlScheme(const std::string& url);
 
 // Writes the tag of length bytes at tag (from "<" to ">") again, with only what may stay:
 // the name in lower case, then each attribute that may stay, once, its value in double
-// quotes. Answers false when the tag itself goes (a meta refresh or another http-equiv).
+// quotes; a style as SafeStyle writes it; a link's rel without "opener", and with
+// "noopener noreferrer" when it names a target. Answers false when the tag itself goes (a
+// meta refresh or another http-equiv).
 // reader has read the tag with its attributes kept.
 bool WriteSafeTag(std::string& out, const char* tag, size_t length, const HtmlTagReader& reader);
 
 // The ids, classes and attribute names the page's own find bar and marks use start so; the
 // document's own are dropped, so that it can neither hide nor forge them.
 extern const char kPageNamePrefix[]; // "hitview-"
+// The element each piece of a hit stands in; the document's own tags of that name go.
+extern const char kMarkElement[]; // "h-m"

@@ -2,6 +2,7 @@
 #include "MarkedText.h"
 
 #include "OutputWriter.h"
+#include "PrintableText.h"
 #include "text/Utf8.h"
 #include "text/Windows1252.h"
 
@@ -22,16 +23,20 @@ void WriteMarkedSpan(OutputWriter& out, const std::string& text, size_t begin, s
     const char* open = style.color ? kColorOpen : kPlainMarkOpen;
     const char* close = style.color ? kColorClose : kPlainMarkClose;
     std::string converted;
+    std::string shown;
     auto write = [&](size_t from, size_t to) {
+        shown.clear();
         if (!style.toUtf8) {
-            out.Write(text.data() + from, to - from);
+            AppendTerminalText(shown, text.data() + from, to - from);
+            out.Write(shown);
             return;
         }
         converted.clear();
         for (size_t i = from; i < to; ++i) {
             AppendUtf8(converted, Windows1252ToUnicode((unsigned char)text[i]));
         }
-        out.Write(converted);
+        AppendTerminalText(shown, converted.data(), converted.size());
+        out.Write(shown);
     };
     end = std::min(end, text.size());
     size_t at = begin;
