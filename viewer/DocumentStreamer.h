@@ -2,6 +2,7 @@
 // held only when the caller asks to keep it.
 #pragma once
 
+#include "DocumentEncoding.h"
 #include "TextChunker.h"
 #include "TextExtractor.h"
 
@@ -21,15 +22,28 @@ struct StreamResult {
     DocumentFormat format;
     int64_t textLength;
     long chunkCount;
-    // UTF-8 (declared or seen), else Windows-1252: the text, the HTML references written into
-    // it, and the code page its chunks were sent with.
+    // The text, the HTML references written into it and the code page its chunks were sent
+    // with are UTF-8, else Windows-1252: UTF-8 for every encoding but Windows-1252, and for a
+    // Windows-1252 page that refers to a character Windows-1252 lacks.
     bool utf8 = false;
+    // What the document's bytes were read as, and what told.
+    Encoding encoding = Encoding::Windows1252;
+    EncodingSource encodingSource = EncodingSource::Default;
 };
 
 const int64_t kMaxDocumentText = 0x7FFFFFFF;
 
-// A document is read in blocks of this size; its encoding is guessed from the first.
+// A document is read in blocks of this size; its encoding is found from the first.
 const size_t kDocumentReadBlock = 64 * 1024;
+
+struct DocumentReading {
+    DocumentFormat format;
+    EncodingChoice choice;
+    bool utf8; // its text is sent as UTF-8
+};
+
+// How the viewer reads the document at path, whose first block is given.
+DocumentReading ReadingOf(const char* path, const char* firstBytes, size_t count);
 
 // With sources, an HTML document's source map is filled too.
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
