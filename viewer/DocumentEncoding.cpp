@@ -308,7 +308,10 @@ EncodingChoice ChooseEncoding(bool html, const char* firstBytes, size_t count) {
     if (IsValidUtf8(firstBytes, count, true)) {
         return {Encoding::Utf8, EncodingSource::Detected, 0};
     }
-    if (high >= kLeastHighBytesToDetect && DetectEncoding(firstBytes, count, &encoding)) {
+    // The detector is sure long before the end of a block, and costs by the byte.
+    const size_t kDetectorBytes = 16 * 1024;
+    if (high >= kLeastHighBytesToDetect &&
+        DetectEncoding(firstBytes, count < kDetectorBytes ? count : kDetectorBytes, &encoding)) {
         return {encoding, EncodingSource::Detected, 0};
     }
     return {Encoding::Windows1252, EncodingSource::Default, 0};

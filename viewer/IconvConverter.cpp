@@ -1,4 +1,5 @@
-// glibc's iconv, on the native build.
+// glibc's iconv, on the native build: one call for a whole block, which stops exactly at a
+// byte it cannot take.
 #include "CharacterConverter.h"
 
 #include <cerrno>
@@ -25,27 +26,34 @@ bool CharacterConverter::Ready() const {
     return handle != nullptr;
 }
 
-bool CharacterConverter::ToUtf8(const char* in, size_t length, std::string& out) {
+size_t CharacterConverter::ToUtf8(const char* in, size_t length, std::string& out) {
     if (!handle) {
-        return false;
+        return 0;
     }
     iconv_t cd = static_cast<iconv_t>(handle);
-    const size_t before = out.size();
+    const CharacterForm form = InfoOf(encoding).form;
+    const size_t unit = form == CharacterForm::Utf16Le || form == CharacterForm::Utf16Be ? 2 : 1;
     char* source = const_cast<char*>(in);
     size_t left = length;
     while (left > 0) {
-        // Four bytes of UTF-8 at most for each byte in: one pass but for rare growth.
+        // Three bytes of UTF-8 for each byte in covers every encoding but for rare growth.
         size_t at = out.size();
-        out.resize(at + left * 2 + 16);
+        out.resize(at + left * 3 + 16);
         char* target = &out[at];
         size_t room = out.size() - at;
         size_t done = iconv(cd, &source, &left, &target, &room);
         out.resize(size_t(target - out.data()));
-        if (done == size_t(-1) && errno != E2BIG) {
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            out.resize(before);
-            return false;
+        if (done != size_t(-1) || errno == E2BIG) {
+            continue;
         }
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (errno == EINVAL) {
+            break; // cut off by the end
+        }
+        out += kReplacementUtf8;
+        size_t skip = left < unit ? left : unit;
+        source += skip;
+        left -= skip;
     }
-    return true;
+    return length - left;
 }

@@ -20,14 +20,11 @@ class TextDecoder {
     void Finish(std::string& out);
 
   private:
-    // Decodes [text, end) up to a character the end cuts off; answers where that one starts.
-    const unsigned char* Decode(const unsigned char* text, const unsigned char* end,
-                                std::string& out);
-    // Whole characters only.
-    void Convert(const unsigned char* text, size_t length, std::string& out);
+    // Appends what [data, data + length) holds up to a character its end cuts off, and
+    // answers the bytes taken.
+    size_t Decode(const char* data, size_t length, std::string& out);
 
     Encoding encoding;
-    CharacterForm form;
     CharacterConverter converter;
     std::string held; // the start of a character the last piece cut off
 };
