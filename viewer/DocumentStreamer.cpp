@@ -110,8 +110,7 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
         extractor.RecordSources(sources);
     }
     // UTF-8, and Windows-1252 sent as it is, go on as their own bytes.
-    const bool decoding = result.encoding != Encoding::Utf8 &&
-                          !(result.encoding == Encoding::Windows1252 && !result.utf8);
+    const bool decoding = TextIsDecoded(result);
     bool going = true;
     if (decoding) {
         TextDecoder decoder(result.encoding);

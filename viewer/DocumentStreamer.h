@@ -31,6 +31,13 @@ struct StreamResult {
     EncodingSource encodingSource = EncodingSource::Default;
 };
 
+// Whether the text was decoded from the document's bytes rather than taken as they are: an
+// HTML document's source map then counts bytes of its UTF-8, not of the file.
+inline bool TextIsDecoded(const StreamResult& result) {
+    return result.encoding != Encoding::Utf8 &&
+           !(result.encoding == Encoding::Windows1252 && !result.utf8);
+}
+
 const int64_t kMaxDocumentText = 0x7FFFFFFF;
 
 // A document is read in blocks of this size; its encoding is found from the first.
