@@ -309,7 +309,7 @@ EncodingChoice ChooseEncoding(bool html, const char* firstBytes, size_t count) {
         return {Encoding::Utf8, EncodingSource::Detected, 0};
     }
     // The detector is sure long before the end of a block, and costs by the byte.
-    const size_t kDetectorBytes = 16 * 1024;
+    const size_t kDetectorBytes = 4 * 1024;
     if (high >= kLeastHighBytesToDetect &&
         DetectEncoding(firstBytes, count < kDetectorBytes ? count : kDetectorBytes, &encoding)) {
         return {encoding, EncodingSource::Detected, 0};
