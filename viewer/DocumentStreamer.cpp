@@ -3,6 +3,10 @@
 // read straight into the chunker's buffer and handed over from there.
 #include "DocumentStreamer.h"
 
+#include "HtmlEntities.h"
+#include "TextDecoder.h"
+#include "text/Windows1252.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -50,6 +54,50 @@ std::FILE* OpenDocument(const char* path, PathEncoding encoding) {
     return std::fopen(path, "rb");
 }
 
+// Whether a reference anywhere in the file names a character Windows-1252 lacks, so that
+// the page's text must go as UTF-8 to hold it. A reference inside a tag or a script counts
+// too: the page then goes as UTF-8 when it need not, which changes no word.
+bool RefersBeyondWindows1252(const char* path, PathEncoding encoding) {
+    std::FILE* file = OpenDocument(path, encoding);
+    if (!file) {
+        return false;
+    }
+    std::vector<char> block(kDocumentReadBlock);
+    // The longest reference is shorter than this: one cut off by a block's end is read again
+    // at the start of the next.
+    const size_t kOverlap = 64;
+    size_t kept = 0;
+    bool beyond = false;
+    while (!beyond) {
+        size_t got = std::fread(block.data() + kept, 1, block.size() - kept, file);
+        if (got == 0) {
+            break;
+        }
+        size_t count = kept + got;
+        const bool last = got < block.size() - kept;
+        size_t scanEnd = last || count <= kOverlap ? count : count - kOverlap;
+        for (size_t i = 0; i < scanEnd && !beyond; ++i) {
+            if (block[i] != '&') {
+                continue;
+            }
+            CharacterReference reference;
+            if (MatchCharacterReference(block.data() + i + 1, count - i - 1, &reference) == 0) {
+                continue;
+            }
+            for (int k = 0; k < reference.count; ++k) {
+                beyond = beyond || UnicodeToWindows1252(reference.codes[k]) < 0;
+            }
+        }
+        kept = count - scanEnd;
+        std::copy(block.begin() + long(scanEnd), block.begin() + long(count), block.begin());
+        if (last) {
+            break;
+        }
+    }
+    std::fclose(file);
+    return beyond;
+}
+
 class LimitedReceiver : public ChunkReceiver {
   public:
     LimitedReceiver(ChunkReceiver& inner, std::string* kept) : inner(inner), kept(kept) {}
@@ -93,15 +141,46 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
     TextChunker chunker(chunkSize, limited);
 
     size_t got = std::fread(block.data(), 1, block.size(), file);
-    result.format = GuessDocumentFormat(path, block.data(), got);
-    TextExtractor extractor(result.format, GuessUtf8(block.data(), got));
-    result.utf8 = extractor.Utf8();
+    const DocumentReading reading = ReadingOf(path, block.data(), got, encoding);
+    result.format = reading.format;
+    result.encoding = reading.choice.encoding;
+    result.encodingSource = reading.choice.source;
+    result.utf8 = reading.utf8;
+    TextExtractor extractor(result.format, result.utf8);
     limited.OnEncoding(result.utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
     if (sources && result.format == DocumentFormat::Html) {
         extractor.RecordSources(sources);
     }
+    // UTF-8, and Windows-1252 sent as it is, go on as their own bytes.
+    const bool decoding = TextIsDecoded(result);
     bool going = true;
-    if (result.format == DocumentFormat::PlainText) {
+    if (decoding) {
+        TextDecoder decoder(result.encoding);
+        std::string decoded;
+        size_t skip = reading.choice.bomLength;
+        for (bool end = false; going && !end;) {
+            decoded.clear();
+            if (got > 0) {
+                decoder.Feed(block.data() + skip, got - skip, decoded);
+                skip = 0;
+            } else {
+                decoder.Finish(decoded);
+                end = true;
+            }
+            if (result.format == DocumentFormat::PlainText) {
+                going = chunker.Append(decoded.data(), decoded.size());
+            } else {
+                text.clear();
+                extractor.Feed(decoded.data(), decoded.size(), text);
+                going = chunker.Append(text.data(), text.size());
+            }
+            if (going && !end) {
+                got = std::fread(block.data(), 1, block.size(), file);
+            }
+        }
+        got = 0;
+    }
+    if (result.format == DocumentFormat::PlainText && !decoding) {
         going = chunker.Append(block.data(), got);
         while (got > 0 && going) {
             size_t room;
@@ -137,4 +216,18 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
         result.outcome = StreamOutcome::Displayed;
     }
     return result;
+}
+
+DocumentReading ReadingOf(const char* path, const char* firstBytes, size_t count,
+                          PathEncoding encoding) {
+    DocumentReading reading;
+    reading.format = GuessDocumentFormat(path, firstBytes, count);
+    reading.choice = ChooseEncoding(reading.format == DocumentFormat::Html, firstBytes, count);
+    if (!TextDecoder(reading.choice.encoding).Ready()) {
+        reading.choice = {Encoding::Windows1252, EncodingSource::Default, 0};
+    }
+    reading.utf8 =
+        reading.choice.encoding != Encoding::Windows1252 ||
+        (reading.format == DocumentFormat::Html && RefersBeyondWindows1252(path, encoding));
+    return reading;
 }

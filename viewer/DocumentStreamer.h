@@ -2,6 +2,7 @@
 // held only when the caller asks to keep it.
 #pragma once
 
+#include "DocumentEncoding.h"
 #include "TextChunker.h"
 #include "TextExtractor.h"
 
@@ -21,19 +22,40 @@ struct StreamResult {
     DocumentFormat format;
     int64_t textLength;
     long chunkCount;
-    // UTF-8 (declared or seen), else Windows-1252: the text, the HTML references written into
-    // it, and the code page its chunks were sent with.
+    // The text, the HTML references written into it and the code page its chunks were sent
+    // with are UTF-8, else Windows-1252: UTF-8 for every encoding but Windows-1252, and for a
+    // Windows-1252 page that refers to a character Windows-1252 lacks.
     bool utf8 = false;
+    // What the document's bytes were read as, and what told.
+    Encoding encoding = Encoding::Windows1252;
+    EncodingSource encodingSource = EncodingSource::Default;
 };
+
+// Whether the text was decoded from the document's bytes rather than taken as they are: an
+// HTML document's source map then counts bytes of its UTF-8, not of the file.
+inline bool TextIsDecoded(const StreamResult& result) {
+    return result.encoding != Encoding::Utf8 &&
+           !(result.encoding == Encoding::Windows1252 && !result.utf8);
+}
 
 const int64_t kMaxDocumentText = 0x7FFFFFFF;
 
-// A document is read in blocks of this size; its encoding is guessed from the first.
+// A document is read in blocks of this size; its encoding is found from the first.
 const size_t kDocumentReadBlock = 64 * 1024;
 
 // How a document's path is spelt: in the ANSI code page, or in UTF-8, which on Windows is
 // opened through the wide-character calls, with the \\?\ prefix when it is long.
 enum class PathEncoding { Ansi, Utf8 };
+
+struct DocumentReading {
+    DocumentFormat format;
+    EncodingChoice choice;
+    bool utf8; // its text is sent as UTF-8
+};
+
+// How the viewer reads the document at path, whose first block is given.
+DocumentReading ReadingOf(const char* path, const char* firstBytes, size_t count,
+                          PathEncoding encoding = PathEncoding::Ansi);
 
 // With sources, an HTML document's source map is filled too.
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,

@@ -1,6 +1,7 @@
 // The encoding of 8-bit document text, for the outputs that must name one or write UTF-8.
 #pragma once
 
+#include "viewer/DocumentStreamer.h"
 #include "text/Utf8.h"
 #include "text/WordRules.h"
 
@@ -25,3 +26,23 @@ std::string DocumentStart(const std::string& path);
 // character in the encoding the first block shows (UTF-8 declared or seen, else
 // Windows-1252), or by bytes.
 WordRules DocumentWordRules(const std::string& start, bool byCharacter);
+
+// How the viewer reads the document at path: its format, the encoding its bytes are read in
+// and whether its text goes as UTF-8 (every encoding but Windows-1252, and a Windows-1252
+// page that refers to a character Windows-1252 lacks). Windows-1252 plain text when the
+// file cannot be read.
+DocumentReading DocumentReadingOf(const std::string& path);
+WordRules DocumentWordRules(const DocumentReading& reading, bool byCharacter);
+
+// What check says of the encoding: "EUC-KR (declared), sent as UTF-8".
+std::string DescribeEncoding(const DocumentReading& reading);
+
+// The name hits --json gives each hit of a document whose text is neither its own UTF-8
+// nor its own Windows-1252 bytes, so that a script knows what the offsets count; null for
+// those two, whose lines stay as they were.
+const char* DecodedEncodingName(const DocumentReading& reading);
+
+// A term typed in UTF-8 as the engine must be given it for this document: in Windows-1252
+// when the document's text goes as Windows-1252 and the term can be written in it, else as
+// typed.
+std::string TermForDocument(const std::string& utf8Term, const DocumentReading& reading);

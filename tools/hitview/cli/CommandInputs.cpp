@@ -4,6 +4,7 @@
 
 #include "BundledExample.h"
 #include "check/HighlightLint.h"
+#include "check/TextEncoding.h"
 #include "input/ExitStatus.h"
 #include "input/TemporaryFiles.h"
 #include "base/AsciiCase.h"
@@ -197,6 +198,15 @@ int PrepareTerms(const InputRequest& request, std::FILE* in, TemporaryFolder& te
     source.name = "the terms given";
     source.linkFolder = ".";
     std::FILE* file = std::fopen(source.path.c_str(), "wb");
+    // Terms come typed in UTF-8; a document whose text goes as Windows-1252 is matched in it,
+    // and so are the checks of the terms that follow.
+    struct stat documentStatus;
+    if (::stat(document.c_str(), &documentStatus) == 0 && S_ISREG(documentStatus.st_mode)) {
+        const DocumentReading reading = DocumentReadingOf(document);
+        for (WantedTerm& term : inputs.terms) {
+            term.text = TermForDocument(term.text, reading);
+        }
+    }
     std::string text = HighlightFileFor(inputs.terms, href);
     bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
     if (file && std::fclose(file) != 0) {

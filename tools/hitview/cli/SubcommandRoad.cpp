@@ -26,7 +26,7 @@ int PreflightInputs(CommandInputs& inputs, HighlightPreflight& preflight) {
 void PrintTermWarnings(const HitviewStreams& streams, const Arguments& arguments,
                        const CommandInputs& inputs, const HighlightPreflight& preflight) {
     const WordRules rules =
-        DocumentWordRules(DocumentStart(preflight.document.path), WordsByCharacter(arguments));
+        DocumentWordRules(DocumentReadingOf(preflight.document.path), WordsByCharacter(arguments));
     for (const std::string& warning : NeverMatchingTerms(inputs, preflight.summary, rules)) {
         PrintError(streams, "warning: " + warning);
     }

@@ -86,9 +86,8 @@ int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err,
     std::string bytes;
     ReadWholeFile(source.path, bytes);
     // The rules the viewer's chunks will be split by, told by the start of the document.
-    const WordRules rules = DocumentWordRules(
-        preflight.document.path.empty() ? std::string() : DocumentStart(preflight.document.path),
-        wordsByCharacter);
+    const DocumentReading reading = DocumentReadingOf(preflight.document.path);
+    const WordRules rules = DocumentWordRules(reading, wordsByCharacter);
 
     // Every value comes from the file: written so that none can act on the terminal.
     auto line = [&](const std::string& text) {
@@ -111,6 +110,9 @@ int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err,
                      (problem.empty() ? DescribeDocument(document.path)
                                       : "cannot be read: " + problem) +
                      ")");
+                if (problem.empty()) {
+                    line("encoding   " + DescribeEncoding(reading));
+                }
             }
         }
         line("words      " + std::string(rules == WordRules::Utf8 ? "by character, UTF-8"

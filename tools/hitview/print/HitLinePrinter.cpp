@@ -1,4 +1,4 @@
-// The encoding is read from the document's start before its first hit, as the viewer reads it.
+// The encoding is found before the document's first hit, as the viewer finds it.
 #include "HitLinePrinter.h"
 
 #include "check/TextEncoding.h"
@@ -6,6 +6,7 @@
 #include <string>
 
 void HitLinePrinter::Begin(const SinkDocument& document) {
-    const std::string start = DocumentStart(document.path);
-    lines.SetWindows1252(StartShowsWindows1252(start.data(), start.size()));
+    const DocumentReading reading = DocumentReadingOf(document.path);
+    lines.SetWindows1252(!reading.utf8);
+    lines.SetEncodingName(DecodedEncodingName(reading));
 }

@@ -81,14 +81,14 @@ void HitLineThread::AddSlowly(int64_t offset, uint32_t length, const char* word)
         Finish();
     }
     if (!block) {
-        WriteHitLine(out, format, offset, length, word, windows1252);
+        WriteHitLine(out, format, offset, length, word, windows1252, encodingName);
         return;
     }
     Spill();
     if (block) {
         Add(offset, length, word);
     } else {
-        WriteHitLine(out, format, offset, length, word, windows1252);
+        WriteHitLine(out, format, offset, length, word, windows1252, encodingName);
     }
 }
 
@@ -183,7 +183,8 @@ void HitLineThread::WriteRecords(const char* at, size_t size) {
         // A record holds its word in whole words of 8 bytes.
         if (!hasWord || format != HitFormat::Text ||
             !WritePaddedTextLine(out, offset, length, at + 8)) {
-            WriteHitLine(out, format, offset, length, hasWord ? at + 8 : nullptr, windows1252);
+            WriteHitLine(out, format, offset, length, hasWord ? at + 8 : nullptr, windows1252,
+                         encodingName);
         }
         at += RecordSize(hasWord ? length : 0);
     }

@@ -43,6 +43,8 @@ class HitLineThread {
     }
     // The document's encoding, known once its start was read; before the first hit.
     void SetWindows1252(bool is) { windows1252 = is; }
+    // Named in each JSON line when set (DecodedEncodingName); a static string.
+    void SetEncodingName(const char* name) { encodingName = name; }
 
     // Writes what is left, stops the thread (Add then writes at once) and flushes the
     // target: false once any write to it has failed.
@@ -99,6 +101,7 @@ class HitLineThread {
     // back and forth between their cores at every hit.
     const HitFormat format;
     bool windows1252;
+    const char* encodingName = nullptr;
 
     // The engine's thread:
     alignas(64) char stage[kStageBytes];

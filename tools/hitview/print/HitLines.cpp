@@ -139,7 +139,7 @@ void WriteJsonString(OutputWriter& out, const char* text, size_t length) {
 }
 
 void WriteHitLine(OutputWriter& out, HitFormat format, int64_t offset, uint32_t length,
-                  const char* word, bool windows1252) {
+                  const char* word, bool windows1252, const char* encoding) {
     if (format == HitFormat::Text && word && WriteShortTextLine(out, offset, length, word)) {
         return;
     }
@@ -164,6 +164,10 @@ void WriteHitLine(OutputWriter& out, HitFormat format, int64_t offset, uint32_t 
             WriteJsonString(out, text, size);
         } else {
             out.Write("null");
+        }
+        if (encoding) {
+            out.Write(",\"encoding\":");
+            WriteJsonString(out, encoding, std::strlen(encoding));
         }
         out.Write("}\n");
         return;

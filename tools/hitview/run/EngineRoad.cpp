@@ -75,7 +75,10 @@ void PushKept(Road& road, const ViewerDocument& viewer) {
     document.path = viewer.Path();
     document.text = &text;
     document.sources = &viewer.Sources();
-    document.html = viewer.LastStream().format == DocumentFormat::Html;
+    // A decoded page's source map does not count the file's bytes, which the page of
+    // show --html copies: such a page is shown as its text.
+    document.html =
+        viewer.LastStream().format == DocumentFormat::Html && !TextIsDecoded(viewer.LastStream());
     document.utf8 = viewer.LastStream().utf8;
     document.hasColors = viewer.HasColors();
     document.textColor = viewer.Colors().text;
