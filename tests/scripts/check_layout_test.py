@@ -46,7 +46,7 @@ BROKEN = [
 
 
 class CheckLayout(unittest.TestCase):
-    def tree(self, extra=None):
+    def tree(self, extra=None, repository=True):
         root = tempfile.mkdtemp(prefix="tq-layout-")
         self.addCleanup(shutil.rmtree, root)
         os.makedirs(os.path.join(root, "scripts"))
@@ -56,12 +56,16 @@ class CheckLayout(unittest.TestCase):
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w") as out:
                 out.write(text)
-        subprocess.run(["git", "init", "-q", root], check=True)
+        if repository:
+            subprocess.run(["git", "init", "-q", root], check=True)
         return root
 
     def run_check(self, root):
+        # A tree without a repository of its own must not be taken for a part of the one
+        # around it.
+        env = dict(os.environ, GIT_CEILING_DIRECTORIES=os.path.dirname(root))
         return subprocess.run([sys.executable, os.path.join(root, "scripts", "check-layout")],
-                              capture_output=True, text=True)
+                              capture_output=True, text=True, cwd=root, env=env)
 
     def test_a_tree_that_keeps_the_rules_passes(self):
         result = self.run_check(self.tree())
@@ -74,6 +78,15 @@ class CheckLayout(unittest.TestCase):
                 self.assertEqual(result.returncode, 1, result.stdout)
                 self.assertIn(path, result.stdout)
                 self.assertIn(said, result.stdout)
+
+
+    def test_a_copy_without_a_repository_is_checked_all_the_same(self):
+        name, path, text, said = BROKEN[0]
+        result = self.run_check(self.tree({path: text}, repository=False))
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn(said, result.stdout)
+        kept = self.run_check(self.tree(repository=False))
+        self.assertEqual(kept.returncode, 0, kept.stdout + kept.stderr)
 
 
 if __name__ == "__main__":
