@@ -20,7 +20,7 @@
 #include "kit/MessagePump.h"
 #include "kit/linked/LinkedEngine.h"
 #include "support/EngineInsides.h"
-#include "support/Hit.h"
+#include "support/HitRequest.h"
 #include "support/ScriptedViewer.h"
 #include "support/TestFolder.h"
 #include "tqxmlview.h"

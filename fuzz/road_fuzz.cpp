@@ -42,14 +42,14 @@ uint32_t ChunkSize(FuzzedDataProvider& input) {
 // The hits of the document handed over in the viewer's chunks, as the model finds them;
 // the model counts the occurrences as it goes. A viewer that hands a chunk back from inside
 // each hit request has that chunk's words counted too.
-std::vector<Hit> ExpectedHits(reference::Terms& model, const std::vector<uint32_t>& sizes,
-                              const std::string& document) {
+std::vector<HitRequest> ExpectedHits(reference::Terms& model, const std::vector<uint32_t>& sizes,
+                                     const std::string& document) {
     const reference::Rules rules =
         viewerScript.codePage == TQ_CODE_PAGE_UTF8   ? reference::Rules::Utf8
         : viewerScript.codePage == TQ_CODE_PAGE_1252 ? reference::Rules::Windows1252
                                                      : reference::Rules::Bytes;
     const std::string& nested = peers::kChunkFromInsideHit;
-    std::vector<Hit> hits;
+    std::vector<HitRequest> hits;
     size_t done = 0, turn = 0;
     do {
         uint32_t size = sizes[turn++ % sizes.size()];
@@ -71,13 +71,13 @@ std::vector<Hit> ExpectedHits(reference::Terms& model, const std::vector<uint32_
 }
 
 // Whatever is marked short of memory is still an occurrence of a term.
-void CheckWellFormed(const std::vector<Hit>& hits, reference::Terms every,
+void CheckWellFormed(const std::vector<HitRequest>& hits, reference::Terms every,
                      const std::vector<uint32_t>& sizes, const std::string& document) {
     std::set<std::pair<LPARAM, WPARAM>> possible;
-    for (const Hit& hit : ExpectedHits(every, sizes, document)) {
+    for (const HitRequest& hit : ExpectedHits(every, sizes, document)) {
         possible.insert({hit.offset, hit.length});
     }
-    for (const Hit& hit : hits) {
+    for (const HitRequest& hit : hits) {
         Check(possible.count({hit.offset, hit.length}) == 1,
               "a hit that is no occurrence of a term");
     }
@@ -164,12 +164,13 @@ void OpenAndDisplay(HWND engine, const std::string& path, const reference::Highl
           "a failed display and only that is reported");
 
     // Every word of the document is counted, even where its hits could not be kept.
-    const std::vector<Hit> logged = HitsIn(viewerLog);
-    std::vector<Hit> hits(logged.begin() + static_cast<std::ptrdiff_t>(hitsBefore), logged.end());
+    const std::vector<HitRequest> logged = HitsIn(viewerLog);
+    std::vector<HitRequest> hits(logged.begin() + static_cast<std::ptrdiff_t>(hitsBefore),
+                                 logged.end());
     if (!hits.empty()) {
         firstHits.push_back(static_cast<LONG>(hits[0].offset));
     }
-    std::vector<Hit> expected =
+    std::vector<HitRequest> expected =
         ExpectedHits(model, viewerScript.chunkSizes, *viewerScript.document);
     if (MemFaultInjected() == refusedBeforeDisplay) {
         Check(hits.size() == expected.size(), "number of hits");

@@ -257,7 +257,7 @@ struct AllocationFailure : Inspecting<OpenFixture> {
         expected.push_back({VWO_CACHED_3, 0});
         EXPECT_EQ(replayed, expected);
 
-        std::vector<Hit> hits;
+        std::vector<HitRequest> hits;
         for (const Received& entry : ViewerSince(step, VWM_ADD_HIT)) {
             hits.push_back({entry.wParam, entry.lParam});
         }
@@ -265,9 +265,9 @@ struct AllocationFailure : Inspecting<OpenFixture> {
             EXPECT_EQ(hits, AsViewerHits(model.ScanInChunks(kDocument, kChunkSize)));
         } else {
             // Short of memory a chunk may go unmarked, but whatever is marked is a term.
-            std::vector<Hit> possible =
+            std::vector<HitRequest> possible =
                 AsViewerHits(everyOccurrence.ScanInChunks(kDocument, kChunkSize));
-            for (const Hit& hit : hits) {
+            for (const HitRequest& hit : hits) {
                 EXPECT_NE(std::find(possible.begin(), possible.end(), hit), possible.end())
                     << "a hit of " << hit.length << " bytes at " << hit.offset;
             }

@@ -66,7 +66,7 @@ struct OpenOutcome {
     bool timer = false;
     std::string documentPath;
     std::string terms;
-    std::vector<Hit> hits; // of the display, when the timer ran
+    std::vector<HitRequest> hits; // of the display, when the timer ran
     bool operator==(const OpenOutcome& other) const {
         return answer == other.answer && reports == other.reports && viewer == other.viewer &&
                timer == other.timer && documentPath == other.documentPath && terms == other.terms &&
@@ -78,7 +78,7 @@ std::ostream& operator<<(std::ostream& out, const OpenOutcome& o) {
     out << "answer " << o.answer << ", " << o.reports << " reports, viewer " << o.viewer
         << ", timer " << o.timer << ", path \"" << o.documentPath << "\", terms [" << o.terms
         << "], hits";
-    for (const Hit& hit : o.hits) {
+    for (const HitRequest& hit : o.hits) {
         out << " " << hit.offset << "+" << hit.length;
     }
     return out;
@@ -246,7 +246,7 @@ TEST_F(IoFailure, TheRoadWithoutFailuresShowsTheWorkedExample) {
     }
     // Both forecasts, and the fourth budget, counted as the second: chunks of 24 bytes cut the
     // second and the third.
-    const std::vector<Hit> expected = {{8, 54}, {8, 81}, {6, 107}};
+    const std::vector<HitRequest> expected = {{8, 54}, {8, 81}, {6, 107}};
     EXPECT_EQ(road.opens[0].hits, expected) << road.opens[0];
 }
 

@@ -104,7 +104,7 @@ TEST_F(Limits, TokensOf67And68And10000Characters) {
                            HighlightFileText(href, "<HIGHLIGHT><LOCATION " + name +
                                                        "=1 CONTENT=\"budget\"></HIGHLIGHT>")),
                   1);
-        std::vector<Hit> expected = {{6, 2}};
+        std::vector<HitRequest> expected = {{6, 2}};
         EXPECT_EQ(Hits(), expected);
     }
 }
@@ -125,7 +125,7 @@ TEST_F(Limits, LongTagsKeepTheirClosingBracket) {
                                               tag + ">\n<HEAD><LINK HREF=\"" + href +
                                               "\" ></HEAD>\n</XML>\n"),
                       1);
-            std::vector<Hit> expected = {{6, 2}};
+            std::vector<HitRequest> expected = {{6, 2}};
             EXPECT_EQ(Hits(), expected);
         }
     }
@@ -151,7 +151,7 @@ TEST_F(Limits, ValuesOf16383And16384AndAMillionCharacters) {
         ASSERT_NE(Instance()->dictionary.FindTerm(kept.c_str()), nullptr);
         EXPECT_EQ(strlen(Instance()->dictionary.FindTerm(kept.c_str())->text), kValueKept);
 
-        std::vector<Hit> expected = {{kValueKept, 2}};
+        std::vector<HitRequest> expected = {{kValueKept, 2}};
         if (length == kValueKept) {
             expected.push_back({kValueKept, static_cast<LPARAM>(3 + kValueKept)});
         }
@@ -200,7 +200,7 @@ TEST_F(Limits, ListsOf32767And32768Entries) {
         ASSERT_EQ(OpenFile("list.xml", HighlightFileText(href, body)), 1);
         EXPECT_EQ(TermCount(), 32767u);
         EXPECT_EQ(Instance()->dictionary.FindTerm("t32767"), nullptr);
-        std::vector<Hit> expected = {{2, 0}, {6, 3}};
+        std::vector<HitRequest> expected = {{2, 0}, {6, 3}};
         EXPECT_EQ(Hits(), expected);
         DestroyWindow(engine);
         engine = window;
@@ -224,7 +224,7 @@ TEST_F(Limits, ThirtyTwoThousandSevenHundredAndSixtyEightInstancesOfOneTerm) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->instanceCount, 32767);
     EXPECT_EQ(entry->instances[32766], 32767);
-    const std::vector<Hit> hits = Hits();
+    const std::vector<HitRequest> hits = Hits();
     ASSERT_EQ(hits.size(), 32767u) << "occurrences 0 to 32766 and no more";
     EXPECT_EQ(hits.back().offset, 2 * 32766);
 
@@ -277,7 +277,7 @@ TEST_F(Limits, ChunksOf0And32767And32768And16MegabytesBytes) {
         SCOPED_TRACE(c.name);
         viewerLog.Clear();
         reference::Terms model = SnapshotTerms(dictionary);
-        std::vector<Hit> expected = AsViewerHits(model.Scan(c.text, base));
+        std::vector<HitRequest> expected = AsViewerHits(model.Scan(c.text, base));
         ASSERT_EQ(expected.size(), c.hits);
         SendChunk(c.text, base);
         EXPECT_EQ(Hits(), expected);
@@ -318,7 +318,7 @@ TEST_F(Limits, AHighlightFileOf100Megabytes) {
     std::remove(path.c_str());
     EXPECT_EQ(TermCount(), 2u);
     ASSERT_TRUE(WaitForDisplay());
-    std::vector<Hit> expected = {{6, 0}, {5, 7}};
+    std::vector<HitRequest> expected = {{6, 0}, {5, 7}};
     EXPECT_EQ(Hits(), expected);
 }
 

@@ -53,7 +53,7 @@ TEST_F(OpenCommandInside, AnInstanceOutOfRangeMarksNothingForItsLocation) {
     ASSERT_TRUE(WaitForDisplay());
     EXPECT_EQ(Instance()->dictionary.FindTerm("a"), nullptr);
     EXPECT_EQ(Instance()->dictionary.FindTerm("c"), nullptr);
-    std::vector<Hit> expected = {{1, 8}}; // the second "b"
+    std::vector<HitRequest> expected = {{1, 8}}; // the second "b"
     EXPECT_EQ(Hits(), expected);
 }
 

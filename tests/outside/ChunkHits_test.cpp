@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/EngineFixture.h"
-#include "support/Hit.h"
+#include "support/HitRequest.h"
 #include "support/MessageSequence.h"
 #include "support/Records.h"
 
@@ -36,7 +36,7 @@ struct HitEmission : EngineFixture {
         return Send(VWN_TEXT_ENCODED, codePage, reinterpret_cast<LPARAM>(&chunk));
     }
 
-    static std::vector<Hit> Hits() { return HitsIn(viewerLog); }
+    static std::vector<HitRequest> Hits() { return HitsIn(viewerLog); }
 
     // The go-to requests the engine posted, once they are dispatched.
     static std::vector<Received> Gotos() {
@@ -48,7 +48,7 @@ struct HitEmission : EngineFixture {
 TEST_F(HitEmission, OneHitRequestPerMatchingWordAtItsAbsoluteOffset) {
     OpenTerms("<LOCATION CONTENT=\"budget\"><LOCATION CONTENT=\"plan\">");
     SendChunk("the budget plan, budget.", 1000);
-    std::vector<Hit> expected = {{6, 1004}, {4, 1011}, {6, 1017}};
+    std::vector<HitRequest> expected = {{6, 1004}, {4, 1011}, {6, 1017}};
     EXPECT_EQ(Hits(), expected);
     for (const Received& entry : viewerLog.Only(VWM_ADD_HIT)) {
         EXPECT_FALSE(entry.posted);
@@ -60,7 +60,7 @@ TEST_F(HitEmission, OccurrencesAreCountedAcrossChunks) {
     SendChunk("a b", 0);
     EXPECT_TRUE(Hits().empty());
     SendChunk("b a a", 3);
-    std::vector<Hit> expected = {{1, 5}};
+    std::vector<HitRequest> expected = {{1, 5}};
     EXPECT_EQ(Hits(), expected);
 }
 
@@ -120,7 +120,7 @@ TEST_F(HitEmission, LongChunksKeepExactOffsets) {
     text.replace(40000, 3, "far");
     text.replace(69997, 3, "far");
     SendChunk(text, 5);
-    std::vector<Hit> expected = {{3, 40005}, {3, 70002}};
+    std::vector<HitRequest> expected = {{3, 40005}, {3, 70002}};
     EXPECT_EQ(Hits(), expected);
 }
 
@@ -132,7 +132,7 @@ TEST_F(HitEmission, EncodedChunksAreSplitByCharacterInTheirCodePage) {
     struct Case {
         WPARAM codePage;
         std::string text;
-        std::vector<Hit> hits;
+        std::vector<HitRequest> hits;
     } cases[] = {
         {TQ_CODE_PAGE_UTF8,
          "budget\xC2\xA0plan \xE2\x80\x9C"
@@ -168,7 +168,7 @@ TEST_F(HitEmission, OtherCodePagesAreAnswered0AndNotScanned) {
     }
     EXPECT_TRUE(Gotos().empty());
     EXPECT_EQ(SendEncoded(TQ_CODE_PAGE_UTF8, "x x", 4), 1);
-    std::vector<Hit> expected = {{1, 4}};
+    std::vector<HitRequest> expected = {{1, 4}};
     EXPECT_EQ(Hits(), expected);
     const std::vector<Received> gotos = Gotos();
     ASSERT_TRUE(SequenceIs(gotos, {{VWM_GOTO, kPosted}}));
@@ -186,7 +186,7 @@ TEST_F(HitEmission, EncodedAndPlainChunksCountTogether) {
     EXPECT_EQ(SendEncoded(TQ_CODE_PAGE_UTF8, "a", 0), 1);
     SendChunk(" a", 1);
     EXPECT_EQ(SendEncoded(TQ_CODE_PAGE_1252, " a b", 3), 1);
-    std::vector<Hit> expected = {{1, 4}, {1, 6}};
+    std::vector<HitRequest> expected = {{1, 4}, {1, 6}};
     EXPECT_EQ(Hits(), expected);
     const std::vector<Received> gotos = Gotos();
     ASSERT_TRUE(SequenceIs(gotos, {{VWM_GOTO, kPosted}}));
@@ -200,7 +200,7 @@ TEST_F(HitEmission, AChunkHandedOverFromInsideAHitSendIsCountedNotMarked) {
     OpenTerms("<LOCATION CONTENT=\"dup\"><LOCATION CONTENT=\"num\" INSTANCE=\"6\">");
     viewerScript.chunkOnHit = "dup num num";
     SendChunk("dup num dup", 0); // "num" 0 here, 1 to 4 in the two chunks handed back
-    std::vector<Hit> expected = {{3, 0}, {3, 8}};
+    std::vector<HitRequest> expected = {{3, 0}, {3, 8}};
     EXPECT_EQ(Hits(), expected);
     SendChunk("num num", 11); // 5 and 6, and the window goes on scanning afterwards
     expected.push_back({3, 15});
@@ -221,7 +221,7 @@ TEST_F(HitEmission, AFaultInsideAHitRequestEndsOnlyThatChunksHits) {
     ExpectFailureReports(1);
     SendChunk(" x", 3);
     EXPECT_EQ(SendEncoded(TQ_CODE_PAGE_UTF8, " x", 5), 1);
-    std::vector<Hit> expected = {{1, 0}, {1, 4}, {1, 6}};
+    std::vector<HitRequest> expected = {{1, 0}, {1, 4}, {1, 6}};
     EXPECT_EQ(Hits(), expected);
 }
 
@@ -240,7 +240,7 @@ TEST_F(HitEmission, AFaultNestedInsideAHitRequestLeavesTheOuterHitsGoing) {
     };
     viewerScript.chunkOnHit = "dup";
     SendChunk("dup dup dup", 0);
-    std::vector<Hit> expected = {{3, 0}, {3, 4}, {3, 8}};
+    std::vector<HitRequest> expected = {{3, 0}, {3, 4}, {3, 8}};
     EXPECT_EQ(Hits(), expected);
     EXPECT_EQ(DrainAndCountFailures(), 1u);
     ExpectFailureReports(1);

@@ -24,8 +24,8 @@ TEST_F(ClearTerms, OnlyTheTermsOfOpensAfterTheClearAreMarked) {
     const std::string second = WriteTempFile(
         "beta.hl", HighlightFileText("doc.txt", "<HIGHLIGHT><LOCATION CONTENT=\"beta\" "
                                                 "INSTANCE=\"1\"></HIGHLIGHT>"));
-    const std::vector<Hit> both = {{5, 0}, {5, 11}, {4, 17}};
-    const std::vector<Hit> betaAlone = {{4, 17}};
+    const std::vector<HitRequest> both = {{5, 0}, {5, 11}, {4, 17}};
+    const std::vector<HitRequest> betaAlone = {{4, 17}};
     for (bool clear : {false, true}) {
         SCOPED_TRACE(clear ? "cleared between the opens" : "kept, as without the command");
         HWND window = CreateEngineWindow(host, &record);
@@ -54,7 +54,7 @@ TEST_F(ClearTerms, RefusedWhileHitsAreSentAndHarmlessWithoutTerms) {
     ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
     ASSERT_TRUE(WaitForDisplay());
     // The chunk's hits all arrive: the list being sent was not pulled away.
-    EXPECT_EQ(Hits(), (std::vector<Hit>{{5, 0}, {5, 11}}));
+    EXPECT_EQ(Hits(), (std::vector<HitRequest>{{5, 0}, {5, 11}}));
     EXPECT_EQ(answers, (std::vector<LRESULT>{0, 0}));
     viewerScript.onHit = nullptr;
     EXPECT_EQ(SendClear(engine), 1);

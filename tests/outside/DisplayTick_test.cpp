@@ -170,7 +170,7 @@ TEST_F(DeferredDisplay, EachDisplayOfAWindowUsedAgainStartsItsCountsAfresh) {
     struct Case {
         const char* name;
         const std::string& highlightPath;
-        std::vector<Hit> hits;
+        std::vector<HitRequest> hits;
         LONG firstHit;
     } cases[] = {
         {"the first display", numbered, {{4, 7}, {6, 12}}, 7},

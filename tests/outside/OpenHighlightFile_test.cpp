@@ -18,9 +18,9 @@ const char kDocument[] = "The budget for this year. Budget talks: the budget, a 
                          "Next budget; the forecast again and a last budget.\n";
 
 // Hits as the engine must find them: words split per chunk, counts across chunks.
-std::vector<Hit> ExpectedHits(const std::string& text, size_t chunkSize) {
+std::vector<HitRequest> ExpectedHits(const std::string& text, size_t chunkSize) {
     std::map<std::string, int> seen;
-    std::vector<Hit> hits;
+    std::vector<HitRequest> hits;
     auto isWordByte = [](unsigned char c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     };
@@ -66,7 +66,7 @@ TEST_F(OpenCommand, TheWorkedExampleMarksTheChosenOccurrencesInAnyChunking) {
         EXPECT_EQ(Hits(), ExpectedHits(kDocument, chunkSize));
         DestroyWindow(window);
     }
-    std::vector<Hit> whole = ExpectedHits(kDocument, 4096);
+    std::vector<HitRequest> whole = ExpectedHits(kDocument, 4096);
     ASSERT_EQ(whole.size(), 4u); // budget #2 and #4, and both forecasts
 }
 
@@ -159,7 +159,7 @@ TEST_F(OpenCommand, UnicodeTextSentWithItsCodePageIsSplitByCharacter) {
     ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
     ASSERT_TRUE(WaitForDisplay());
     EXPECT_EQ(viewerScript.encodedAnswers, std::vector<LRESULT>{1});
-    const std::vector<Hit> expected = {{4, 0}, {10, 23}, {6, 36}, {6, 46}};
+    const std::vector<HitRequest> expected = {{4, 0}, {10, 23}, {6, 36}, {6, 46}};
     EXPECT_EQ(Hits(), expected);
 }
 
@@ -172,7 +172,7 @@ TEST_F(OpenCommand, AFileUrlLinkIsDisplayedThroughTheRealMessageLoop) {
         HighlightFileText(href, "<HIGHLIGHT><LOCATION CONTENT=\"forecast\"></HIGHLIGHT>"));
     ASSERT_EQ(SendOpen(engine, path.c_str()), 1);
     ASSERT_TRUE(WaitForDisplay());
-    std::vector<Hit> expected = {{8, 2}};
+    std::vector<HitRequest> expected = {{8, 2}};
     EXPECT_EQ(Hits(), expected);
 }
 #endif

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/Hit.h"
+#include "support/HitRequest.h"
 #include "support/TempFiles.h"
 #include "support/TestLibraries.h"
 #include "support/Threads.h"
@@ -30,7 +30,7 @@ const size_t kChunkSize = 256;
 struct Sight {
     HWND engine = nullptr;
     std::string displayedPath;
-    std::vector<Hit> hits;
+    std::vector<HitRequest> hits;
     bool displayed = false;
     int failures = 0;    // failure statuses the host received
     int strangeHits = 0; // hit requests from anywhere but this thread's engine window

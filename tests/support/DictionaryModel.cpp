@@ -15,8 +15,8 @@ reference::Terms SnapshotTerms(const TermDictionary& dictionary) {
     return model;
 }
 
-std::vector<Hit> AsViewerHits(const std::vector<reference::Hit>& hits) {
-    std::vector<Hit> messages;
+std::vector<HitRequest> AsViewerHits(const std::vector<reference::Hit>& hits) {
+    std::vector<HitRequest> messages;
     for (const reference::Hit& hit : hits) {
         messages.push_back({static_cast<WPARAM>(hit.length), static_cast<LPARAM>(static_cast<LONG>(
                                                                  static_cast<ULONG>(hit.offset)))});

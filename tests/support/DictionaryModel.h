@@ -13,4 +13,4 @@
 reference::Terms SnapshotTerms(const TermDictionary& dictionary);
 
 // lParam is the offset as the 32-bit sum makes it.
-std::vector<Hit> AsViewerHits(const std::vector<reference::Hit>& hits);
+std::vector<HitRequest> AsViewerHits(const std::vector<reference::Hit>& hits);

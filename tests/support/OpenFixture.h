@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "support/EngineFixture.h"
-#include "support/Hit.h"
+#include "support/HitRequest.h"
 #include "support/TempFiles.h"
 
 struct OpenFixture : EngineFixture {
-    static std::vector<Hit> Hits() { return HitsIn(viewerLog); }
+    static std::vector<HitRequest> Hits() { return HitsIn(viewerLog); }
 
     // Waits for one more display query than the log holds now.
     bool WaitForDisplay() {

@@ -10,21 +10,21 @@
 #include "support/MessageLog.h"
 #include "tqxmlview.h"
 
-struct Hit {
+struct HitRequest {
     WPARAM length;
     LPARAM offset;
-    bool operator==(const Hit& other) const {
+    bool operator==(const HitRequest& other) const {
         return length == other.length && offset == other.offset;
     }
-    bool operator!=(const Hit& other) const { return !(*this == other); }
-    friend void PrintTo(const Hit& hit, std::ostream* out) {
+    bool operator!=(const HitRequest& other) const { return !(*this == other); }
+    friend void PrintTo(const HitRequest& hit, std::ostream* out) {
         *out << "{" << hit.length << ", " << hit.offset << "}";
     }
 };
 
 // The hit requests a log holds, in order.
-inline std::vector<Hit> HitsIn(const MessageLog& log) {
-    std::vector<Hit> hits;
+inline std::vector<HitRequest> HitsIn(const MessageLog& log) {
+    std::vector<HitRequest> hits;
     for (const Received& entry : log.entries) {
         if (entry.message == VWM_ADD_HIT) {
             hits.push_back({entry.wParam, entry.lParam});
