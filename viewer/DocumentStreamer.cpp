@@ -125,7 +125,8 @@ class LimitedReceiver : public ChunkReceiver {
 } // namespace
 
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
-                            std::string* keptText, SourceMap* sources, PathEncoding encoding) {
+                            std::string* keptText, SourceMap* sources, PathEncoding encoding,
+                            std::vector<TextRange>* hidden) {
     StreamResult result{StreamOutcome::CannotOpen, DocumentFormat::PlainText, 0, 0};
     if (!path || !*path) {
         return result;
@@ -150,6 +151,9 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
     limited.OnEncoding(result.utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
     if (sources && result.format == DocumentFormat::Html) {
         extractor.RecordSources(sources);
+    }
+    if (hidden && result.format == DocumentFormat::Html) {
+        extractor.RecordHidden(hidden);
     }
     // UTF-8, and Windows-1252 sent as it is, go on as their own bytes.
     const bool decoding = TextIsDecoded(result);

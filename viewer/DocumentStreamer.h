@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class StreamOutcome {
     Displayed,
@@ -57,7 +58,9 @@ struct DocumentReading {
 DocumentReading ReadingOf(const char* path, const char* firstBytes, size_t count,
                           PathEncoding encoding = PathEncoding::Ansi);
 
-// With sources, an HTML document's source map is filled too.
+// With sources, an HTML document's source map is filled too; with hidden, the ranges of its
+// text that its elements hide (TextExtractor::RecordHidden).
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
                             std::string* keptText, SourceMap* sources = nullptr,
-                            PathEncoding encoding = PathEncoding::Ansi);
+                            PathEncoding encoding = PathEncoding::Ansi,
+                            std::vector<TextRange>* hidden = nullptr);

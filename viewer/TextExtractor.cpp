@@ -39,6 +39,9 @@ const char* const kBlockTags[] = {
 const char* const kParagraphTags[] = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "li", "tr", nullptr};
 const char* const kPreformattedTags[] = {"pre", "listing", nullptr};
 const char* const kCellTags[] = {"td", "th", nullptr};
+// Elements that never hold text, and so have no end tag to wait for.
+const char* const kVoidTags[] = {"area", "base", "br",    "col",    "embed", "hr",  "img",  "input",
+                                 "link", "meta", "param", "source", "track", "wbr", nullptr};
 // Their content is raw text, up to their end tag, and a browser running scripts never shows it.
 const char* const kHiddenRawTags[] = {"script", "style",   "title",    "noscript",
                                       "iframe", "noembed", "noframes", nullptr};
@@ -196,6 +199,13 @@ void TextExtractor::Put(unsigned char c, std::string& out) {
         return;
     }
     out.push_back(char(c));
+    if (hiddenRanges && TextHidden()) {
+        if (!hiddenRanges->empty() && hiddenRanges->back().end == emitted) {
+            ++hiddenRanges->back().end;
+        } else {
+            hiddenRanges->push_back({emitted, emitted + 1});
+        }
+    }
     if (map && origin.length) {
         map->AddTextByte(emitted, origin.start, origin.length, origin.whole);
     }
@@ -340,12 +350,57 @@ void TextExtractor::CloseTag(const std::string& name, std::string& out) {
     }
 }
 
+void TextExtractor::OpenElement(const std::string& name) {
+    if (IsOneOf(name, kVoidTags) || open.size() >= kOpenKept) {
+        return;
+    }
+    ElementHiding hiding;
+    bool hiddenAttribute = false;
+    for (const HtmlAttributeSpan& span : tag.Attributes()) {
+        if (span.nameEnd > tagBytes.size() || span.valueEnd > tagBytes.size()) {
+            continue; // beyond what was kept of a long tag
+        }
+        const char* attribute = tagBytes.data() + span.nameStart;
+        const size_t nameLength = span.nameEnd - span.nameStart;
+        const char* value = tagBytes.data() + span.valueStart;
+        const size_t valueLength = span.hasValue ? span.valueEnd - span.valueStart : 0;
+        if (nameLength == 6 && EqualNoCase(attribute, "hidden", 6)) {
+            // until-found is opened by a browser's find, as a closed details is.
+            hiddenAttribute = !(valueLength == 11 && EqualNoCase(value, "until-found", 11));
+        } else if (nameLength == 5 && EqualNoCase(attribute, "style", 5)) {
+            ReadInlineStyle(value, valueLength, hiding);
+        }
+    }
+    const bool outerNone = !open.empty() && open.back().displayNone;
+    const bool outerHidden = !open.empty() && open.back().visibilityHidden;
+    open.push_back({name, outerNone || hiddenAttribute || hiding.displayNone,
+                    hiding.visibility == StyleVisibility::Inherited
+                        ? outerHidden
+                        : hiding.visibility == StyleVisibility::Hidden});
+}
+
+void TextExtractor::CloseElement(const std::string& name) {
+    for (size_t i = open.size(); i > 0; --i) {
+        if (open[i - 1].name == name) {
+            open.resize(i - 1); // and whatever was left open inside it
+            return;
+        }
+    }
+}
+
 void TextExtractor::TagEnded(std::string& out) {
     EndMarkup(MarkupKind::Tag, at + 1);
+    // The line a hidden block stands on is the text around it, not its own.
     if (tag.EndTag()) {
+        if (hiddenRanges) {
+            CloseElement(tag.Name());
+        }
         CloseTag(tag.Name(), out);
     } else {
         StartTag(tag.Name(), out);
+        if (hiddenRanges) {
+            OpenElement(tag.Name());
+        }
     }
 }
 
@@ -471,8 +526,9 @@ void TextExtractor::FeedHtml(unsigned char c, std::string& out) {
         return;
     case State::TagOpen:
         if (IsAsciiLetter(c)) {
-            tag.Start(false);
+            tag.Start(false, hiddenRanges != nullptr);
             tag.Feed(c);
+            tagBytes.assign(1, char(c));
             state = State::Tag;
         } else if (c == '/') {
             state = State::EndTagOpen;
@@ -501,6 +557,9 @@ void TextExtractor::FeedHtml(unsigned char c, std::string& out) {
         }
         return;
     case State::Tag:
+        if (hiddenRanges && !tag.EndTag() && tagBytes.size() < kTagBytesKept) {
+            tagBytes.push_back(char(c));
+        }
         if (tag.Feed(c)) {
             TagEnded(out);
         }

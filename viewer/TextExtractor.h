@@ -2,12 +2,14 @@
 // counts hit offsets in: plain text as it is, HTML as the text between its tags.
 #pragma once
 
+#include "HiddenText.h"
 #include "HtmlTagReader.h"
 #include "SourceMap.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class DocumentFormat { PlainText, Html };
 
@@ -24,6 +26,10 @@ class TextExtractor {
     // From now on, where each byte of HTML text comes from, and where the markup lies, is
     // added to map.
     void RecordSources(SourceMap* sourceMap) { map = sourceMap; }
+    // From now on, the ranges of HTML text its elements hide (the hidden attribute, an inline
+    // style's display:none or visibility:hidden) are added to ranges, in order, merged. The
+    // text is still put out as before: only where it lies is told.
+    void RecordHidden(std::vector<TextRange>* ranges) { hiddenRanges = ranges; }
 
     // Appends the text of the next piece of the file to out. Pieces may end anywhere,
     // inside a tag, a comment or an entity.
@@ -72,6 +78,22 @@ class TextExtractor {
     // Where the bytes put next come from; Made() for text the viewer adds.
     void From(int64_t start, uint32_t length, bool whole) { origin = {start, length, whole}; }
     void Made() { origin.length = 0; }
+    void OpenElement(const std::string& name);
+    void CloseElement(const std::string& name);
+    bool TextHidden() const {
+        return !open.empty() && (open.back().displayNone || open.back().visibilityHidden);
+    }
+
+    // An element that may hold text, while it is open, for what it hides.
+    struct Open {
+        std::string name;
+        bool displayNone;      // it or one around it
+        bool visibilityHidden; // as it inherits and says
+    };
+    // Deeper than this, elements are not followed: their end tags then close what is open.
+    static constexpr size_t kOpenKept = 512;
+    // A tag's bytes kept for its attributes; a longer one is read as far as this.
+    static constexpr size_t kTagBytesKept = 64 * 1024;
 
     struct Origin {
         int64_t start;
@@ -82,6 +104,9 @@ class TextExtractor {
     DocumentFormat format;
     bool utf8;
     SourceMap* map = nullptr;
+    std::vector<TextRange>* hiddenRanges = nullptr;
+    std::vector<Open> open;
+    std::string tagBytes; // of the tag being read, from its name on, while hiding is recorded
     State state = State::Text;
     int64_t at = 0;      // offset in the file of the byte being read
     int64_t emitted = 0; // bytes of text so far

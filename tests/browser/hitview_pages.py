@@ -276,6 +276,31 @@ def check_find_bar(browser, failures, name, page, expected):
                    "%s: the next button leads to %r" % (name, state["status"]))
 
 
+def check_hidden(browser, failures, hitview, work):
+    """A page hiding hits each way a page can (a style sheet's rule on its menu, the hidden
+    attribute, an inline display:none and visibility:hidden, a closed <details>): the bar counts
+    the hits a reader can see, says how many more are hidden, never opens or stops on a hidden
+    one, and opens the details to show the hit folded in it."""
+    page = os.path.join(work, "hidden.page.html")
+    run_hitview(hitview, "show", "--html", page, os.path.join(work, "hidden.hl"))
+    browser.get("file://" + page)
+    state = browser.execute_script(page_script(STATE))
+    failures.check(state["hits"] == 7, "hidden: %d hits marked, not 7" % state["hits"])
+    # Hits 0 (menu), 2 (hidden), 3 (display:none), 4 (visibility) are hidden; 5 is folded.
+    steps = [(None, 1, "1"), ("n", 2, "5"), ("n", 3, "6"), ("n", 1, "1"), ("p", 3, "6"),
+             ("p", 2, "5")]
+    for key, wanted, hit in steps:
+        if key:
+            press(browser, key)
+            state = browser.execute_script(page_script(STATE))
+        failures.check(state["status"] == "hit %d of 3, 4 more hidden" % wanted,
+                       "hidden: after %r the bar says %r, not hit %d" % (key, state["status"], wanted))
+        failures.check(state["current"][:1] == [hit] and state["inView"],
+                       "hidden: after %r hit %s is not outlined in view: %r" % (key, hit, state))
+    opened = browser.execute_script("return document.querySelector('details').open")
+    failures.check(opened, "hidden: the details holding a hit stayed closed")
+
+
 def check_opener(browser, failures, page):
     """The hostile link asks to keep its opener; the page it opens must find none, and the
     hitview tab must stay where it was."""
@@ -342,7 +367,8 @@ def find_bar(arguments):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), RequestLog)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     origin = "http://127.0.0.1:%d" % server.server_address[1]
-    for name in ["manual.html", "manual.hl", "hostile.html", "hostile.hl", "opened.html"]:
+    for name in ["manual.html", "manual.hl", "hostile.html", "hostile.hl", "opened.html",
+                 "hidden.html", "hidden.hl"]:
         copy_fixture(arguments.fixtures, work, name, origin)
     # What the hostile page links from another folder: it must not apply.
     os.makedirs(os.path.join(work, "other"), exist_ok=True)
@@ -391,6 +417,7 @@ def find_bar(arguments):
                 part = "%s.%d.part" % (arguments.screenshot, os.getpid())
                 shutil.copyfile(shot, part)
                 os.replace(part, arguments.screenshot)
+        check_hidden(browser, failures, arguments.hitview, work)
         many_hits(browser, failures, arguments.hitview, work)
         failures.check(not RequestLog.requests,
                        "requests reached the loopback server: %r" % RequestLog.requests)

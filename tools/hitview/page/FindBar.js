@@ -1,5 +1,7 @@
 // The find bar of a page written by hitview show --html: "hit k of N", previous and next
 // (buttons, n and p, Enter and Shift+Enter), the current hit outlined and brought into view.
+// Only the hits a reader can see are counted and stepped through; those in text the page hides
+// are told as "M more hidden", and a hit folded in a closed <details> is opened when reached.
 // The document around it is untrusted: a named element can shadow a method of document, so
 // every DOM method used here is taken from its prototype before the document is read. The bar
 // is built here, in a shadow root the document's style rules cannot reach (its host's own
@@ -38,6 +40,10 @@
     var showPopover = method(HTMLElement, "showPopover");
     var scrollTo = method(Element, "scrollIntoView");
     var path = method(Event, "composedPath");
+    var rects = method(Element, "getClientRects");
+    var seenByBrowser = Element.prototype.checkVisibility ? method(Element, "checkVisibility") : null;
+    var computed = window.getComputedStyle;
+    var parent = getter(Node, "parentElement");
     var classes = getter(Element, "classList");
     var localName = getter(Element, "localName");
     var editable = getter(HTMLElement, "isContentEditable");
@@ -119,19 +125,113 @@
             return;
         }
 
+        // Each hit is judged when the bar starts and again when a step reaches it: the page
+        // may open or close what hides it. A hit inside a closed <details> is folded, not
+        // hidden: reaching it opens the details, as a browser's own find does.
+        var VISIBLE = 0, FOLDED = 1, HIDDEN = 2;
+        var states = [];
+        var hidden = 0;
+        function shown(mark) {
+            var boxes = rects(mark);
+            if (boxes.length === 0 || (boxes[0].width === 0 && boxes[0].height === 0)) {
+                return false;
+            }
+            if (seenByBrowser) {
+                return seenByBrowser(mark, {checkVisibilityCSS: true, visibilityProperty: true,
+                                            contentVisibilityAuto: false});
+            }
+            return call.call(computed, window, mark).visibility === "visible";
+        }
+        function closedDetails(mark) {
+            var found = [];
+            var inSummary = false;
+            for (var up = parent(mark); up !== null; up = parent(up)) {
+                var name = localName(up);
+                if (name === "summary") {
+                    inSummary = true;
+                } else if (name === "details") {
+                    if (!inSummary && !hasAttribute(up, "open")) {
+                        found.push(up);
+                    }
+                    inSummary = false;
+                }
+            }
+            return found;
+        }
+        function judge(hit) {
+            var mark = marks[starts[hit]];
+            var state = shown(mark) ? VISIBLE : closedDetails(mark).length > 0 ? FOLDED : HIDDEN;
+            if (states[hit] !== state) {
+                hidden += (state === HIDDEN ? 1 : 0) - (states[hit] === HIDDEN ? 1 : 0);
+                states[hit] = state;
+            }
+            return state;
+        }
+        function reveal(hit) {
+            var folds = closedDetails(marks[starts[hit]]);
+            for (var f = 0; f < folds.length; ++f) {
+                setAttribute(folds[f], "open", "");
+            }
+            return judge(hit) === VISIBLE;
+        }
+        // The next hit from wanted on, in the step's direction, that can be brought into view.
+        function reachable(wanted, step) {
+            for (var tried = 0; tried < starts.length; ++tried) {
+                var hit = ((wanted + step * tried) % starts.length + starts.length) % starts.length;
+                var state = judge(hit);
+                if (state === VISIBLE || (state === FOLDED && reveal(hit))) {
+                    return hit;
+                }
+            }
+            return -1;
+        }
+        for (var h = 0; h < starts.length; ++h) {
+            judge(h);
+        }
         function outline(on) {
             var end = current + 1 < starts.length ? starts[current + 1] : marks.length;
             for (var k = starts[current]; k < end; ++k) {
                 call.call(on ? add : remove, classes(marks[k]), "hitview-current");
             }
         }
-        function show(wanted) {
-            outline(false);
-            current = (wanted + starts.length) % starts.length;
+        function describe() {
+            var more = hidden > 0 ? ", " + hidden + " more hidden" : "";
+            var cut = allHits ? " (the first of " + allHits + " hits)" : "";
+            if (current < 0) {
+                return "no visible hits" + more.replace(", ", ": ") + cut;
+            }
+            var before = 0;
+            for (var b = 0; b < current; ++b) {
+                before += states[b] === HIDDEN ? 0 : 1;
+            }
+            return "hit " + (before + 1) + " of " + (starts.length - hidden) + more + cut;
+        }
+        function show(wanted, step) {
+            if (current >= 0) {
+                outline(false);
+            }
+            var found = reachable(wanted, step);
+            if (found < 0) {
+                current = -1;
+                setText(status, describe());
+                setDisabled(previous, true);
+                setDisabled(next, true);
+                return;
+            }
+            current = found;
             outline(true);
-            setText(status, "hit " + (current + 1) + " of " + starts.length +
-                    (allHits ? " (the first of " + allHits + " hits)" : ""));
+            setText(status, describe());
             scrollTo(marks[starts[current]], {block: "center", inline: "nearest"});
+        }
+        // The page opens on a hit in view as it stands; a folded one only when none is.
+        function opening() {
+            for (var tried = 0; tried < starts.length; ++tried) {
+                var hit = (current + tried) % starts.length;
+                if (states[hit] === VISIBLE) {
+                    return hit;
+                }
+            }
+            return current;
         }
         function takesTyping(target) {
             if (!(target instanceof Element)) {
@@ -143,10 +243,10 @@
         }
 
         listen(previous, "click", function () {
-            show(current - 1);
+            show(current - 1, -1);
         });
         listen(next, "click", function () {
-            show(current + 1);
+            show(current + 1, 1);
         });
         listen(document, "keydown", function (event) {
             var target = path(event)[0];
@@ -165,10 +265,12 @@
             }
             if (step !== 0) {
                 event.preventDefault();
-                show(current + step);
+                if (current >= 0) {
+                    show(current + step, step);
+                }
             }
         }, true);
-        show(current);
+        show(opening(), 1);
     }
 
     if (readyState(document) === "loading") {

@@ -5,18 +5,31 @@
 #include "HitLines.h"
 #include "Sink.h"
 
+#include "viewer/HiddenText.h"
+
 #include <cstdio>
+#include <vector>
 
 class HitLinePrinter final : public Sink {
   public:
-    HitLinePrinter(std::FILE* target, HitFormat format) : lines(target, format, false) {}
+    HitLinePrinter(std::FILE* target, HitFormat format)
+        : format(format), lines(target, format, false) {}
 
     // The words are written in UTF-8: the document's start says whether they are
-    // Windows-1252.
+    // Windows-1252. For JSON lines, an HTML document is read once more, as the viewer reads
+    // it, for the text its elements hide.
     void Begin(const SinkDocument& document) override;
-    void Matched(const Hit& hit) override { lines.Add(hit.offset, hit.length, hit.word); }
+    void Matched(const Hit& hit) override {
+        lines.Add(hit.offset, hit.length, hit.word, !hidden.empty() && Hidden(hit));
+    }
     bool Finish(const SinkSummary&) override { return lines.Finish(); }
 
   private:
+    // Whether all of the hit lies in one hidden range.
+    bool Hidden(const Hit& hit);
+
+    const HitFormat format;
+    std::vector<TextRange> hidden;
+    size_t nextRange = 0; // hits come in order, mostly: the search starts where the last ended
     HitLineThread lines;
 };

@@ -73,22 +73,22 @@ HitLineThread::~HitLineThread() {
     Finish();
 }
 
-void HitLineThread::AddSlowly(int64_t offset, uint32_t length, const char* word) {
+void HitLineThread::AddSlowly(int64_t offset, uint32_t length, const char* word, bool hidden) {
     const size_t size = RecordSize(word ? length : 0);
-    if (block && (offset < 0 || offset > UINT32_MAX || length >= kNoWord || size > kStageBytes)) {
+    if (block && (offset < 0 || offset > UINT32_MAX || length >= kHidden || size > kStageBytes)) {
         // Out of a record's range, or a word longer than a stage: never sent by an engine
         // of 32-bit offsets and short terms, but kept in order all the same.
         Finish();
     }
     if (!block) {
-        WriteHitLine(out, format, offset, length, word, windows1252, encodingName);
+        WriteHitLine(out, format, offset, length, word, windows1252, encodingName, hidden);
         return;
     }
     Spill();
     if (block) {
-        Add(offset, length, word);
+        Add(offset, length, word, hidden);
     } else {
-        WriteHitLine(out, format, offset, length, word, windows1252, encodingName);
+        WriteHitLine(out, format, offset, length, word, windows1252, encodingName, hidden);
     }
 }
 
@@ -178,13 +178,14 @@ void HitLineThread::WriteRecords(const char* at, size_t size) {
         uint64_t header;
         std::memcpy(&header, at, sizeof header);
         const uint32_t offset = uint32_t(header);
-        const uint32_t length = uint32_t(header >> 32) & ~kNoWord;
+        const uint32_t length = uint32_t(header >> 32) & ~(kNoWord | kHidden);
         const bool hasWord = (uint32_t(header >> 32) & kNoWord) == 0;
+        const bool hidden = (uint32_t(header >> 32) & kHidden) != 0;
         // A record holds its word in whole words of 8 bytes.
         if (!hasWord || format != HitFormat::Text ||
             !WritePaddedTextLine(out, offset, length, at + 8)) {
             WriteHitLine(out, format, offset, length, hasWord ? at + 8 : nullptr, windows1252,
-                         encodingName);
+                         encodingName, hidden);
         }
         at += RecordSize(hasWord ? length : 0);
     }

@@ -24,18 +24,20 @@ class HitLineThread {
     HitLineThread& operator=(const HitLineThread&) = delete;
 
     // word may be null; its bytes are copied, they need not outlive the call.
-    void Add(int64_t offset, uint32_t length, const char* word) {
+    // hidden: in text the page hides (HitLines).
+    void Add(int64_t offset, uint32_t length, const char* word, bool hidden = false) {
         // In a local: the stores of the word's bytes could be to the count, for all the
         // compiler knows, which would have it read the count back after every one.
         const size_t used = staged;
         const size_t size = RecordSize(word ? length : 0);
         if (kStageBytes - used < size || !block || offset < 0 || offset > UINT32_MAX ||
-            length >= kNoWord) {
-            AddSlowly(offset, length, word);
+            length >= kHidden) {
+            AddSlowly(offset, length, word, hidden);
             return;
         }
         char* at = stage + used;
-        Store(at, uint64_t(offset) | uint64_t(word ? length : length | kNoWord) << 32);
+        const uint32_t flags = (word ? 0 : kNoWord) | (hidden ? kHidden : 0);
+        Store(at, uint64_t(offset) | uint64_t(length | flags) << 32);
         if (word) {
             StoreWord(at + 8, word, length);
         }
@@ -56,6 +58,8 @@ class HitLineThread {
     // A record is 8 bytes, the offset and the length, then the word in whole words of 8
     // bytes. The length's top bit marks a hit without its word.
     static constexpr uint32_t kNoWord = 0x80000000u;
+    // The next bit marks a hit in hidden text.
+    static constexpr uint32_t kHidden = 0x40000000u;
     // Records are gathered here, in the engine thread's own cache, and go into a block a
     // stage at a time.
     static constexpr size_t kStageBytes = 4096;
@@ -88,7 +92,7 @@ class HitLineThread {
         }
     }
 
-    void AddSlowly(int64_t offset, uint32_t length, const char* word);
+    void AddSlowly(int64_t offset, uint32_t length, const char* word, bool hidden);
     // Moves the staged records into the block, which is handed over first when they would
     // not fit.
     void Spill();

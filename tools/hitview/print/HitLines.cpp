@@ -139,7 +139,7 @@ void WriteJsonString(OutputWriter& out, const char* text, size_t length) {
 }
 
 void WriteHitLine(OutputWriter& out, HitFormat format, int64_t offset, uint32_t length,
-                  const char* word, bool windows1252, const char* encoding) {
+                  const char* word, bool windows1252, const char* encoding, bool hidden) {
     if (format == HitFormat::Text && word && WriteShortTextLine(out, offset, length, word)) {
         return;
     }
@@ -168,6 +168,9 @@ void WriteHitLine(OutputWriter& out, HitFormat format, int64_t offset, uint32_t 
         if (encoding) {
             out.Write(",\"encoding\":");
             WriteJsonString(out, encoding, std::strlen(encoding));
+        }
+        if (hidden) {
+            out.Write(",\"hidden\":true");
         }
         out.Write("}\n");
         return;

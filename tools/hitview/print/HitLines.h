@@ -12,9 +12,11 @@ enum class HitFormat { Text, Json };
 
 // word may be null when the viewer no longer held the hit's bytes. windows1252: the
 // document's text is Windows-1252 (StartShowsWindows1252). encoding, when set, is named in
-// the JSON object: the document was decoded into the UTF-8 its offsets count.
+// the JSON object: the document was decoded into the UTF-8 its offsets count. hidden: the
+// hit lies in text the page hides, said in the JSON object ("hidden":true) and only then.
 void WriteHitLine(OutputWriter& out, HitFormat format, int64_t offset, uint32_t length,
-                  const char* word, bool windows1252 = false, const char* encoding = nullptr);
+                  const char* word, bool windows1252 = false, const char* encoding = nullptr,
+                  bool hidden = false);
 
 // The text line of a hit whose word can be read in whole words of 8 bytes, up to the next
 // multiple of 8 past its end: the road of most lines. false, with nothing written, for a
