@@ -112,6 +112,8 @@ int PrepareHighlightFile(const InputRequest& request, std::FILE* in, TemporaryFo
     return kExitOk;
 }
 
+} // namespace
+
 int GatherTerms(const InputRequest& request, std::FILE* in, CommandInputs& inputs,
                 std::string& error) {
     std::vector<WantedTerm> terms;
@@ -155,6 +157,8 @@ int GatherTerms(const InputRequest& request, std::FILE* in, CommandInputs& input
     inputs.terms = MergeTerms(terms);
     return kExitOk;
 }
+
+namespace {
 
 int PrepareTerms(const InputRequest& request, std::FILE* in, TemporaryFolder& temporary,
                  CommandInputs& inputs, std::string& error) {
