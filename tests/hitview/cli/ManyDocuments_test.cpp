@@ -96,6 +96,7 @@ TEST(HitviewManyDocuments, AFolderGivesWhatSeparateRunsGiveInOneOrder) {
         {"counts", with({"hits", "-c"}), false, false},
         {"show's counts", with({"show", "-c"}), false, false},
         {"marked text", with({"show", "--color=never"}), true, false},
+        {"check's reports", with({"check"}), true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +170,6 @@ TEST(HitviewManyDocuments, SeveralFilesNeedTermsAndCheckTakesOne) {
     };
     const Case cases[] = {
         {{"hits", "budget", "a", "b"}, "a term is given with -e: hitview hits -e budget a b"},
-        {{"check", "-e", "budget", "a", "b"}, "check reads one file"},
         {{"hits", "-e", "budget", "-", "b"}, "cannot be one of many"},
         {{"hits", "-j", "0", "-e", "budget", "a"}, "-j 0: give a number from 1"},
         {{"show", "-C", "1", "-e", "budget", "a", "b"}, "show one document"},

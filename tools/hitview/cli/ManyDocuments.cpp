@@ -11,9 +11,11 @@
 #include "input/RegularFile.h"
 #include "input/RunStamp.h"
 #include "input/TemporaryFiles.h"
+#include "print/CheckReport.h"
 #include "print/CountPrinter.h"
 #include "print/HitLinePrinter.h"
 #include "print/MarkedTextPrinter.h"
+#include "print/OutputWriter.h"
 #include "print/PathLines.h"
 #include "print/PrintableText.h"
 #include "run/EngineRoad.h"
@@ -208,6 +210,40 @@ bool SearchesManyDocuments(const Arguments& arguments) {
            S_ISDIR(status.st_mode);
 }
 
+// check reads no document through the engine: each one's report, under its path, one after
+// the other.
+int RunManyChecks(const Arguments& arguments, const HitviewStreams& streams,
+                  const CommandInputs& gathered) {
+    int worst = kExitOk;
+    const FileIdentity standardOutput = IdentityOf(::fileno(streams.out));
+    for (const WalkedDocument& document : WalkDocuments(arguments.files, arguments.walk)) {
+        std::string error = document.error;
+        CommandInputs inputs = gathered;
+        // A folder of its own for each document's highlight file, gone once it is checked.
+        TemporaryFolder temporary;
+        if (error.empty() && SameFile(standardOutput, IdentityOf(document.path))) {
+            error = "the output (standard output) is " + Printable(document.path) +
+                    ", which this run reads: it is not checked";
+        }
+        if (error.empty() &&
+            LinkTermsToDocument(document.path, streams.in, temporary, inputs, error) != kExitOk) {
+            error = error.empty() ? "cannot check " + Printable(document.path) : error;
+        }
+        if (!error.empty()) {
+            PrintError(streams, error);
+            worst = std::max(worst, int(kExitUnusable));
+            continue;
+        }
+        if (!Print(streams.out, Printable(document.path) + "\n")) {
+            return CannotWrite(streams, "the output", errno);
+        }
+        OutputWriter out(streams.out);
+        int status = RunCheck(inputs.highlight, out, streams.err, WordsByCharacter(arguments));
+        worst = std::max(worst, status);
+    }
+    return worst;
+}
+
 int RunManyDocuments(const Arguments& arguments, const HitviewStreams& streams,
                      Subcommand command) {
     if (std::find(arguments.files.begin(), arguments.files.end(), "-") != arguments.files.end()) {
@@ -227,6 +263,9 @@ int RunManyDocuments(const Arguments& arguments, const HitviewStreams& streams,
     if (status != kExitOk) {
         PrintError(streams, error);
         return status;
+    }
+    if (command == Subcommand::Check) {
+        return RunManyChecks(arguments, streams, inputs);
     }
     if (inputs.terms.empty()) {
         PrintError(streams, "warning: no term was given: nothing will be marked");

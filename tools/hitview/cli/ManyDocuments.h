@@ -9,6 +9,6 @@
 // With terms given, more than one FILE or a folder among them.
 bool SearchesManyDocuments(const Arguments& arguments);
 
-// hits (text, --json or -c) or show (the marked text, or -c) over them; the exit status is
-// the worst any document's search had.
+// hits (text, --json or -c) or show (the marked text, or -c) over them, or check's report of
+// each; the exit status is the worst any document's had.
 int RunManyDocuments(const Arguments& arguments, const HitviewStreams& streams, Subcommand command);

@@ -152,10 +152,6 @@ std::string SeveralFilesRefusal(const Arguments& arguments, const std::string& c
         return std::string();
     }
     const InputRequest& input = arguments.input;
-    if (command == "check") {
-        return "check reads one file; name one highlight file or document (see hitview check "
-               "--help)";
-    }
     if (!input.terms.empty() || !input.termFiles.empty()) {
         return std::string();
     }
@@ -239,6 +235,7 @@ bool ParseArguments(int argc, const char* const* argv, const HitviewStreams& str
     CLI::App* check = app.add_subcommand(
         "check", "print what the engine reads from a highlight file and warn about its traps");
     AddInputs(check, arguments);
+    AddWalk(check, arguments);
     AddWords(check, arguments);
 
     try {

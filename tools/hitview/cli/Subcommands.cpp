@@ -169,6 +169,9 @@ int RunHitsCommand(const Arguments& arguments, const HitviewStreams& streams) {
 }
 
 int RunCheckCommand(const Arguments& arguments, const HitviewStreams& streams) {
+    if (SearchesManyDocuments(arguments)) {
+        return RunManyDocuments(arguments, streams, Subcommand::Check);
+    }
     return RunSubcommand(arguments, streams, [&](CommandInputs& inputs) {
         std::string refusal = StandardOutputRefusal(streams, inputs);
         if (!refusal.empty()) {
