@@ -3,6 +3,7 @@
 #include "kit/HostWindow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "kit/MessagePump.h"
@@ -13,7 +14,8 @@ namespace {
 
 const char kHostClass[] = "tqHostKit";
 
-size_t failureReports = 0;
+// Host windows may live on several threads at once.
+std::atomic<size_t> failureReports{0};
 
 // The window's own copy of its behaviour, made at WM_NCCREATE, freed at WM_NCDESTROY.
 HostBehaviour* BehaviourOf(HWND window) {

@@ -5,7 +5,8 @@ namespace hostkit {
 
 namespace {
 
-const MSG* dispatching = nullptr;
+// Per thread: each thread pumps its own queue, and an engine window lives on one.
+thread_local const MSG* dispatching = nullptr;
 WNDPROC engineProcedure = nullptr;
 
 } // namespace

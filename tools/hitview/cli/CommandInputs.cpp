@@ -112,6 +112,8 @@ int PrepareHighlightFile(const InputRequest& request, std::FILE* in, TemporaryFo
     return kExitOk;
 }
 
+} // namespace
+
 int GatherTerms(const InputRequest& request, std::FILE* in, CommandInputs& inputs,
                 std::string& error) {
     std::vector<WantedTerm> terms;
@@ -156,6 +158,8 @@ int GatherTerms(const InputRequest& request, std::FILE* in, CommandInputs& input
     return kExitOk;
 }
 
+namespace {
+
 int PrepareTerms(const InputRequest& request, std::FILE* in, TemporaryFolder& temporary,
                  CommandInputs& inputs, std::string& error) {
     inputs.termsGiven = true;
@@ -167,9 +171,17 @@ int PrepareTerms(const InputRequest& request, std::FILE* in, TemporaryFolder& te
     if (status != kExitOk) {
         return status;
     }
+    return LinkTermsToDocument(request.file, in, temporary, inputs, error);
+}
+
+} // namespace
+
+int LinkTermsToDocument(const std::string& given, std::FILE* in, TemporaryFolder& temporary,
+                        CommandInputs& inputs, std::string& error) {
+    inputs.termsGiven = true;
     HighlightSource& source = inputs.highlight;
     source.documentGiven = true;
-    std::string document = request.file;
+    std::string document = given;
     if (document == "-" || IsPipe(document)) {
         // No extension: the viewer tells HTML from plain text by the first bytes.
         std::string copy;
@@ -177,7 +189,7 @@ int PrepareTerms(const InputRequest& request, std::FILE* in, TemporaryFolder& te
             return kExitUnusable;
         }
         document = copy;
-        source.documentName = request.file == "-" ? kStandardInput : request.file;
+        source.documentName = given == "-" ? kStandardInput : given;
     } else {
         source.documentName = document;
         AddInputFile(inputs, document, document);
@@ -218,8 +230,6 @@ int PrepareTerms(const InputRequest& request, std::FILE* in, TemporaryFolder& te
     }
     return kExitOk;
 }
-
-} // namespace
 
 void AddStandardInput(CommandInputs& inputs, std::FILE* in) {
     FileIdentity identity = IdentityOf(::fileno(in));

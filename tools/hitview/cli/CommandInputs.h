@@ -38,6 +38,16 @@ struct CommandInputs {
 int PrepareInputs(const InputRequest& request, std::FILE* in, TemporaryFolder& temporary,
                   CommandInputs& inputs, std::string& error);
 
+// The terms of -e and every -f, read once and merged into inputs.terms; kExitOk, else
+// kExitUsage or kExitUnusable with a one-line error.
+int GatherTerms(const InputRequest& request, std::FILE* in, CommandInputs& inputs,
+                std::string& error);
+
+// The highlight file of the terms gathered in inputs, written for the document given (a
+// path, or - for standard input), whose form the terms are then given in.
+int LinkTermsToDocument(const std::string& given, std::FILE* in, TemporaryFolder& temporary,
+                        CommandInputs& inputs, std::string& error);
+
 // Remembers a file the run reads (nothing when it does not exist).
 void AddInputFile(CommandInputs& inputs, const std::string& name, const std::string& path);
 // Remembers what standard input is, a file or a pipe, once the run reads it.

@@ -37,6 +37,7 @@ const char kFooter[] =
     "engine reported a fault while it ran (what came out before it may be incomplete).\n";
 
 const size_t kLargestChunk = size_t(1) << 24;
+const long kMostWorkers = 1024;
 const long kLargestContext = long(1) << 30;
 
 // A whole number from low to high, nothing around it.
@@ -61,6 +62,13 @@ std::string TakeOptionValues(Arguments& arguments) {
                std::to_string(kLargestChunk);
     }
     arguments.chunk = size_t(value);
+    if (!arguments.workersText.empty()) {
+        if (!ParseNumber(arguments.workersText, 1, kMostWorkers, value)) {
+            return "-j " + arguments.workersText + ": give a number from 1 to " +
+                   std::to_string(kMostWorkers);
+        }
+        arguments.workers = unsigned(value);
+    }
     if (arguments.contextGiven) {
         if (!ParseNumber(arguments.contextText, 0, kLargestContext, value)) {
             return "-C " + arguments.contextText + ": give a number from 0 to " +
@@ -83,15 +91,26 @@ void AddRepeatable(CLI::App* command, const char* names, std::vector<std::string
 
 void AddInputs(CLI::App* command, Arguments& arguments) {
     command
-        ->add_option("FILE", arguments.input.file,
+        ->add_option("FILE", arguments.files,
                      "highlight file (default: the bundled example); with -e or -f, the "
-                     "document (- for standard input)")
-        ->type_name("")
-        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+                     "documents or folders to search (- for standard input)")
+        ->type_name("");
     AddRepeatable(command, "-e,--term", arguments.input.terms,
                   "a term to mark, TERM or TERM@N,N... (repeatable)", "TERM");
     AddRepeatable(command, "-f,--term-file", arguments.input.termFiles,
                   "a file of terms, one a line (- for standard input; repeatable)", "TERMFILE");
+}
+
+// Many documents at once: how they are found and how many threads search them.
+void AddWalk(CLI::App* command, Arguments& arguments) {
+    command
+        ->add_option("-j,--threads", arguments.workersText,
+                     "with many documents, search N at once (default: one per core)")
+        ->type_name("N");
+    command->add_flag("--hidden", arguments.walk.hidden,
+                      "search the hidden files and folders a folder holds too");
+    command->add_flag("--binary", arguments.walk.binary,
+                      "search the files with a NUL byte in their first block too");
 }
 
 void AddWords(CLI::App* command, Arguments& arguments) {
@@ -125,6 +144,25 @@ void AddChunk(CLI::App* command, Arguments& arguments) {
                      "bytes of text the viewer hands the engine per chunk, from 1 to 16777216 "
                      "(default 4096)")
         ->type_name("N");
+}
+
+// Empty when the FILEs given may be several: only documents to search, with terms given, may.
+std::string SeveralFilesRefusal(const Arguments& arguments, const std::string& command) {
+    if (arguments.files.size() < 2) {
+        return std::string();
+    }
+    const InputRequest& input = arguments.input;
+    if (!input.terms.empty() || !input.termFiles.empty()) {
+        return std::string();
+    }
+    std::string extras;
+    for (size_t i = 1; i < arguments.files.size(); ++i) {
+        extras += (i > 1 ? " " : "") + arguments.files[i];
+    }
+    // The first was most likely meant as a term.
+    return "unexpected argument " + extras + "; a term is given with -e: hitview " + command +
+           " -e " + arguments.files.front() + " " + extras + " (see hitview " + command +
+           " --help)";
 }
 
 // CLI11's message, made one line that says what was wrong. file: the argument taken as FILE,
@@ -172,6 +210,7 @@ bool ParseArguments(int argc, const char* const* argv, const HitviewStreams& str
 
     CLI::App* show = app.add_subcommand("show", "print the document with every hit marked");
     AddInputs(show, arguments);
+    AddWalk(show, arguments);
     show->add_option("--color", arguments.color,
                      "colours on a terminal, or [[plain]] markers (default auto; NO_COLOR "
                      "set and not empty turns auto off)")
@@ -185,6 +224,7 @@ bool ParseArguments(int argc, const char* const* argv, const HitviewStreams& str
 
     CLI::App* hits = app.add_subcommand("hits", "print one line per hit: offset, length, word");
     AddInputs(hits, arguments);
+    AddWalk(hits, arguments);
     hits->add_flag("--json", arguments.json, "one JSON object per line");
     for (CLI::Option* context : AddLineOptions(hits, arguments, false)) {
         contexts.push_back(context);
@@ -195,6 +235,7 @@ bool ParseArguments(int argc, const char* const* argv, const HitviewStreams& str
     CLI::App* check = app.add_subcommand(
         "check", "print what the engine reads from a highlight file and warn about its traps");
     AddInputs(check, arguments);
+    AddWalk(check, arguments);
     AddWords(check, arguments);
 
     try {
@@ -207,7 +248,9 @@ bool ParseArguments(int argc, const char* const* argv, const HitviewStreams& str
                     command = sub->get_name();
                 }
             }
-            PrintError(streams, UsageLine(error, command, arguments.input.file));
+            PrintError(streams, UsageLine(error, command,
+                                          arguments.files.empty() ? std::string()
+                                                                  : arguments.files.front()));
             status = kExitUsage;
             return false;
         }
@@ -222,6 +265,15 @@ bool ParseArguments(int argc, const char* const* argv, const HitviewStreams& str
     for (CLI::Option* context : contexts) {
         arguments.contextGiven = arguments.contextGiven || context->count() > 0;
     }
+    std::string command = hits->parsed() ? "hits" : check->parsed() ? "check" : "show";
+    std::string several = SeveralFilesRefusal(arguments, command);
+    if (!several.empty()) {
+        PrintError(streams, several);
+        status = kExitUsage;
+        return false;
+    }
+    // One FILE is the road a single document always took.
+    arguments.input.file = arguments.files.size() == 1 ? arguments.files.front() : std::string();
     std::string invalid = TakeOptionValues(arguments);
     if (!invalid.empty()) {
         PrintError(streams, invalid);

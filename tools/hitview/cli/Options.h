@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CommandInputs.h"
+#include "input/DocumentWalk.h"
 #include "HitviewCommand.h"
 
 #include <cstddef>
@@ -13,6 +14,10 @@ constexpr size_t kDefaultChunk = 4096;
 
 struct Arguments {
     InputRequest input;
+    std::vector<std::string> files; // every FILE; input.file when there is one
+    WalkChoices walk;
+    unsigned workers = 0; // -j; 0: one per core
+    std::string workersText;
     std::string color = "auto";
     std::string html;
     std::string words = "unicode";

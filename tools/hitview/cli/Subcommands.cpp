@@ -2,6 +2,7 @@
 #include "Subcommands.h"
 
 #include "ColorChoice.h"
+#include "ManyDocuments.h"
 #include "SubcommandRoad.h"
 #include "Utf8Locale.h"
 #include "input/ExitStatus.h"
@@ -121,10 +122,13 @@ class Hits final : public EngineSubcommand {
 // conflict: the usage error of options given together that do not go together, or null.
 template <class Command>
 int RunEngineCommand(const Arguments& arguments, const HitviewStreams& streams,
-                     const char* conflict, bool stream) {
+                     const char* conflict, bool stream, Subcommand subcommand) {
     if (conflict) {
         PrintError(streams, conflict);
         return kExitUsage;
+    }
+    if (SearchesManyDocuments(arguments)) {
+        return RunManyDocuments(arguments, streams, subcommand);
     }
     return RunSubcommand(arguments, streams, [&](CommandInputs& inputs) {
         Command command(arguments, streams);
@@ -143,14 +147,14 @@ int RunShowCommand(const Arguments& arguments, const HitviewStreams& streams) {
             !arguments.html.empty() || shaped
                 ? "-c prints one number; it does not go with --html, -C or -n"
                 : nullptr,
-            true);
+            true, Subcommand::Show);
     }
     return RunEngineCommand<Show>(
         arguments, streams,
         !arguments.html.empty() && shaped
             ? "-C and -n shape the text for a terminal; they do not go with --html"
             : nullptr,
-        false);
+        false, Subcommand::Show);
 }
 
 int RunHitsCommand(const Arguments& arguments, const HitviewStreams& streams) {
@@ -161,10 +165,13 @@ int RunHitsCommand(const Arguments& arguments, const HitviewStreams& streams) {
     } else if (arguments.count && arguments.json) {
         conflict = "-c and --json do not go together: -c prints one number";
     }
-    return RunEngineCommand<Hits>(arguments, streams, conflict, true);
+    return RunEngineCommand<Hits>(arguments, streams, conflict, true, Subcommand::Hits);
 }
 
 int RunCheckCommand(const Arguments& arguments, const HitviewStreams& streams) {
+    if (SearchesManyDocuments(arguments)) {
+        return RunManyDocuments(arguments, streams, Subcommand::Check);
+    }
     return RunSubcommand(arguments, streams, [&](CommandInputs& inputs) {
         std::string refusal = StandardOutputRefusal(streams, inputs);
         if (!refusal.empty()) {

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -35,8 +36,14 @@ struct Road {
     bool displayAnswered = false;
     LRESULT displayAnswer = 0;
     HWND viewer = nullptr;
+    size_t faults = 0; // failure statuses this road's host window received
 };
-bool roadUnderWay = false;
+// One road at a time on each thread; roads on several threads run side by side.
+thread_local bool roadUnderWay = false;
+
+// The linked viewer keeps one list of its live windows for the process, unguarded: every call
+// that makes, finds or destroys a viewer holds this while roads run on several threads.
+std::mutex viewerList;
 
 // The engine hands the viewer the link exactly as it converted it; here it becomes the
 // path on this system, in the buffer the engine lends for it.
@@ -158,6 +165,14 @@ RoadResult Drive(Road& road) {
     behaviour.onDisplay = [&road](HostCreateRecord*, DisplayCallbackRecord* display) {
         OnDisplay(road, display);
     };
+    // Counted per road: the kit's own count is every host window's of the process.
+    behaviour.answer = [&road](const hostkit::HostMessage& message, LRESULT*) {
+        if (message.message == HM_NOTIFY && message.wParam == HN_STATUS &&
+            message.lParam == HN_STATUS_FAILED) {
+            ++road.faults;
+        }
+        return false;
+    };
     HWND host = hostkit::CreateHostWindow(behaviour, "hitview");
     if (!host) {
         return Failure(kExitEngine, "the host window could not be created");
@@ -174,8 +189,7 @@ RoadResult Drive(Road& road) {
     settings.context = &road;
     std::memcpy(record.viewerData, &settings, sizeof settings);
 
-    const size_t faultsBefore = hostkit::FailureReports();
-    auto faultReported = [faultsBefore] { return hostkit::FailureReports() > faultsBefore; };
+    auto faultReported = [&road] { return road.faults > 0; };
     HWND engine =
         hostkit::CreateEngineWindow(engineClass, host, &record, 800, 600, WS_CHILD | WS_VISIBLE);
     if (!engine) {
@@ -184,7 +198,12 @@ RoadResult Drive(Road& road) {
     }
     RoadResult result{kExitOk, std::string()};
     SendMessageA(engine, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0);
-    if (!hostkit::OpenHighlightFile(engine, options.highlightPath.c_str())) {
+    bool opened;
+    {
+        std::lock_guard<std::mutex> held(viewerList);
+        opened = hostkit::OpenHighlightFile(engine, options.highlightPath.c_str());
+    }
+    if (!opened) {
         RoadResult checked = HostChecks(options, road);
         // What the host's checks find says more than the engine's answer of 0.
         result = checked.status != kExitOk
@@ -202,7 +221,11 @@ RoadResult Drive(Road& road) {
         hostkit::PumpUntil([&] { return road.callbackCalled || faultReported(); },
                            options.startTimeout);
         hostkit::Drain();
-        const ViewerDocument* viewer = road.viewer ? GetViewerDocument(road.viewer) : nullptr;
+        const ViewerDocument* viewer = nullptr;
+        if (road.viewer) {
+            std::lock_guard<std::mutex> held(viewerList);
+            viewer = GetViewerDocument(road.viewer);
+        }
         if (!road.callbackCalled && faultReported()) {
             result = FaultReported(options);
         } else if (!road.callbackCalled) {
@@ -220,7 +243,10 @@ RoadResult Drive(Road& road) {
             road.finished = true;
         }
     }
-    DestroyWindow(engine);
+    {
+        std::lock_guard<std::mutex> held(viewerList);
+        DestroyWindow(engine);
+    }
     hostkit::Drain();
     // A fault the engine caught leaves its answers incomplete, whatever came out before it.
     if (result.status == kExitOk && faultReported()) {
