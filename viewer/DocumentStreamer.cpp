@@ -122,11 +122,41 @@ class LimitedReceiver : public ChunkReceiver {
     std::string* kept;
 };
 
+// A document of a registered format is read whole by its reader, then chunked as UTF-8: the
+// readers' libraries want the whole file, and their text is far smaller than the file.
+StreamResult StreamFormatted(const FormatReader& reader, const char* path, size_t chunkSize,
+                             LimitedReceiver& limited, FormattedDocument* formatted) {
+    StreamResult result{StreamOutcome::Unreadable, reader.format, 0, 0};
+    result.utf8 = true;
+    result.encoding = Encoding::Utf8;
+    result.encodingSource = EncodingSource::Declared;
+    FormattedDocument own;
+    FormattedDocument& document = formatted ? *formatted : own;
+    document.Clear();
+    FormatReadResult read = reader.read(path, document);
+    if (read.outcome != FormatOutcome::Read) {
+        result.problem = read.why;
+        document.Clear();
+        return result;
+    }
+    std::string text = std::move(document.text);
+    document.text.clear();
+    limited.OnEncoding(TextEncoding::Utf8);
+    TextChunker chunker(chunkSize, limited);
+    bool going = chunker.Append(text.data(), text.size()) && chunker.Finish();
+    result.textLength = chunker.Emitted();
+    result.chunkCount = chunker.ChunkCount();
+    result.outcome = limited.tooLong ? StreamOutcome::TooLong
+                     : going         ? StreamOutcome::Displayed
+                                     : StreamOutcome::Stopped;
+    return result;
+}
+
 } // namespace
 
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
                             std::string* keptText, SourceMap* sources, PathEncoding encoding,
-                            std::vector<TextRange>* hidden) {
+                            std::vector<TextRange>* hidden, FormattedDocument* formatted) {
     StreamResult result{StreamOutcome::CannotOpen, DocumentFormat::PlainText, 0, 0};
     if (!path || !*path) {
         return result;
@@ -136,12 +166,15 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
         return result;
     }
     std::vector<char> block(kDocumentReadBlock);
+    LimitedReceiver limited(receiver, keptText);
+    size_t got = std::fread(block.data(), 1, block.size(), file);
+    if (const FormatReader* reader = FindFormatReader(path, block.data(), got)) {
+        std::fclose(file);
+        return StreamFormatted(*reader, path, chunkSize, limited, formatted);
+    }
     std::string text;
     text.reserve(kDocumentReadBlock);
-    LimitedReceiver limited(receiver, keptText);
     TextChunker chunker(chunkSize, limited);
-
-    size_t got = std::fread(block.data(), 1, block.size(), file);
     const DocumentReading reading = ReadingOf(path, block.data(), got, encoding);
     result.format = reading.format;
     result.encoding = reading.choice.encoding;

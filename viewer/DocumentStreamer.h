@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DocumentEncoding.h"
+#include "FormattedDocument.h"
 #include "TextChunker.h"
 #include "TextExtractor.h"
 
@@ -16,6 +17,7 @@ enum class StreamOutcome {
     ReadFailed, // a read failed part of the way (a folder, an I/O error)
     Stopped,    // the receiver asked to stop
     TooLong,    // the text outgrows the 32-bit offsets of the engine's messages
+    Unreadable, // a reader of its format recognised it but could not read it (problem says why)
 };
 
 struct StreamResult {
@@ -30,6 +32,8 @@ struct StreamResult {
     // What the document's bytes were read as, and what told.
     Encoding encoding = Encoding::Windows1252;
     EncodingSource encodingSource = EncodingSource::Default;
+    // Why a document of a registered format was Unreadable: damaged, encrypted.
+    std::string problem = {};
 };
 
 // Whether the text was decoded from the document's bytes rather than taken as they are: an
@@ -59,8 +63,10 @@ DocumentReading ReadingOf(const char* path, const char* firstBytes, size_t count
                           PathEncoding encoding = PathEncoding::Ansi);
 
 // With sources, an HTML document's source map is filled too; with hidden, the ranges of its
-// text that its elements hide (TextExtractor::RecordHidden).
+// text that its elements hide (TextExtractor::RecordHidden); with formatted, a document of a
+// registered format leaves there its parts and places (its text only in keptText).
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
                             std::string* keptText, SourceMap* sources = nullptr,
                             PathEncoding encoding = PathEncoding::Ansi,
-                            std::vector<TextRange>* hidden = nullptr);
+                            std::vector<TextRange>* hidden = nullptr,
+                            FormattedDocument* formatted = nullptr);

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-enum class DocumentFormat { PlainText, Html };
+// Plain text and HTML are read as they stream; the others whole, by the reader registered
+// for each (FormattedDocument.h).
+enum class DocumentFormat { PlainText, Html, Pdf, Docx, Odt, Epub, Email };
 
 // By the file name's extension, else by whether the first bytes open an HTML document.
 DocumentFormat GuessDocumentFormat(const char* path, const char* firstBytes, size_t count);

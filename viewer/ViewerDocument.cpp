@@ -29,14 +29,16 @@ StreamResult ViewerDocument::Display(const char* documentPath, ChunkReceiver& se
     path = documentPath ? documentPath : "";
     text.clear();
     sources.Clear();
+    formatted.Clear();
     hits.Clear();
     hitsReceived = 0;
     displayed = false;
     gotoOffset = -1;
     ChunkTracker tracker(*this, sender);
-    lastStream =
-        StreamDocument(documentPath, config.chunkSize, tracker, config.keepText ? &text : nullptr,
-                       config.keepText && config.keepSources ? &sources : nullptr, encoding);
+    const bool keepSources = config.keepText && config.keepSources;
+    lastStream = StreamDocument(documentPath, config.chunkSize, tracker,
+                                config.keepText ? &text : nullptr, keepSources ? &sources : nullptr,
+                                encoding, nullptr, keepSources ? &formatted : nullptr);
     displayed = lastStream.outcome == StreamOutcome::Displayed;
     return lastStream;
 }

@@ -45,6 +45,9 @@ class ViewerDocument {
     const std::string& Text() const { return text; }
     // Kept with the text when asked, for HTML: where each piece of it lies in the document.
     const SourceMap& Sources() const { return sources; }
+    // Kept with the sources when asked, for a document of a registered format: its parts and
+    // where each piece of its text stands (its text is Text()).
+    const FormattedDocument& Formatted() const { return formatted; }
     bool Displayed() const { return displayed; }
     const StreamResult& LastStream() const { return lastStream; }
     const HitStore& Hits() const { return hits; }
@@ -61,6 +64,7 @@ class ViewerDocument {
     std::string path;
     std::string text;
     SourceMap sources;
+    FormattedDocument formatted;
     bool displayed = false;
     StreamResult lastStream{StreamOutcome::CannotOpen, DocumentFormat::PlainText, 0, 0};
     HitStore hits;

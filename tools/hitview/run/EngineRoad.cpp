@@ -136,6 +136,11 @@ std::string DisplayFailure(const Road& road, const ViewerDocument* viewer) {
         return "reading the document " + viewer->Path() + " failed part of the way";
     case StreamOutcome::TooLong:
         return "the text of " + viewer->Path() + " is longer than the engine's 2 GiB of offsets";
+    case StreamOutcome::Unreadable: {
+        const FormatReader* reader = FormatReaderOf(viewer->LastStream().format);
+        return std::string("cannot read the ") + (reader ? reader->name : "document") + " " +
+               viewer->Path() + ": " + viewer->LastStream().problem;
+    }
     default:
         return "the document " + viewer->Path() + " could not be displayed";
     }
