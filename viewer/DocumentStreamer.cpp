@@ -168,14 +168,14 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
     std::vector<char> block(kDocumentReadBlock);
     LimitedReceiver limited(receiver, keptText);
     size_t got = std::fread(block.data(), 1, block.size(), file);
-    if (const FormatReader* reader = FindFormatReader(path, block.data(), got)) {
+    const DocumentReading reading = ReadingOf(path, block.data(), got, encoding);
+    if (reading.reader) {
         std::fclose(file);
-        return StreamFormatted(*reader, path, chunkSize, limited, formatted);
+        return StreamFormatted(*reading.reader, path, chunkSize, limited, formatted);
     }
     std::string text;
     text.reserve(kDocumentReadBlock);
     TextChunker chunker(chunkSize, limited);
-    const DocumentReading reading = ReadingOf(path, block.data(), got, encoding);
     result.format = reading.format;
     result.encoding = reading.choice.encoding;
     result.encodingSource = reading.choice.source;
@@ -258,6 +258,11 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
 DocumentReading ReadingOf(const char* path, const char* firstBytes, size_t count,
                           PathEncoding encoding) {
     DocumentReading reading;
+    // A registered format's reader gives its text as UTF-8, whatever the file's bytes.
+    if (const FormatReader* reader = FindFormatReader(path, firstBytes, count)) {
+        return DocumentReading{
+            reader->format, {Encoding::Utf8, EncodingSource::Declared, 0}, true, reader};
+    }
     reading.format = GuessDocumentFormat(path, firstBytes, count);
     reading.choice = ChooseEncoding(reading.format == DocumentFormat::Html, firstBytes, count);
     if (!TextDecoder(reading.choice.encoding).Ready()) {

@@ -56,6 +56,8 @@ struct DocumentReading {
     DocumentFormat format;
     EncodingChoice choice;
     bool utf8; // its text is sent as UTF-8
+    // The registered reader of its format, which reads it whole; null for text and HTML.
+    const FormatReader* reader = nullptr;
 };
 
 // How the viewer reads the document at path, whose first block is given.
