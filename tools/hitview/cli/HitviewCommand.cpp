@@ -2,6 +2,7 @@
 // stream and an exit status, never an exception out of here.
 #include "HitviewCommand.h"
 
+#include "DocumentFormats.h"
 #include "Ending.h"
 #include "Options.h"
 #include "Subcommands.h"
@@ -13,6 +14,7 @@
 
 int RunHitview(int argc, const char* const* argv, const HitviewStreams& streams) {
     EndQuietlyWhenTheReaderGoes();
+    RegisterDocumentFormats();
     try {
         Arguments arguments;
         Subcommand subcommand = Subcommand::Show;

@@ -1,0 +1,5 @@
+#include "DocumentFormats.h"
+
+#include "mail/MailReader.h"
+
+void RegisterDocumentFormats() { RegisterMailFormat(); }
