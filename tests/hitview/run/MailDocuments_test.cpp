@@ -15,8 +15,8 @@ namespace {
 
 std::string ComposedFrom(const std::string& source) {
     const std::string path = TempPath("report-mail.eml");
-    const std::string command = "python3 '" TQ_TEST_SOURCES "/support/compose_mail.py' '" +
-                                path + "' body '" + source + "'";
+    const std::string command = "python3 '" TQ_TEST_SOURCES "/support/compose_mail.py' '" + path +
+                                "' body '" + source + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return path;
 }
@@ -38,8 +38,8 @@ std::vector<std::string> Words(const std::string& lines) {
 TEST(HitviewMail, AMessageHasTheHitsOfTheTextItWasWrittenFrom) {
     const std::string report = Example("report.txt");
     const std::string mail = ComposedFrom(report);
-    const std::vector<std::string> terms = {"hits",   "-e", "budget",     "-e", "forecast",
-                                            "-e",     "contractor", "-e", "volunteers"};
+    const std::vector<std::string> terms = {"hits", "-e",         "budget", "-e",        "forecast",
+                                            "-e",   "contractor", "-e",     "volunteers"};
     std::vector<std::string> onText = terms, onMail = terms;
     onText.push_back(report);
     onMail.push_back(mail);

@@ -2,4 +2,6 @@
 
 #include "mail/MailReader.h"
 
-void RegisterDocumentFormats() { RegisterMailFormat(); }
+void RegisterDocumentFormats() {
+    RegisterMailFormat();
+}

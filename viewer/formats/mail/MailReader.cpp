@@ -169,8 +169,8 @@ void WalkPart(GMimeObject* object, MailText& text) {
     const bool html = IsType(object, "text", "html");
     if (IsAttachment(object) || !GMIME_IS_TEXT_PART(object) ||
         !(html || IsType(object, "text", "plain"))) {
-        const char* file = GMIME_IS_PART(object) ? g_mime_part_get_filename(GMIME_PART(object))
-                                                 : nullptr;
+        const char* file =
+            GMIME_IS_PART(object) ? g_mime_part_get_filename(GMIME_PART(object)) : nullptr;
         std::string type = TypeName(object);
         text.Attachment(file && *file ? std::string(file) + " (" + type + ")" : type);
         return;

@@ -6,7 +6,9 @@
 
 namespace {
 
-bool IsFieldNameByte(unsigned char c) { return c > 32 && c < 127 && c != ':'; }
+bool IsFieldNameByte(unsigned char c) {
+    return c > 32 && c < 127 && c != ':';
+}
 
 bool NameIs(const char* name, size_t length, const char* wanted) {
     if (std::strlen(wanted) != length) {
@@ -37,10 +39,9 @@ bool AnyName(const char* name, size_t length, const char* const* names) {
 
 bool LooksLikeMail(const char* firstBytes, size_t count) {
     static const char* const origins[] = {"from", "received", "return-path", "sender", nullptr};
-    static const char* const fields[] = {"to",          "cc",         "subject",      "date",
-                                         "message-id",  "mime-version", "content-type",
-                                         "reply-to",    "in-reply-to", "references",
-                                         "delivered-to", nullptr};
+    static const char* const fields[] = {"to",          "cc",           "subject",      "date",
+                                         "message-id",  "mime-version", "content-type", "reply-to",
+                                         "in-reply-to", "references",   "delivered-to", nullptr};
     size_t at = 0;
     // An mbox file's separator line before the message.
     if (count >= 5 && std::memcmp(firstBytes, "From ", 5) == 0) {

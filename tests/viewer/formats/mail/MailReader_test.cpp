@@ -15,8 +15,8 @@ namespace {
 
 std::string Composed(const std::string& kind, const std::string& extra = std::string()) {
     const std::string path = TempPath("composed-" + kind + ".eml");
-    const std::string command = "python3 '" TQ_TEST_SOURCES "/support/compose_mail.py' '" +
-                                path + "' " + kind + (extra.empty() ? "" : " '" + extra + "'");
+    const std::string command = "python3 '" TQ_TEST_SOURCES "/support/compose_mail.py' '" + path +
+                                "' " + kind + (extra.empty() ? "" : " '" + extra + "'");
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
