@@ -152,7 +152,9 @@ void OpenAndDisplay(HWND engine, const std::string& path, const reference::Highl
     const size_t failures = peers::host.postedFailures;
     const long refusedBeforeDisplay = MemFaultInjected();
     if (choices.realTimer) {
-        hostkit::PumpUntil([queries] { return peers::DisplayQueries() != queries; });
+        // The tick may come late on a loaded machine; libFuzzer's own timeout (10 s) still
+        // catches a display that never comes.
+        hostkit::PumpUntil([queries] { return peers::DisplayQueries() != queries; }, 8000);
     } else {
         // The message the platform would dispatch for the tick.
         PostMessageA(engine, WM_TIMER, TQ_DISPLAY_TIMER_ID, reinterpret_cast<LPARAM>(VEWndProc));
