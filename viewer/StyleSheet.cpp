@@ -414,6 +414,7 @@ void StyleSheets::AddRule(const std::string& selectors, const std::string& block
             readable =
                 readable && (i >= selector.size() || IsCssSpace(selector[i]) || selector[i] == '>');
             compounds.push_back(compound);
+            readable = readable && compounds.size() <= kCompoundsKept;
         }
         if (!readable || child || compounds.empty()) {
             continue;
@@ -430,8 +431,9 @@ void StyleSheets::AddRule(const std::string& selectors, const std::string& block
     }
 }
 
-bool StyleSheets::Matches(const Rule& rule, const std::vector<StyledElement>& path) const {
-    auto compoundMatches = [](const Compound& c, const StyledElement& e) {
+bool StyleSheets::Matches(const Rule& rule, const std::vector<StyledElement>& path) {
+    auto compoundMatches = [this](const Compound& c, const StyledElement& e) {
+        ++steps;
         if (!c.name.empty() && c.name != e.name) {
             return false;
         }
@@ -485,9 +487,17 @@ bool StyleSheets::Matches(const Rule& rule, const std::vector<StyledElement>& pa
 }
 
 void StyleSheets::Apply(const std::vector<StyledElement>& path, bool important,
-                        ElementHiding& hiding) const {
+                        ElementHiding& hiding) {
+    if (steps > matchSteps) {
+        rules.clear();
+        return;
+    }
     std::vector<const Rule*> matched;
     for (const Rule& rule : rules) {
+        if (steps > matchSteps) {
+            rules.clear();
+            return;
+        }
         if (rule.important == important && Matches(rule, path)) {
             matched.push_back(&rule);
         }

@@ -33,6 +33,8 @@ class StyleSheetSource {
 
 class StyleSheets {
   public:
+    explicit StyleSheets(uint64_t matchSteps = kMatchSteps) : matchSteps(matchSteps) {}
+
     // The media query list of a <style>, a <link> or an @import: whether a desktop screen
     // (kScreenWidth by kScreenHeight CSS pixels, light colours) takes its rules.
     static bool MediaApplies(const std::string& query);
@@ -45,7 +47,9 @@ class StyleSheets {
     // What the rules of one weight (!important or not) say of the last element of path
     // (path's other elements are around it, outermost first), applied to hiding in their
     // cascade order. An element's own style attribute comes between the two weights.
-    void Apply(const std::vector<StyledElement>& path, bool important, ElementHiding& hiding) const;
+    // Past matchSteps steps of matching in all (kMatchSteps unless told), the rules are
+    // dropped: a hostile sheet costs at most that much.
+    void Apply(const std::vector<StyledElement>& path, bool important, ElementHiding& hiding);
     bool Empty() const { return rules.empty(); }
 
     // A sheet, with what it imports, is read as far as this; rules past the last kept are
@@ -53,6 +57,8 @@ class StyleSheets {
     static constexpr size_t kSheetBytesKept = 2 * 1024 * 1024;
     static constexpr size_t kRulesKept = 8192;
     static constexpr int kImportDepth = 8;
+    static constexpr size_t kCompoundsKept = 32; // of one selector; a longer one is left out
+    static constexpr uint64_t kMatchSteps = 32u * 1000 * 1000;
 
   private:
     struct Compound {
@@ -72,9 +78,11 @@ class StyleSheets {
     void AddText(const std::string& css, const std::string& from, StyleSheetSource* source,
                  int depth);
     void AddRule(const std::string& selectors, const std::string& block);
-    bool Matches(const Rule& rule, const std::vector<StyledElement>& path) const;
+    bool Matches(const Rule& rule, const std::vector<StyledElement>& path);
 
     std::vector<Rule> rules;
     size_t bytesRead = 0;
     uint32_t declarations = 0;
+    uint64_t matchSteps;
+    uint64_t steps = 0; // of matching, so far
 };

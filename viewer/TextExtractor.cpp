@@ -30,12 +30,13 @@ bool IsOneOf(const std::string& name, const char* const* names) {
 }
 
 // Elements that stand on lines of their own, and those that also stand apart by a blank line.
+// A list box's options are lines, as a browser's text of the page has them.
 const char* const kBlockTags[] = {
-    "address",  "article",    "aside",  "blockquote", "body",  "caption", "center",
-    "dd",       "details",    "dialog", "dir",        "div",   "dl",      "dt",
-    "fieldset", "figcaption", "figure", "footer",     "form",  "header",  "hgroup",
-    "hr",       "legend",     "main",   "menu",       "nav",   "ol",      "section",
-    "summary",  "table",      "tbody",  "tfoot",      "thead", "ul",      nullptr};
+    "address", "article", "aside",  "blockquote", "body",     "caption", "center",   "dd",
+    "details", "dialog",  "dir",    "div",        "dl",       "dt",      "fieldset", "figcaption",
+    "figure",  "footer",  "form",   "header",     "hgroup",   "hr",      "legend",   "main",
+    "menu",    "nav",     "ol",     "section",    "summary",  "table",   "tbody",    "tfoot",
+    "thead",   "ul",      "select", "option",     "optgroup", nullptr};
 const char* const kParagraphTags[] = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "li", "tr", nullptr};
 const char* const kPreformattedTags[] = {"pre", "listing", nullptr};
 const char* const kCellTags[] = {"td", "th", nullptr};
@@ -471,6 +472,14 @@ void TextExtractor::OpenElement(const std::string& name) {
     StyledElement element{name, std::string(), std::string()};
     Attribute("id", element.id);
     Attribute("class", element.classes);
+    // Kept for every element open around the text; one longer than a page would write
+    // matches no selector rather than holding the bytes.
+    if (element.id.size() > kNameBytesKept) {
+        element.id.clear();
+    }
+    if (element.classes.size() > kNameBytesKept) {
+        element.classes.clear();
+    }
     std::string hiddenValue;
     // until-found is opened by a browser's find, as a closed details is.
     const bool hiddenAttribute =

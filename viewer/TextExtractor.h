@@ -104,6 +104,8 @@ class TextExtractor {
     static constexpr size_t kOpenKept = 512;
     // A tag's bytes kept for its attributes; a longer one is read as far as this.
     static constexpr size_t kTagBytesKept = 64 * 1024;
+    // Of an element's id and class attribute, kept while it is open.
+    static constexpr size_t kNameBytesKept = 1024;
 
     struct Origin {
         int64_t start;

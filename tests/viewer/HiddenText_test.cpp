@@ -166,7 +166,7 @@ TEST(HiddenText, RangesThePagesStyleSheetsHide) {
          "<style>.m{display:none}</style><ul><li class=m>a<li>b</ul>", "[a]\n\nb\n"},
         {"a block ends a paragraph", "<style>p{display:none}</style><p>a<div>b</div>", "[a]\nb\n"},
         {"an option ends the one before",
-         "<style>.m{display:none}</style><select><option class=m>a<option>b</select>", "[a]b"},
+         "<style>.m{display:none}</style><select><option class=m>a<option>b</select>", "[a]\nb\n"},
         {"a sheet after the element", "<b>a</b><style>b{display:none}</style><b>b</b>", "a[b]"},
     };
     for (const Case& c : cases) {
@@ -263,6 +263,33 @@ TEST(HiddenText, SheetsAreReadFromThePagesFolderOnDisk) {
     ASSERT_EQ(hidden.size(), 1u);
     EXPECT_EQ(hidden[0].start, 0);
     EXPECT_EQ(hidden[0].end, 1);
+}
+
+TEST(HiddenText, SheetsMadeToBeSlowAreDroppedPastTheirBudget) {
+    // Each rule, failing only at its outermost compound, tries every element around the
+    // innermost for each of its compounds.
+    std::string css = "i{display:none}";
+    std::string rule = "x";
+    for (size_t i = 1; i < StyleSheets::kCompoundsKept; ++i) {
+        rule += " *";
+    }
+    for (int i = 0; i < 100; ++i) {
+        css += rule + "{display:none}";
+    }
+    StyleSheets sheets(2000000); // more than one look at the path takes, less than two
+    sheets.Add(css, "", nullptr);
+    std::vector<StyledElement> path(400, StyledElement{"s", "", ""});
+    path.push_back({"i", "", ""});
+    ElementHiding hiding;
+    sheets.Apply(path, false, hiding);
+    EXPECT_TRUE(hiding.displayNone) << "within the budget the rules apply";
+    for (int i = 0; i < 20 && !sheets.Empty(); ++i) {
+        sheets.Apply(path, false, hiding);
+    }
+    EXPECT_TRUE(sheets.Empty()) << "past the budget the rules are dropped";
+    ElementHiding after;
+    sheets.Apply(path, false, after);
+    EXPECT_FALSE(after.displayNone);
 }
 
 TEST(HiddenText, DeepAndLongTagsStayBounded) {
