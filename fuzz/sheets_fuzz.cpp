@@ -26,8 +26,8 @@ void Require(bool condition, const char* what) {
 class OneSheet : public StyleSheetSource {
   public:
     explicit OneSheet(std::string css) : css(std::move(css)) {}
-    bool Read(const std::string& from, const std::string& relative, size_t limit,
-              std::string& out, std::string& address) override {
+    bool Read(const std::string& from, const std::string& relative, size_t limit, std::string& out,
+              std::string& address) override {
         if (!LinkedStyleSheets::Resolve(from, relative, address)) {
             return false;
         }

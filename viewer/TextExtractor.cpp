@@ -412,9 +412,14 @@ struct ImpliedEnd {
     const char* const* bounds;
 };
 const char* const kListItem[] = {"li", nullptr};
-const char* const kListBounds[] = {"ul", "ol", "menu", "dir", "table", nullptr};
+// The elements that hold a list of their own: an item inside one is not the outer list's.
+const char* const kListBounds[] = {
+    "ul",       "ol",      "menu", "dir",    "table",   "td",         "th",
+    "dl",       "section", "nav",  "aside",  "article", "blockquote", "details",
+    "fieldset", "figure",  "form", "header", "footer",  "main",       nullptr};
 const char* const kDefinition[] = {"dt", "dd", nullptr};
-const char* const kDefinitionBounds[] = {"dl", "table", nullptr};
+const char* const kDefinitionBounds[] = {"dl",         "table",   "td", "th", "section", "nav",
+                                         "blockquote", "details", "ul", "ol", "form",    nullptr};
 const char* const kOption[] = {"option", nullptr};
 const char* const kOptionGroup[] = {"optgroup", nullptr};
 const char* const kOptions[] = {"option", "optgroup", nullptr};

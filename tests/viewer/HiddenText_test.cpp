@@ -164,6 +164,10 @@ TEST(HiddenText, RangesThePagesStyleSheetsHide) {
          "a"},
         {"a list item ends the one before",
          "<style>.m{display:none}</style><ul><li class=m>a<li>b</ul>", "[a]\n\nb\n"},
+        {"an item of an inner list ends only its own",
+         "<style>.m{display:none}</style><ul><li class=m><section><ul><li>a<li>b</ul></section>"
+         "c</ul>d",
+         "[a\n\nb\nc]\nd"},
         {"a block ends a paragraph", "<style>p{display:none}</style><p>a<div>b</div>", "[a]\nb\n"},
         {"an option ends the one before",
          "<style>.m{display:none}</style><select><option class=m>a<option>b</select>", "[a]\nb\n"},
