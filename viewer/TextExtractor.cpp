@@ -20,9 +20,13 @@ bool IsHtmlSpace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
 }
 
+// Asked for every tag, and of every element open at some: the first letter tells most apart.
 bool IsOneOf(const std::string& name, const char* const* names) {
+    if (name.empty()) {
+        return false;
+    }
     for (; *names; ++names) {
-        if (name == *names) {
+        if (**names == name[0] && std::strcmp(*names + 1, name.c_str() + 1) == 0) {
             return true;
         }
     }
