@@ -4,6 +4,7 @@
 #include "DocumentStreamer.h"
 
 #include "HtmlEntities.h"
+#include "LinkedStyleSheets.h"
 #include "TextDecoder.h"
 #include "text/Windows1252.h"
 
@@ -154,6 +155,10 @@ StreamResult StreamFormatted(const FormatReader& reader, const char* path, size_
 
 } // namespace
 
+std::FILE* OpenDocumentFile(const char* path, PathEncoding encoding) {
+    return OpenDocument(path, encoding);
+}
+
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
                             std::string* keptText, SourceMap* sources, PathEncoding encoding,
                             std::vector<TextRange>* hidden, FormattedDocument* formatted) {
@@ -185,8 +190,10 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
     if (sources && result.format == DocumentFormat::Html) {
         extractor.RecordSources(sources);
     }
+    LinkedStyleSheets linked(path, encoding);
     if (hidden && result.format == DocumentFormat::Html) {
         extractor.RecordHidden(hidden);
+        extractor.ReadStyleSheets(&linked);
     }
     // UTF-8, and Windows-1252 sent as it is, go on as their own bytes.
     const bool decoding = TextIsDecoded(result);

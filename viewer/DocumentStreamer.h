@@ -8,6 +8,7 @@
 #include "TextExtractor.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ struct DocumentReading {
 // How the viewer reads the document at path, whose first block is given.
 DocumentReading ReadingOf(const char* path, const char* firstBytes, size_t count,
                           PathEncoding encoding = PathEncoding::Ansi);
+
+// Opens a file of the document's own (a style sheet it links to) as the document is opened.
+std::FILE* OpenDocumentFile(const char* path, PathEncoding encoding);
 
 // With sources, an HTML document's source map is filled too; with hidden, the ranges of its
 // text that its elements hide (TextExtractor::RecordHidden); with formatted, a document of a

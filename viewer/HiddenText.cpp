@@ -6,13 +6,11 @@
 
 #include <string>
 
-namespace {
-
 bool IsCssSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-std::string Trimmed(const std::string& text) {
+std::string TrimmedCss(const std::string& text) {
     size_t first = 0;
     size_t end = text.size();
     while (first < end && IsCssSpace(text[first])) {
@@ -24,6 +22,8 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, end - first);
 }
 
+namespace {
+
 // The value without a trailing "!important", lower case.
 std::string Keyword(const std::string& value) {
     std::string lower;
@@ -31,10 +31,10 @@ std::string Keyword(const std::string& value) {
         lower.push_back(char(AsciiLower((unsigned char)c)));
     }
     size_t bang = lower.find('!');
-    if (bang != std::string::npos && Trimmed(lower.substr(bang + 1)) == "important") {
+    if (bang != std::string::npos && TrimmedCss(lower.substr(bang + 1)) == "important") {
         lower.resize(bang);
     }
-    return Trimmed(lower);
+    return TrimmedCss(lower);
 }
 
 void Declare(const std::string& declaration, ElementHiding& hiding) {

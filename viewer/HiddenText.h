@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // A range of the document text, in bytes: [start, end).
 struct TextRange {
@@ -22,3 +23,7 @@ struct ElementHiding {
 // The declarations of a style attribute's value, as written in the tag; the last of
 // each property wins, as in a browser, and a value it cannot read leaves the property unset.
 void ReadInlineStyle(const char* style, size_t length, ElementHiding& hiding);
+
+// CSS's white space, and text without it at either end.
+bool IsCssSpace(char c);
+std::string TrimmedCss(const std::string& text);

@@ -20,9 +20,13 @@ bool IsHtmlSpace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
 }
 
+// Asked for every tag, and of every element open at some: the first letter tells most apart.
 bool IsOneOf(const std::string& name, const char* const* names) {
+    if (name.empty()) {
+        return false;
+    }
     for (; *names; ++names) {
-        if (name == *names) {
+        if (**names == name[0] && std::strcmp(*names + 1, name.c_str() + 1) == 0) {
             return true;
         }
     }
@@ -30,12 +34,13 @@ bool IsOneOf(const std::string& name, const char* const* names) {
 }
 
 // Elements that stand on lines of their own, and those that also stand apart by a blank line.
+// A list box's options are lines, as a browser's text of the page has them.
 const char* const kBlockTags[] = {
-    "address",  "article",    "aside",  "blockquote", "body",  "caption", "center",
-    "dd",       "details",    "dialog", "dir",        "div",   "dl",      "dt",
-    "fieldset", "figcaption", "figure", "footer",     "form",  "header",  "hgroup",
-    "hr",       "legend",     "main",   "menu",       "nav",   "ol",      "section",
-    "summary",  "table",      "tbody",  "tfoot",      "thead", "ul",      nullptr};
+    "address", "article", "aside",  "blockquote", "body",     "caption", "center",   "dd",
+    "details", "dialog",  "dir",    "div",        "dl",       "dt",      "fieldset", "figcaption",
+    "figure",  "footer",  "form",   "header",     "hgroup",   "hr",      "legend",   "main",
+    "menu",    "nav",     "ol",     "section",    "summary",  "table",   "tbody",    "tfoot",
+    "thead",   "ul",      "select", "option",     "optgroup", nullptr};
 const char* const kParagraphTags[] = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "li", "tr", nullptr};
 const char* const kPreformattedTags[] = {"pre", "listing", nullptr};
 const char* const kCellTags[] = {"td", "th", nullptr};
@@ -350,26 +355,156 @@ void TextExtractor::CloseTag(const std::string& name, std::string& out) {
     }
 }
 
-void TextExtractor::OpenElement(const std::string& name) {
-    if (IsOneOf(name, kVoidTags) || open.size() >= kOpenKept) {
-        return;
-    }
-    ElementHiding hiding;
-    bool hiddenAttribute = false;
+bool TextExtractor::Attribute(const char* name, std::string& value) const {
+    const size_t length = std::strlen(name);
     for (const HtmlAttributeSpan& span : tag.Attributes()) {
         if (span.nameEnd > tagBytes.size() || span.valueEnd > tagBytes.size()) {
             continue; // beyond what was kept of a long tag
         }
-        const char* attribute = tagBytes.data() + span.nameStart;
-        const size_t nameLength = span.nameEnd - span.nameStart;
-        const char* value = tagBytes.data() + span.valueStart;
-        const size_t valueLength = span.hasValue ? span.valueEnd - span.valueStart : 0;
-        if (nameLength == 6 && EqualNoCase(attribute, "hidden", 6)) {
-            // until-found is opened by a browser's find, as a closed details is.
-            hiddenAttribute = !(valueLength == 11 && EqualNoCase(value, "until-found", 11));
-        } else if (nameLength == 5 && EqualNoCase(attribute, "style", 5)) {
-            ReadInlineStyle(value, valueLength, hiding);
+        if (span.nameEnd - span.nameStart == length &&
+            EqualNoCase(tagBytes.data() + span.nameStart, name, length)) {
+            value = span.hasValue
+                        ? tagBytes.substr(span.valueStart, span.valueEnd - span.valueStart)
+                        : std::string();
+            return true;
         }
+    }
+    return false;
+}
+
+void TextExtractor::ReadStyleTag(const std::string& name) {
+    std::string media;
+    if (templateDepth > 0 || (Attribute("media", media) && !StyleSheets::MediaApplies(media))) {
+        return;
+    }
+    if (name == "style") {
+        styleCapture = true;
+        styleText.clear();
+        return;
+    }
+    std::string rel;
+    std::string href;
+    if (!sheetSource || !Attribute("rel", rel) || !Attribute("href", href)) {
+        return;
+    }
+    // "stylesheet" among the link's relations, and not as an alternative a reader picks.
+    bool sheet = false;
+    bool alternate = false;
+    for (size_t start = 0; start < rel.size();) {
+        size_t end = start;
+        while (end < rel.size() && !IsHtmlSpace((unsigned char)rel[end])) {
+            ++end;
+        }
+        const size_t n = end - start;
+        sheet = sheet || (n == 10 && EqualNoCase(rel.data() + start, "stylesheet", 10));
+        alternate = alternate || (n == 9 && EqualNoCase(rel.data() + start, "alternate", 9));
+        start = end + 1;
+    }
+    std::string css;
+    std::string address;
+    if (sheet && !alternate &&
+        sheetSource->Read("", href, StyleSheets::kSheetBytesKept, css, address)) {
+        sheets.Add(css, address, sheetSource);
+    }
+}
+
+// The elements a start tag ends when they are open, as a browser's parser ends them, within
+// the nearest of the elements that bound the search.
+struct ImpliedEnd {
+    const char* const* starts;
+    const char* const* ends;
+    const char* const* bounds;
+};
+const char* const kListItem[] = {"li", nullptr};
+// The elements that hold a list of their own: an item inside one is not the outer list's.
+const char* const kListBounds[] = {
+    "ul",       "ol",      "menu", "dir",    "table",   "td",         "th",
+    "dl",       "section", "nav",  "aside",  "article", "blockquote", "details",
+    "fieldset", "figure",  "form", "header", "footer",  "main",       nullptr};
+const char* const kDefinition[] = {"dt", "dd", nullptr};
+const char* const kDefinitionBounds[] = {"dl",         "table",   "td", "th", "section", "nav",
+                                         "blockquote", "details", "ul", "ol", "form",    nullptr};
+const char* const kOption[] = {"option", nullptr};
+const char* const kOptionGroup[] = {"optgroup", nullptr};
+const char* const kOptions[] = {"option", "optgroup", nullptr};
+const char* const kSelectBounds[] = {"select", "datalist", nullptr};
+const char* const kCell[] = {"td", "th", nullptr};
+const char* const kRowBounds[] = {"tr", "table", nullptr};
+const char* const kRow[] = {"tr", nullptr};
+const char* const kRowParts[] = {"tr", "td", "th", nullptr};
+const char* const kSection[] = {"tbody", "thead", "tfoot", nullptr};
+const char* const kSectionParts[] = {"tr", "td", "th", "tbody", "thead", "tfoot", nullptr};
+const char* const kTableBounds[] = {"table", nullptr};
+const char* const kParagraph[] = {"p", nullptr};
+const char* const kParagraphEnders[] = {
+    "address", "article", "aside",   "blockquote", "center",     "details", "dialog",
+    "dir",     "div",     "dl",      "fieldset",   "figcaption", "figure",  "footer",
+    "form",    "h1",      "h2",      "h3",         "h4",         "h5",      "h6",
+    "header",  "hgroup",  "hr",      "main",       "menu",       "nav",     "ol",
+    "p",       "pre",     "section", "summary",    "table",      "ul",      "li",
+    "dd",      "dt",      "listing", "xmp",        "plaintext",  nullptr};
+const char* const kParagraphBounds[] = {"button", "table",    "td",   "th",   "caption",
+                                        "object", "template", "html", nullptr};
+const ImpliedEnd kImpliedEnds[] = {
+    {kListItem, kListItem, kListBounds},
+    {kDefinition, kDefinition, kDefinitionBounds},
+    {kOption, kOption, kSelectBounds},
+    {kOptionGroup, kOptions, kSelectBounds},
+    {kCell, kCell, kRowBounds},
+    {kRow, kRowParts, kTableBounds},
+    {kSection, kSectionParts, kTableBounds},
+    {kParagraphEnders, kParagraph, kParagraphBounds},
+};
+
+void TextExtractor::EndImplied(const std::string& name) {
+    for (const ImpliedEnd& implied : kImpliedEnds) {
+        if (!IsOneOf(name, implied.starts)) {
+            continue;
+        }
+        for (size_t i = open.size(); i > 0; --i) {
+            if (IsOneOf(open[i - 1].name, implied.ends)) {
+                open.resize(i - 1);
+                styledPath.resize(i - 1);
+                break;
+            }
+            if (IsOneOf(open[i - 1].name, implied.bounds)) {
+                break;
+            }
+        }
+    }
+}
+
+void TextExtractor::OpenElement(const std::string& name) {
+    if (IsOneOf(name, kVoidTags) || open.size() >= kOpenKept) {
+        return;
+    }
+    StyledElement element{name, std::string(), std::string()};
+    Attribute("id", element.id);
+    Attribute("class", element.classes);
+    // Kept for every element open around the text; one longer than a page would write
+    // matches no selector rather than holding the bytes.
+    if (element.id.size() > kNameBytesKept) {
+        element.id.clear();
+    }
+    if (element.classes.size() > kNameBytesKept) {
+        element.classes.clear();
+    }
+    std::string hiddenValue;
+    // until-found is opened by a browser's find, as a closed details is.
+    const bool hiddenAttribute =
+        Attribute("hidden", hiddenValue) &&
+        !(hiddenValue.size() == 11 && EqualNoCase(hiddenValue.data(), "until-found", 11));
+    styledPath.push_back(std::move(element));
+    ElementHiding hiding;
+    if (!sheets.Empty()) {
+        sheets.Apply(styledPath, false, hiding);
+    }
+    std::string style;
+    if (Attribute("style", style)) {
+        ReadInlineStyle(style.data(), style.size(), hiding);
+    }
+    if (!sheets.Empty()) {
+        sheets.Apply(styledPath, true, hiding);
     }
     const bool outerNone = !open.empty() && open.back().displayNone;
     const bool outerHidden = !open.empty() && open.back().visibilityHidden;
@@ -383,6 +518,7 @@ void TextExtractor::CloseElement(const std::string& name) {
     for (size_t i = open.size(); i > 0; --i) {
         if (open[i - 1].name == name) {
             open.resize(i - 1); // and whatever was left open inside it
+            styledPath.resize(i - 1);
             return;
         }
     }
@@ -394,11 +530,23 @@ void TextExtractor::TagEnded(std::string& out) {
     if (tag.EndTag()) {
         if (hiddenRanges) {
             CloseElement(tag.Name());
+            if (styleCapture && tag.Name() == "style") {
+                sheets.Add(styleText, std::string(), sheetSource);
+                styleText.clear();
+                styleCapture = false;
+            }
         }
         CloseTag(tag.Name(), out);
     } else {
+        // The elements it ends end before the line it may start, which is not theirs.
+        if (hiddenRanges) {
+            EndImplied(tag.Name());
+        }
         StartTag(tag.Name(), out);
         if (hiddenRanges) {
+            if (tag.Name() == "style" || tag.Name() == "link") {
+                ReadStyleTag(tag.Name());
+            }
             OpenElement(tag.Name());
         }
     }
@@ -406,6 +554,9 @@ void TextExtractor::TagEnded(std::string& out) {
 
 void TextExtractor::RawContent(unsigned char c, int64_t source, std::string& out) {
     if (raw == Raw::Hidden) {
+        if (styleCapture && styleText.size() < StyleSheets::kSheetBytesKept) {
+            styleText.push_back(char(c));
+        }
         return;
     }
     From(source, 1, false);

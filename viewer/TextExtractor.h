@@ -5,6 +5,7 @@
 #include "HiddenText.h"
 #include "HtmlTagReader.h"
 #include "SourceMap.h"
+#include "StyleSheet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,9 @@ class TextExtractor {
     // style's display:none or visibility:hidden) are added to ranges, in order, merged. The
     // text is still put out as before: only where it lies is told.
     void RecordHidden(std::vector<TextRange>* ranges) { hiddenRanges = ranges; }
+    // While hiding is recorded, the page's <style> elements tell what they hide as well, and
+    // with a source, so do the style sheets its <link> elements and their @import name.
+    void ReadStyleSheets(StyleSheetSource* source) { sheetSource = source; }
 
     // Appends the text of the next piece of the file to out. Pieces may end anywhere,
     // inside a tag, a comment or an entity.
@@ -81,6 +85,12 @@ class TextExtractor {
     void From(int64_t start, uint32_t length, bool whole) { origin = {start, length, whole}; }
     void Made() { origin.length = 0; }
     void OpenElement(const std::string& name);
+    // Closes what the start tag of name ends by itself: an open <li> at the next <li>, a <p>
+    // at a block, and the like.
+    void EndImplied(const std::string& name);
+    // The value of the tag's attribute, as written, when the tag has it within the bytes kept.
+    bool Attribute(const char* name, std::string& value) const;
+    void ReadStyleTag(const std::string& name);
     void CloseElement(const std::string& name);
     bool TextHidden() const {
         return !open.empty() && (open.back().displayNone || open.back().visibilityHidden);
@@ -96,6 +106,8 @@ class TextExtractor {
     static constexpr size_t kOpenKept = 512;
     // A tag's bytes kept for its attributes; a longer one is read as far as this.
     static constexpr size_t kTagBytesKept = 64 * 1024;
+    // Of an element's id and class attribute, kept while it is open.
+    static constexpr size_t kNameBytesKept = 1024;
 
     struct Origin {
         int64_t start;
@@ -108,7 +120,12 @@ class TextExtractor {
     SourceMap* map = nullptr;
     std::vector<TextRange>* hiddenRanges = nullptr;
     std::vector<Open> open;
-    std::string tagBytes; // of the tag being read, from its name on, while hiding is recorded
+    std::vector<StyledElement> styledPath; // the same elements, as selectors see them
+    StyleSheets sheets;
+    StyleSheetSource* sheetSource = nullptr;
+    std::string styleText;     // of the <style> being read, while its rules apply
+    bool styleCapture = false; // inside a <style> whose rules apply
+    std::string tagBytes;      // of the tag being read, from its name on, while hiding is recorded
     State state = State::Text;
     int64_t at = 0;      // offset in the file of the byte being read
     int64_t emitted = 0; // bytes of text so far

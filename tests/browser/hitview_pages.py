@@ -14,6 +14,7 @@ Exits 77 (skipped) when Chromium, ChromeDriver or Selenium is missing.
 
 import argparse
 import http.server
+import json
 import os
 import re
 import shutil
@@ -299,6 +300,13 @@ def check_hidden(browser, failures, hitview, work):
                        "hidden: after %r hit %s is not outlined in view: %r" % (key, hit, state))
     opened = browser.execute_script("return document.querySelector('details').open")
     failures.check(opened, "hidden: the details holding a hit stayed closed")
+    # The viewer's own reading of what the page hides, its style sheet's rule included, is
+    # the browser's: the hits --json marks hidden are the ones the bar leaves out.
+    hits = [json.loads(line) for line in
+            run_hitview(hitview, "hits", "--json", os.path.join(work, "hidden.hl")).splitlines()]
+    hidden = [i for i, hit in enumerate(hits) if hit.get("hidden")]
+    failures.check(hidden == [0, 2, 3, 4],
+                   "hidden: hits --json marks hits %r hidden, not 0, 2, 3 and 4" % hidden)
 
 
 def check_opener(browser, failures, page):

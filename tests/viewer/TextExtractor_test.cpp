@@ -37,6 +37,10 @@ TEST(TextExtractor, HtmlBecomesTheTextBetweenItsTags) {
         {"paragraphs stand apart", "<h1>T</h1><p>one<p>two</p><ul><li>a<li>b</ul>",
          "T\n\none\n\ntwo\n\na\n\nb\n"},
         {"every br breaks", "a<br><br>b</br>c", "a\n\nb\nc"},
+        {"options stand on lines",
+         "x<select><option>a<option>b</option><optgroup><option>c"
+         "</select>y",
+         "x\na\nb\nc\ny"},
         {"white space collapses", "a  \n\t b", "a b"},
         {"pre keeps white space", "<pre>a  b\n c</pre>", "a  b\n c\n"},
         {"first line feed of pre", "x<pre>\n\na</pre>", "x\n\na\n"},
