@@ -168,6 +168,9 @@ const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length, Wor
     ScanWindow& work = *reinterpret_cast<ScanWindow*>(block + textBytes);
     bool recording = inPlace == 0 || ScanWords(chunk, inPlace, 0, rules, work, true);
     recording = ScanWords(block, tail, inPlace, rules, work, recording);
+    if (SkipsUnspaced(rules)) {
+        recording = ScanUnspaced(chunk, length, recording);
+    }
     if (!recording) {
         hits.count = 0;
     }
@@ -193,6 +196,7 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
     uint32_t* const edges = work.edges;
     const bool avx2 = word_mask::UseAvx2();
     const bool sse2 = word_mask::UseSse2AtRunTime();
+    const bool skipUnspaced = SkipsUnspaced(rules);
     // Stands in for the entry of a candidate that is no term: never counted, never a hit.
     TermEntry none{};
     none.occurrenceCount = INT32_MAX;
@@ -258,7 +262,7 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
                                    ? FindMovingToFront(&index[BucketOf(candidate.key) & indexMask],
                                                        word, wordLength, candidate.key)
                                    : Lookup(word, wordLength, candidate.key);
-            entry = entry ? entry : &none;
+            entry = entry && !(skipUnspaced & entry->unspaced) ? entry : &none;
             int32_t every = entry->everyOccurrence;
             int32_t occurrence = entry->occurrenceCount;
             int32_t counted = (every ^ 1) & (occurrence != INT32_MAX);
@@ -318,6 +322,7 @@ void TermDictionary::CountChunk(const char* bytes, uint32_t length, WordRules ru
         return;
     }
     const unsigned char* chunk = reinterpret_cast<const unsigned char*>(bytes);
+    const bool skipUnspaced = SkipsUnspaced(rules);
     uint32_t j = 0;
     while (j < length) {
         word_classes::Character character = word_classes::CharacterAt(rules, chunk, length, j);
@@ -333,9 +338,13 @@ void TermDictionary::CountChunk(const char* bytes, uint32_t length, WordRules ru
             }
         }
         const unsigned char* word = chunk + start;
-        if (TermEntry* entry = Lookup(word, j - start, term_lookup::WordKey(word, j - start))) {
+        TermEntry* entry = Lookup(word, j - start, term_lookup::WordKey(word, j - start));
+        if (entry && !(skipUnspaced && entry->unspaced)) {
             CountOccurrence(entry);
         }
+    }
+    if (skipUnspaced) {
+        CountUnspaced(chunk, length);
     }
 }
 

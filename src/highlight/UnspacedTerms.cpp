@@ -1,0 +1,93 @@
+// The index of the unspaced terms' prefixes, and the places their occurrences are kept in.
+#include "highlight/UnspacedMatches.h"
+
+#include "base/Memory.h"
+
+UnspacedTerms::~UnspacedTerms() {
+    MemFree(slots);
+}
+
+void UnspacedTerms::Added(const TermEntry* entry) {
+    ++count;
+    longest = entry->length > longest ? entry->length : longest;
+    prefixBytes += entry->length;
+    stale = true;
+}
+
+void UnspacedTerms::Clear() {
+    MemFree(slots);
+    slots = nullptr;
+    slotMask = 0;
+    count = 0;
+    longest = 0;
+    prefixBytes = 0;
+    stale = false;
+}
+
+bool UnspacedTerms::Insert(uint64_t hash, const char* text, uint32_t length, TermEntry* term) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (uint32_t at = static_cast<uint32_t>(hash >> 32) & slotMask;; at = (at + 1) & slotMask) {
+        Prefix& slot = slots[at];
+        if (slot.length == 0) {
+            slot = {hash, text, length, term};
+            return true;
+        }
+        if (slot.hash == hash && slot.length == length &&
+            std::memcmp(slot.text, bytes, length) == 0) {
+            slot.term = term ? term : slot.term;
+            return false;
+        }
+    }
+}
+
+void UnspacedTerms::Prepare(TermEntry* entries) {
+    if (!stale) {
+        return;
+    }
+    // Every character takes three bytes or more, so there are at most a third as many
+    // prefixes as bytes; the table is kept at most half full.
+    const uint64_t prefixes = prefixBytes / 3 + 1;
+    uint64_t wanted = 16;
+    while (wanted < prefixes * 2) {
+        wanted *= 2;
+    }
+    MemFree(slots);
+    slots = nullptr;
+    slotMask = 0;
+    if (wanted > UINT32_MAX || wanted > SIZE_MAX / sizeof(Prefix)) {
+        return;
+    }
+    slots = static_cast<Prefix*>(MemAllocZero(static_cast<size_t>(wanted) * sizeof(Prefix)));
+    if (!slots) {
+        return; // stale still: the next scan tries again
+    }
+    slotMask = static_cast<uint32_t>(wanted - 1);
+    for (TermEntry* entry = entries; entry; entry = entry->next) {
+        if (!entry->unspaced) {
+            continue;
+        }
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(entry->text);
+        uint64_t hash = 0;
+        for (uint32_t at = 0; at < entry->length;) {
+            const uint32_t bytes = CharacterLength(text[at]);
+            hash = Step(hash, text + at, bytes);
+            at += bytes;
+            Insert(hash, entry->text, at, at == entry->length ? entry : nullptr);
+        }
+    }
+    stale = false;
+}
+
+uint32_t UnspacedTerms::Origin(TermEntry* entries, uint32_t length) {
+    // Places wrap after 4 GiB of text: then every entry's last place is forgotten, which no
+    // occurrence of a later chunk can overlap anyway.
+    if (origin > UINT32_MAX - length - 1) {
+        for (TermEntry* entry = entries; entry; entry = entry->next) {
+            entry->runEnd = 0;
+        }
+        origin = 0;
+    }
+    const uint32_t base = origin;
+    origin += length + 1;
+    return base;
+}

@@ -1,0 +1,66 @@
+// The terms written wholly in the scripts that use no spaces between words, found wherever
+// they stand inside a run of such characters in UTF-8 text: in 東京都の予算 the term 予算
+// stands inside the run, as a reader of Japanese sees it, though no separator marks it.
+//
+// Each term's occurrences in a run are its leftmost matches that do not overlap one another
+// (ああ is found once in あああ, twice in ああああ), as a find in a browser counts them and as
+// grep -o finds them; different terms are found on their own, so 東京 and 京都 are both
+// found in 東京都 and their hits overlap.
+#pragma once
+
+#include <cstdint>
+
+struct TermEntry;
+
+class UnspacedTerms {
+  public:
+    UnspacedTerms() = default;
+    ~UnspacedTerms();
+    UnspacedTerms(const UnspacedTerms&) = delete;
+    UnspacedTerms& operator=(const UnspacedTerms&) = delete;
+
+    // A new entry of the dictionary that is such a term: its prefixes go into the index
+    // before the next scan.
+    void Added(const TermEntry* entry);
+    // The dictionary's entries are gone.
+    void Clear();
+    bool Any() const { return count != 0; }
+
+    // Builds the index of the terms' prefixes when terms came since it was built; without
+    // memory for it the matches are found by walking the entries, more slowly.
+    void Prepare(TermEntry* entries);
+
+    // Calls onMatch(entry, start, length) for each occurrence of a term in text, in the order
+    // of their starts and, at one start, of their lengths. Reads only text[0, length).
+    // Defined in UnspacedMatches.h, which the scanning sources include.
+    template <class OnMatch>
+    void ForEachMatch(TermEntry* entries, const unsigned char* text, uint32_t length,
+                      OnMatch&& onMatch);
+
+  private:
+    struct Prefix {
+        uint64_t hash;
+        const char* text; // a term's text, whose first length bytes are the prefix
+        uint32_t length;  // 0: an empty slot
+        TermEntry* term;  // the term the prefix is whole, or null
+    };
+
+    static uint32_t CharacterLength(unsigned char lead) { return lead >= 0xF0 ? 4 : 3; }
+    static uint64_t Step(uint64_t hash, const unsigned char* character, uint32_t bytes);
+    const Prefix* Find(uint64_t hash, const unsigned char* text, uint32_t length) const;
+    bool Insert(uint64_t hash, const char* text, uint32_t length, TermEntry* term);
+    uint32_t Origin(TermEntry* entries, uint32_t length);
+    template <class OnMatch>
+    void MatchRun(TermEntry* entries, const unsigned char* text, uint32_t start, uint32_t end,
+                  uint32_t origin, OnMatch& onMatch);
+
+    uint32_t count = 0;       // terms
+    uint32_t longest = 0;     // bytes of the longest term
+    uint64_t prefixBytes = 0; // of all terms: no more prefixes than that
+    bool stale = false;       // terms came since the index was built
+    Prefix* slots = nullptr;  // open addressing; null: no index
+    uint32_t slotMask = 0;
+    // Places of the scans, in bytes of all the chunks scanned one after another: an entry's
+    // runEnd is the place after its last occurrence, so the next one may not start before.
+    uint32_t origin = 0;
+};
