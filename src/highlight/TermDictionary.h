@@ -88,6 +88,8 @@ class TermDictionary {
     bool RebuildIndex(uint32_t bucketCount);
     bool ReserveHits(int32_t needed);
     unsigned char* ReserveScratch(size_t bytes);
+    // SkipUnspaced: the unspaced terms are no words' terms here (SkipsUnspaced).
+    template <bool SkipUnspaced>
     bool ScanWords(const unsigned char* text, uint32_t length, uint32_t origin, WordRules rules,
                    ScanWindow& work, bool recording);
     // The hits of the unspaced terms, merged into those of the words (UnspacedScan.cpp).

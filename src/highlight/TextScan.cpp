@@ -166,10 +166,14 @@ const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length, Wor
     std::memcpy(block, chunk + inPlace, tail);
     std::memset(block + tail, 0, textBytes - tail);
     ScanWindow& work = *reinterpret_cast<ScanWindow*>(block + textBytes);
-    bool recording = inPlace == 0 || ScanWords(chunk, inPlace, 0, rules, work, true);
-    recording = ScanWords(block, tail, inPlace, rules, work, recording);
+    bool recording;
     if (SkipsUnspaced(rules)) {
+        recording = inPlace == 0 || ScanWords<true>(chunk, inPlace, 0, rules, work, true);
+        recording = ScanWords<true>(block, tail, inPlace, rules, work, recording);
         recording = ScanUnspaced(chunk, length, recording);
+    } else {
+        recording = inPlace == 0 || ScanWords<false>(chunk, inPlace, 0, rules, work, true);
+        recording = ScanWords<false>(block, tail, inPlace, rules, work, recording);
     }
     if (!recording) {
         hits.count = 0;
@@ -185,6 +189,7 @@ const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length, Wor
 // Scans text[0, length), whose byte at length is a delimiter, adding origin to the positions
 // of its hits. Every byte up to length + kReadAhead may be read. Answers whether the hits are
 // still kept.
+template <bool SkipUnspaced>
 bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint32_t origin,
                                WordRules rules, ScanWindow& work, bool recording) {
     using namespace term_lookup;
@@ -196,7 +201,6 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
     uint32_t* const edges = work.edges;
     const bool avx2 = word_mask::UseAvx2();
     const bool sse2 = word_mask::UseSse2AtRunTime();
-    const bool skipUnspaced = SkipsUnspaced(rules);
     // Stands in for the entry of a candidate that is no term: never counted, never a hit.
     TermEntry none{};
     none.occurrenceCount = INT32_MAX;
@@ -262,7 +266,10 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
                                    ? FindMovingToFront(&index[BucketOf(candidate.key) & indexMask],
                                                        word, wordLength, candidate.key)
                                    : Lookup(word, wordLength, candidate.key);
-            entry = entry && !(skipUnspaced & entry->unspaced) ? entry : &none;
+            if (SkipUnspaced) {
+                entry = entry && !entry->unspaced ? entry : nullptr;
+            }
+            entry = entry ? entry : &none;
             int32_t every = entry->everyOccurrence;
             int32_t occurrence = entry->occurrenceCount;
             int32_t counted = (every ^ 1) & (occurrence != INT32_MAX);
