@@ -85,6 +85,9 @@ void UnspacedTerms::MatchRun(TermEntry* entries, const unsigned char* text, uint
     const bool indexed = slots && !stale;
     for (uint32_t from = start; from < end; from += CharacterLength(text[from])) {
         if (indexed) {
+            if (!MayStart(text + from)) {
+                continue;
+            }
             uint64_t hash = 0;
             for (uint32_t to = from; to < end;) {
                 const uint32_t bytes = CharacterLength(text[to]);

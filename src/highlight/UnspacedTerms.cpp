@@ -17,6 +17,7 @@ void UnspacedTerms::Added(const TermEntry* entry) {
 void UnspacedTerms::Clear() {
     MemFree(slots);
     slots = nullptr;
+    firstBits = nullptr;
     slotMask = 0;
     count = 0;
     longest = 0;
@@ -53,20 +54,27 @@ void UnspacedTerms::Prepare(TermEntry* entries) {
     }
     MemFree(slots);
     slots = nullptr;
+    firstBits = nullptr;
     slotMask = 0;
-    if (wanted > UINT32_MAX || wanted > SIZE_MAX / sizeof(Prefix)) {
+    const size_t filterBytes = kFirstWords * sizeof(uint64_t);
+    if (wanted > UINT32_MAX || wanted > (SIZE_MAX - filterBytes) / sizeof(Prefix)) {
         return;
     }
-    slots = static_cast<Prefix*>(MemAllocZero(static_cast<size_t>(wanted) * sizeof(Prefix)));
-    if (!slots) {
+    const size_t slotBytes = static_cast<size_t>(wanted) * sizeof(Prefix);
+    void* block = MemAllocZero(slotBytes + filterBytes);
+    if (!block) {
         return; // stale still: the next scan tries again
     }
+    slots = static_cast<Prefix*>(block);
+    firstBits = reinterpret_cast<uint64_t*>(static_cast<unsigned char*>(block) + slotBytes);
     slotMask = static_cast<uint32_t>(wanted - 1);
     for (TermEntry* entry = entries; entry; entry = entry->next) {
         if (!entry->unspaced) {
             continue;
         }
         const unsigned char* text = reinterpret_cast<const unsigned char*>(entry->text);
+        const uint32_t bit = FirstBit(text);
+        firstBits[bit >> 6] |= uint64_t{1} << (bit & 63);
         uint64_t hash = 0;
         for (uint32_t at = 0; at < entry->length;) {
             const uint32_t bytes = CharacterLength(text[at]);

@@ -46,6 +46,17 @@ class UnspacedTerms {
     };
 
     static uint32_t CharacterLength(unsigned char lead) { return lead >= 0xF0 ? 4 : 3; }
+    // The bit of the first-character filter for the character at text: its first three bytes.
+    static uint32_t FirstBit(const unsigned char* text) {
+        const uint32_t head = text[0] | uint32_t{text[1]} << 8 | uint32_t{text[2]} << 16;
+        return (head * 0x9E3779B1u) >> (32 - kFirstBitsLog2);
+    }
+    bool MayStart(const unsigned char* text) const {
+        const uint32_t bit = FirstBit(text);
+        return (firstBits[bit >> 6] >> (bit & 63)) & 1;
+    }
+    static constexpr unsigned kFirstBitsLog2 = 16;
+    static constexpr uint32_t kFirstWords = (1u << kFirstBitsLog2) / 64;
     static uint64_t Step(uint64_t hash, const unsigned char* character, uint32_t bytes);
     const Prefix* Find(uint64_t hash, const unsigned char* text, uint32_t length) const;
     bool Insert(uint64_t hash, const char* text, uint32_t length, TermEntry* term);
@@ -59,6 +70,9 @@ class UnspacedTerms {
     uint64_t prefixBytes = 0; // of all terms: no more prefixes than that
     bool stale = false;       // terms came since the index was built
     Prefix* slots = nullptr;  // open addressing; null: no index
+    // A bit for the first character of each term, in the same block after the slots: most
+    // places in a run begin no term, and are passed over with one load.
+    uint64_t* firstBits = nullptr;
     uint32_t slotMask = 0;
     // Places of the scans, in bytes of all the chunks scanned one after another: an entry's
     // runEnd is the place after its last occurrence, so the next one may not start before.
