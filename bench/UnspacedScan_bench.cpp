@@ -66,7 +66,10 @@ std::string MakeText() {
             std::lower_bound(cumulative.begin(), cumulative.end(), pick) - cumulative.begin());
         text += words[rank < words.size() ? rank : words.size() - 1];
         const uint32_t after = random.Below(100);
-        text += after < 70 ? particles[random.Below(8)] : after < 85 ? "、" : after < 97 ? "。" : "。\n";
+        text += after < 70   ? particles[random.Below(8)]
+                : after < 85 ? "、"
+                : after < 97 ? "。"
+                             : "。\n";
     }
     return text;
 }
@@ -97,7 +100,8 @@ std::vector<std::pair<size_t, size_t>> Chunks(size_t chunkSize) {
 void ScanUnspaced(benchmark::State& state) {
     const uint32_t terms = static_cast<uint32_t>(state.range(0));
     const std::string& text = Text();
-    const std::vector<std::pair<size_t, size_t>> chunks = Chunks(static_cast<size_t>(state.range(1)));
+    const std::vector<std::pair<size_t, size_t>> chunks =
+        Chunks(static_cast<size_t>(state.range(1)));
     auto dictionary = std::make_unique<TermDictionary>();
     for (uint32_t k = 0; k < terms; ++k) {
         dictionary->AddTerm(terms == 1 ? "zzz" : Words()[k * (kWords / terms)].c_str(), -1);
@@ -121,4 +125,6 @@ void ScanUnspaced(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(ScanUnspaced)->ArgNames({"terms", "chunk"})->ArgsProduct({{1, 10, 1000}, {4 << 10, 64 << 10}});
+BENCHMARK(ScanUnspaced)
+    ->ArgNames({"terms", "chunk"})
+    ->ArgsProduct({{1, 10, 1000}, {4 << 10, 64 << 10}});
