@@ -266,7 +266,7 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
                                    ? FindMovingToFront(&index[BucketOf(candidate.key) & indexMask],
                                                        word, wordLength, candidate.key)
                                    : Lookup(word, wordLength, candidate.key);
-            if (SkipUnspaced) {
+            if constexpr (SkipUnspaced) {
                 entry = entry && !entry->unspaced ? entry : nullptr;
             }
             entry = entry ? entry : &none;

@@ -3,9 +3,12 @@
 # each term alone, every occurrence and then the second and fourth; then all the terms at
 # once, whose hits are the union of grep's, ordered by offset and then length. A term of the
 # scripts written without spaces is found inside the runs of its script, as grep finds it.
+# With GREP_TEXT set grep reads that file: the UTF-8 text of a DOCUMENT in another encoding,
+# whose offsets hitview counts in that UTF-8.
 set -euo pipefail
 hitview=$1 document=$2 chunk=$3
 shift 3
+text=${GREP_TEXT:-$document}
 export LC_ALL=C
 fail() {
     echo "against-grep: $*" >&2
@@ -18,7 +21,7 @@ hits() {
 union=""
 arguments=()
 for term in "$@"; do
-    expected=$(grep -o -b -F -e "$term" "$document" || true)
+    expected=$(grep -o -b -F -e "$term" "$text" || true)
     [ -n "$expected" ] || fail "grep finds no $term in $document: a term that shows nothing"
     found=$(hits -e "$term")
     [ "$found" = "$expected" ] || fail "-e $term in $document (chunk $chunk):
