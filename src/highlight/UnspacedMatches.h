@@ -8,25 +8,24 @@
 #include <cstdint>
 #include <cstring>
 
-inline uint64_t UnspacedTerms::Step(uint64_t hash, const unsigned char* character, uint32_t bytes) {
-    uint64_t value = character[0] | uint32_t{character[1]} << 8 | uint32_t{character[2]} << 16;
-    if (bytes == 4) {
-        value |= uint32_t{character[3]} << 24;
-    }
-    hash = (hash ^ value) * 0x9E3779B97F4A7C15ull;
-    return hash ^ (hash >> 29);
+inline uint32_t UnspacedTerms::Pack(const unsigned char* text, uint32_t bytes) {
+    uint32_t value = text[0] | uint32_t{text[1]} << 8 | uint32_t{text[2]} << 16;
+    return bytes == 4 ? value | uint32_t{text[3]} << 24 : value;
 }
 
-inline const UnspacedTerms::Prefix* UnspacedTerms::Find(uint64_t hash, const unsigned char* text,
-                                                        uint32_t length) const {
-    for (uint32_t at = static_cast<uint32_t>(hash >> 32) & slotMask;; at = (at + 1) & slotMask) {
+inline uint32_t UnspacedTerms::SlotOf(uint32_t parent, uint32_t character) {
+    const uint64_t mixed = (uint64_t{parent} << 32 | character) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(mixed >> 32);
+}
+
+inline uint32_t UnspacedTerms::Find(uint32_t parent, uint32_t character) const {
+    for (uint32_t at = SlotOf(parent, character) & slotMask;; at = (at + 1) & slotMask) {
         const Prefix& slot = slots[at];
-        if (slot.length == 0) {
-            return nullptr;
+        if (slot.character == character && slot.parent == parent) {
+            return at;
         }
-        if (slot.hash == hash && slot.length == length &&
-            std::memcmp(slot.text, text, length) == 0) {
-            return &slot;
+        if (slot.character == 0) {
+            return kNone;
         }
     }
 }
@@ -88,18 +87,18 @@ void UnspacedTerms::MatchRun(TermEntry* entries, const unsigned char* text, uint
             if (!MayStart(text + from)) {
                 continue;
             }
-            uint64_t hash = 0;
+            uint32_t parent = kRoot;
             for (uint32_t to = from; to < end;) {
                 const uint32_t bytes = CharacterLength(text[to]);
-                hash = Step(hash, text + to, bytes);
-                to += bytes;
-                const Prefix* prefix = Find(hash, text + from, to - from);
-                if (!prefix) {
+                const uint32_t at = Find(parent, Pack(text + to, bytes));
+                if (at == kNone) {
                     break;
                 }
-                if (prefix->term) {
-                    occurs(prefix->term, from, to);
+                to += bytes;
+                if (slots[at].term) {
+                    occurs(slots[at].term, from, to);
                 }
+                parent = at;
             }
             continue;
         }

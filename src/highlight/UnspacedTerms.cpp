@@ -25,18 +25,16 @@ void UnspacedTerms::Clear() {
     stale = false;
 }
 
-bool UnspacedTerms::Insert(uint64_t hash, const char* text, uint32_t length, TermEntry* term) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-    for (uint32_t at = static_cast<uint32_t>(hash >> 32) & slotMask;; at = (at + 1) & slotMask) {
+uint32_t UnspacedTerms::Insert(uint32_t parent, uint32_t character, TermEntry* term) {
+    for (uint32_t at = SlotOf(parent, character) & slotMask;; at = (at + 1) & slotMask) {
         Prefix& slot = slots[at];
-        if (slot.length == 0) {
-            slot = {hash, text, length, term};
-            return true;
+        if (slot.character == 0) {
+            slot = {parent, character, term};
+            return at;
         }
-        if (slot.hash == hash && slot.length == length &&
-            std::memcmp(slot.text, bytes, length) == 0) {
+        if (slot.character == character && slot.parent == parent) {
             slot.term = term ? term : slot.term;
-            return false;
+            return at;
         }
     }
 }
@@ -75,12 +73,12 @@ void UnspacedTerms::Prepare(TermEntry* entries) {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(entry->text);
         const uint32_t bit = FirstBit(text);
         firstBits[bit >> 6] |= uint64_t{1} << (bit & 63);
-        uint64_t hash = 0;
+        uint32_t parent = kRoot;
         for (uint32_t at = 0; at < entry->length;) {
             const uint32_t bytes = CharacterLength(text[at]);
-            hash = Step(hash, text + at, bytes);
+            const uint32_t character = Pack(text + at, bytes);
             at += bytes;
-            Insert(hash, entry->text, at, at == entry->length ? entry : nullptr);
+            parent = Insert(parent, character, at == entry->length ? entry : nullptr);
         }
     }
     stale = false;

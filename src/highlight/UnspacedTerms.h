@@ -38,12 +38,16 @@ class UnspacedTerms {
                       OnMatch&& onMatch);
 
   private:
+    // A prefix of a term, one character longer than its parent prefix: the slots make a trie
+    // whose edges are found by hashing (parent, character), compared whole, so a lookup
+    // compares two numbers and never the text.
     struct Prefix {
-        uint64_t hash;
-        const char* text; // a term's text, whose first length bytes are the prefix
-        uint32_t length;  // 0: an empty slot
-        TermEntry* term;  // the term the prefix is whole, or null
+        uint32_t parent;    // slot of the prefix one character shorter, or kRoot
+        uint32_t character; // its last character's bytes, the first lowest; 0: an empty slot
+        TermEntry* term;    // the term the prefix is whole, or null
     };
+    static constexpr uint32_t kRoot = UINT32_MAX;
+    static constexpr uint32_t kNone = UINT32_MAX;
 
     static uint32_t CharacterLength(unsigned char lead) { return lead >= 0xF0 ? 4 : 3; }
     // The bit of the first-character filter for the character at text: its first three bytes.
@@ -57,9 +61,14 @@ class UnspacedTerms {
     }
     static constexpr unsigned kFirstBitsLog2 = 16;
     static constexpr uint32_t kFirstWords = (1u << kFirstBitsLog2) / 64;
-    static uint64_t Step(uint64_t hash, const unsigned char* character, uint32_t bytes);
-    const Prefix* Find(uint64_t hash, const unsigned char* text, uint32_t length) const;
-    bool Insert(uint64_t hash, const char* text, uint32_t length, TermEntry* term);
+    // The bytes of the character at text, which takes bytes bytes, as one number: its lead
+    // byte says how many there are, so no two characters share it, and none is 0.
+    static uint32_t Pack(const unsigned char* text, uint32_t bytes);
+    // Where the probe for a prefix begins, before the mask.
+    static uint32_t SlotOf(uint32_t parent, uint32_t character);
+    // The slot of the prefix, or kNone.
+    uint32_t Find(uint32_t parent, uint32_t character) const;
+    uint32_t Insert(uint32_t parent, uint32_t character, TermEntry* term);
     uint32_t Origin(TermEntry* entries, uint32_t length);
     template <class OnMatch>
     void MatchRun(TermEntry* entries, const unsigned char* text, uint32_t start, uint32_t end,
