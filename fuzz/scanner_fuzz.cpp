@@ -78,20 +78,32 @@ const unsigned char kAlphabet[] = {'a',  'b',  'c',  'A',  '1',  '.',  '.',  ' '
                                    0x91, 0x92, 0x93, 0xE9, 0x7F, '\n', 0x00, '/',  '@',  '9', 'z',
                                    '~',  0xFF, 0xC3, 0xA9, 0xCE, 0xC2, 0xA0, 0xE2, 0x80, 0x94};
 
-unsigned char PickByte(FuzzedDataProvider& input, bool raw) {
-    unsigned char b = input.ConsumeIntegral<unsigned char>();
-    return raw ? b : kAlphabet[b % sizeof kAlphabet];
+// Characters of the scripts written without spaces (and the marks, punctuation and a Latin
+// letter that stand beside them), whole, so that their runs and terms inside them are met.
+const char* const kUnspaced[] = {"東", "京", "都", "あ", "ア", "ー", "\xE3\x82\x99",
+                                 "ก",  "ງ",  "ក",  "မ",  "𠀋", "、", "X"};
+
+// A byte of the alphabet, or one of the characters above.
+void AppendPick(FuzzedDataProvider& input, bool raw, std::string& out) {
+    const unsigned char b = input.ConsumeIntegral<unsigned char>();
+    const size_t unspaced = sizeof kUnspaced / sizeof *kUnspaced;
+    if (raw) {
+        out += static_cast<char>(b);
+    } else if (b >= 256 - unspaced * 4) {
+        out += kUnspaced[(255 - b) / 4];
+    } else {
+        out += static_cast<char>(kAlphabet[b % sizeof kAlphabet]);
+    }
 }
 
 std::string MakeTerm(FuzzedDataProvider& input, bool raw) {
     size_t length = input.ConsumeIntegralInRange<size_t>(0, 12);
     std::string term;
     for (size_t i = 0; i < length; ++i) {
-        unsigned char c = PickByte(input, raw);
-        if (c) { // terms are zero-terminated
-            term += static_cast<char>(c);
-        }
+        AppendPick(input, raw, term);
     }
+    // Terms are zero-terminated.
+    term.erase(std::remove(term.begin(), term.end(), '\0'), term.end());
     return term;
 }
 
@@ -170,7 +182,7 @@ void Run(FuzzedDataProvider& input) {
     std::string base;
     size_t textLength = input.ConsumeIntegralInRange<size_t>(0, 600);
     for (size_t i = 0; i < textLength && input.remaining_bytes(); ++i) {
-        base += static_cast<char>(PickByte(input, rawText));
+        AppendPick(input, rawText, base);
     }
     std::string text;
     for (int r = input.ConsumeIntegralInRange<int>(1, 24); r > 0; --r) {

@@ -2,6 +2,7 @@
 #include "highlight/TermDictionary.h"
 
 #include "highlight/TermLookup.h"
+#include "text/UnspacedScripts.h"
 #include "base/Memory.h"
 
 #include <algorithm>
@@ -74,6 +75,8 @@ TermDictionary::~TermDictionary() {
     MemFree(hits.starts);
     MemFree(hits.lengths);
     MemFree(scratch);
+    MemFree(runStarts);
+    MemFree(runLengths);
 }
 
 uint16_t TermDictionary::TermHash(const char* text) {
@@ -117,6 +120,9 @@ int16_t TermDictionary::AddTerm(const char* text, int32_t instance) {
         entry->next = entries;
         entries = entry;
         ++termCount;
+        if (entry->unspaced) {
+            unspacedTerms.Added(entry);
+        }
         uint32_t bucketCount = buckets ? bucketMask + 1 : 0;
         if (termCount <= bucketCount || bucketCount >= kMaxBuckets) {
             IndexEntry(entry);
@@ -193,6 +199,7 @@ void TermDictionary::ClearTerms() {
         MemFree(entry->text);
         MemFree(entry);
     }
+    unspacedTerms.Clear();
     MemFree(buckets);
     buckets = nullptr;
     bucketMask = 0;
@@ -236,6 +243,8 @@ TermEntry* TermDictionary::NewEntry(const char* text, uint32_t length, uint64_t 
     entry->nextHit = stored;
     entry->instanceCapacity = 1;
     entry->everyOccurrence = stored == 0;
+    entry->unspaced =
+        unspaced_scripts::IsUnspacedText(reinterpret_cast<const unsigned char*>(text), length);
     return entry;
 }
 

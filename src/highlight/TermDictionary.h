@@ -1,6 +1,7 @@
 // The highlight terms of an engine window, their instance lists and occurrence counts.
 #pragma once
 
+#include "highlight/UnspacedTerms.h"
 #include "text/WordRules.h"
 
 #include <cstddef>
@@ -19,6 +20,7 @@ struct TermEntry {
     uint16_t hash; // TermHash of text
     int32_t occurrenceCount;
     int16_t instanceCount; // never less than 1
+    uint32_t runEnd;       // of an unspaced term: where its last occurrence ends (UnspacedTerms)
     // Instance number + 1, ascending and each once, whatever order they were added in; a
     // leading 0 means every occurrence.
     int32_t* instances;
@@ -34,6 +36,9 @@ struct TermEntry {
     int16_t hitIndex;
     int16_t instanceCapacity;
     bool everyOccurrence; // instances[0] == 0
+    // Written wholly in scripts without spaces: in UTF-8 text found inside runs of them, not
+    // as a whole word (UnspacedTerms.h).
+    bool unspaced;
 };
 
 // One term may carry at most this many instance numbers.
@@ -83,8 +88,17 @@ class TermDictionary {
     bool RebuildIndex(uint32_t bucketCount);
     bool ReserveHits(int32_t needed);
     unsigned char* ReserveScratch(size_t bytes);
+    // SkipUnspaced: the unspaced terms are no words' terms here (SkipsUnspaced).
+    template <bool SkipUnspaced>
     bool ScanWords(const unsigned char* text, uint32_t length, uint32_t origin, WordRules rules,
                    ScanWindow& work, bool recording);
+    // The hits of the unspaced terms, merged into those of the words (UnspacedScan.cpp).
+    bool ScanUnspaced(const unsigned char* chunk, uint32_t length, bool recording);
+    void CountUnspaced(const unsigned char* chunk, uint32_t length);
+    // Under the character rules of UTF-8 the unspaced terms are found by unspacedTerms alone.
+    bool SkipsUnspaced(WordRules rules) const {
+        return rules == WordRules::Utf8 && unspacedTerms.Any();
+    }
 
     // The index: buckets of entries by key, and a bit filter that lets most words that are
     // no term pass without a look at the buckets. No buckets: lookups walk the list.
@@ -96,6 +110,11 @@ class TermDictionary {
     uint32_t termCount;
     unsigned char* scratch;
     size_t scratchCapacity;
+    UnspacedTerms unspacedTerms;
+    // The unspaced hits of a chunk before they are merged: parallel arrays.
+    int32_t* runStarts = nullptr;
+    int32_t* runLengths = nullptr;
+    int32_t runCapacity = 0;
 };
 
 // True when the byte at position is no part of a word; positions outside the chunk and a

@@ -166,8 +166,15 @@ const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length, Wor
     std::memcpy(block, chunk + inPlace, tail);
     std::memset(block + tail, 0, textBytes - tail);
     ScanWindow& work = *reinterpret_cast<ScanWindow*>(block + textBytes);
-    bool recording = inPlace == 0 || ScanWords(chunk, inPlace, 0, rules, work, true);
-    recording = ScanWords(block, tail, inPlace, rules, work, recording);
+    bool recording;
+    if (SkipsUnspaced(rules)) {
+        recording = inPlace == 0 || ScanWords<true>(chunk, inPlace, 0, rules, work, true);
+        recording = ScanWords<true>(block, tail, inPlace, rules, work, recording);
+        recording = ScanUnspaced(chunk, length, recording);
+    } else {
+        recording = inPlace == 0 || ScanWords<false>(chunk, inPlace, 0, rules, work, true);
+        recording = ScanWords<false>(block, tail, inPlace, rules, work, recording);
+    }
     if (!recording) {
         hits.count = 0;
     }
@@ -182,6 +189,7 @@ const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length, Wor
 // Scans text[0, length), whose byte at length is a delimiter, adding origin to the positions
 // of its hits. Every byte up to length + kReadAhead may be read. Answers whether the hits are
 // still kept.
+template <bool SkipUnspaced>
 bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint32_t origin,
                                WordRules rules, ScanWindow& work, bool recording) {
     using namespace term_lookup;
@@ -258,6 +266,9 @@ bool TermDictionary::ScanWords(const unsigned char* text, uint32_t length, uint3
                                    ? FindMovingToFront(&index[BucketOf(candidate.key) & indexMask],
                                                        word, wordLength, candidate.key)
                                    : Lookup(word, wordLength, candidate.key);
+            if constexpr (SkipUnspaced) {
+                entry = entry && !entry->unspaced ? entry : nullptr;
+            }
             entry = entry ? entry : &none;
             int32_t every = entry->everyOccurrence;
             int32_t occurrence = entry->occurrenceCount;
@@ -318,6 +329,7 @@ void TermDictionary::CountChunk(const char* bytes, uint32_t length, WordRules ru
         return;
     }
     const unsigned char* chunk = reinterpret_cast<const unsigned char*>(bytes);
+    const bool skipUnspaced = SkipsUnspaced(rules);
     uint32_t j = 0;
     while (j < length) {
         word_classes::Character character = word_classes::CharacterAt(rules, chunk, length, j);
@@ -333,9 +345,13 @@ void TermDictionary::CountChunk(const char* bytes, uint32_t length, WordRules ru
             }
         }
         const unsigned char* word = chunk + start;
-        if (TermEntry* entry = Lookup(word, j - start, term_lookup::WordKey(word, j - start))) {
+        TermEntry* entry = Lookup(word, j - start, term_lookup::WordKey(word, j - start));
+        if (entry && !(skipUnspaced && entry->unspaced)) {
             CountOccurrence(entry);
         }
+    }
+    if (skipUnspaced) {
+        CountUnspaced(chunk, length);
     }
 }
 

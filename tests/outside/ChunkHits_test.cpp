@@ -156,6 +156,21 @@ TEST_F(HitEmission, EncodedChunksAreSplitByCharacterInTheirCodePage) {
     EXPECT_TRUE(Hits().empty());
 }
 
+// In UTF-8 chunks a term of the scripts written without spaces is found inside runs of them,
+// and its INSTANCE numbers count every place it stands, in text order and across chunks;
+// plain chunks keep the byte rules, under which only a whole word is the term.
+TEST_F(HitEmission, UnspacedTermsAreFoundAndNumberedInsideRuns) {
+    OpenTerms("<LOCATION CONTENT=\"予算\" INSTANCE=\"1\"><LOCATION CONTENT=\"予算\" INSTANCE=\"3\">"
+              "<LOCATION CONTENT=\"予算\" INSTANCE=\"4\"><LOCATION CONTENT=\"東京\">");
+    // Occurrences 0 at 12 and 1 at 21, then 2 at 30 and 3 at 40.
+    EXPECT_EQ(SendEncoded(TQ_CODE_PAGE_UTF8, "東京都の予算は予算案", 0), 1);
+    EXPECT_EQ(SendEncoded(TQ_CODE_PAGE_UTF8, "予算、X予算", 30), 1);
+    // By bytes the first is another word, the second is occurrence 4, at 60.
+    SendChunk("予算案 予算", 50);
+    std::vector<HitRequest> expected = {{6, 0}, {6, 21}, {6, 40}, {6, 60}};
+    EXPECT_EQ(Hits(), expected);
+}
+
 // Any other code page is answered 0 with nothing scanned: nothing counted, and the first hit
 // still to come.
 TEST_F(HitEmission, OtherCodePagesAreAnswered0AndNotScanned) {

@@ -4,6 +4,7 @@
 #include "reference/Words.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace reference {
 
@@ -53,13 +54,53 @@ bool Terms::Test(const std::string& word) {
 
 std::vector<Hit> Terms::Scan(const unsigned char* bytes, size_t length, int64_t base, Rules rules) {
     std::vector<Hit> hits;
+    const bool runs = rules == Rules::Utf8;
     for (const Word& word : SplitWords(bytes, length, rules)) {
         std::string text(reinterpret_cast<const char*>(bytes) + word.start, word.length);
+        if (runs && IsUnspacedTerm(text)) {
+            continue; // its term is found inside the run below
+        }
         if (Test(text)) {
             hits.push_back(
                 {base + static_cast<int64_t>(word.start), static_cast<int64_t>(word.length)});
         }
     }
+    if (!runs) {
+        return hits;
+    }
+    // Inside each run every unspaced term's leftmost occurrences that do not overlap, in the
+    // order of their places; the hits of all terms in the order of their starts, then lengths.
+    const std::string chunk(reinterpret_cast<const char*>(bytes), length);
+    std::vector<std::string> unspaced;
+    for (const std::string& term : order) {
+        if (IsUnspacedTerm(term)) {
+            unspaced.push_back(term);
+        }
+    }
+    for (const Word& run : UnspacedRuns(bytes, length)) {
+        const std::string text = chunk.substr(run.start, run.length);
+        std::vector<std::pair<Hit, std::string>> found;
+        for (const std::string& term : unspaced) {
+            for (size_t at = text.find(term); at != std::string::npos;
+                 at = text.find(term, at + term.size())) {
+                found.push_back(
+                    {{static_cast<int64_t>(run.start + at), static_cast<int64_t>(term.size())},
+                     term});
+            }
+        }
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+            return a.first.offset != b.first.offset ? a.first.offset < b.first.offset
+                                                    : a.first.length < b.first.length;
+        });
+        for (const auto& occurrence : found) {
+            if (Test(occurrence.second)) {
+                hits.push_back({base + occurrence.first.offset, occurrence.first.length});
+            }
+        }
+    }
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        return a.offset != b.offset ? a.offset < b.offset : a.length < b.length;
+    });
     return hits;
 }
 

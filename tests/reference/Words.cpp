@@ -1,6 +1,7 @@
 // The word rule written as the characters it names, not as ranges of byte values.
 #include "reference/Words.h"
 
+#include "reference/Scripts.h"
 #include "reference/UnicodeData.h"
 
 #include <cstdint>
@@ -95,7 +96,51 @@ std::string CharacterRulesError() {
     if (!SystemCategories().error.empty()) {
         return SystemCategories().error;
     }
+    if (!SystemUnspacedScripts().error.empty()) {
+        return SystemUnspacedScripts().error;
+    }
     return SystemWindows1252().error;
+}
+
+namespace {
+
+// The length of the character at position when it is a word character of those scripts;
+// else 0.
+size_t UnspacedAt(const unsigned char* bytes, size_t length, size_t position) {
+    uint32_t codePoint = 0;
+    const size_t size = Utf8Sequence(bytes, length, position, &codePoint);
+    if (size == 0 || !IsWordCharacter(codePoint) || !SystemUnspacedScripts().of.at(codePoint)) {
+        return 0;
+    }
+    return size;
+}
+
+} // namespace
+
+std::vector<Word> UnspacedRuns(const unsigned char* bytes, size_t length) {
+    std::vector<Word> runs;
+    size_t j = 0;
+    while (j < length) {
+        const Character character = CharacterAt(bytes, length, j, Rules::Utf8);
+        size_t size = UnspacedAt(bytes, length, j);
+        if (size == 0) {
+            j += character.length;
+            continue;
+        }
+        const size_t start = j;
+        while (size != 0) {
+            j += size;
+            size = j < length ? UnspacedAt(bytes, length, j) : 0;
+        }
+        runs.push_back({start, j - start});
+    }
+    return runs;
+}
+
+bool IsUnspacedTerm(const std::string& term) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(term.data());
+    const std::vector<Word> runs = UnspacedRuns(bytes, term.size());
+    return runs.size() == 1 && runs[0].start == 0 && runs[0].length == term.size();
 }
 
 bool IsDelimiter(const unsigned char* bytes, size_t length, size_t position) {

@@ -28,8 +28,18 @@ enum class Rules { Bytes, Utf8, Windows1252 };
 std::vector<Word> SplitWords(const unsigned char* bytes, size_t length, Rules rules = Rules::Bytes);
 std::vector<std::string> WordsOf(const std::string& chunk, Rules rules = Rules::Bytes);
 
-// Empty when the character rules can be used: they need the Unicode Character Database and
-// the Windows-1252 charmap of the system.
+// Runs of UTF-8 text in the scripts written without spaces between words (Han, Hiragana,
+// Katakana, Thai, Lao, Khmer, Myanmar): the longest stretches of characters that are words'
+// characters (L, M, N) of those scripts. A run may be part of a longer word (X東京 holds the
+// run 東京) or be a whole word.
+std::vector<Word> UnspacedRuns(const unsigned char* bytes, size_t length);
+
+// A term that is one such run: in UTF-8 text it is found wherever it stands inside a run, each
+// term's occurrences the leftmost that do not overlap each other; as a whole word never.
+bool IsUnspacedTerm(const std::string& term);
+
+// Empty when the character rules can be used: they need the Unicode Character Database (its
+// general categories and scripts) and the Windows-1252 charmap of the system.
 std::string CharacterRulesError();
 
 } // namespace reference

@@ -130,19 +130,15 @@ def rows(values, per_row, width):
         yield "    " + " ".join(f"0x{v:0{width}X}," for v in values[start:start + per_row])
 
 
-def render(index, blocks, source_name, version, digest):
+def block_table_body(index, blocks, beyond, bit):
+    """The lines of a two-level table of bits: its sizes, the block index and the blocks.
+    beyond says what no code point at or past the index's end is, bit what a set bit means."""
     words_per_block = BLOCK_SIZE // WORD_BITS
     table_bytes = len(index) + len(blocks) * words_per_block * 4
-    about = [
-        f"Source: {source_name} of the Unicode Character Database"
-        f" {version or '(version not stated)'},",
-        f"  sha256 {digest}.",
-        "Word characters: general categories L*, M* and N*.",
-    ]
-    body = [
+    return [
         f"inline constexpr unsigned kBlockBits = {BLOCK_BITS};",
         f"inline constexpr uint32_t kIndexedLimit = 0x{len(index) * BLOCK_SIZE:X};"
-        " // no word character at or above",
+        f" // {beyond} at or above",
         f"inline constexpr unsigned kBlockCount = {len(blocks)};",
         f"inline constexpr unsigned kTableBytes = {table_bytes};",
         "",
@@ -151,13 +147,23 @@ def render(index, blocks, source_name, version, digest):
         *rows(index, 16, 2),
         "};",
         "",
-        f"// Bit (cp % 32) of word (cp % 256 / 32) of block b, at b * {words_per_block}: set for a word"
-        " character.",
+        f"// Bit (cp % 32) of word (cp % 256 / 32) of block b, at b * {words_per_block}: set for"
+        f" {bit}.",
         f"inline constexpr unsigned kWordsPerBlock = {words_per_block};",
         f"inline constexpr uint32_t kBlockWords[{len(blocks) * words_per_block}] = {{",
         *rows([v for block in blocks for v in block], words_per_block, 8),
         "};",
     ]
+
+
+def render(index, blocks, source_name, version, digest):
+    about = [
+        f"Source: {source_name} of the Unicode Character Database"
+        f" {version or '(version not stated)'},",
+        f"  sha256 {digest}.",
+        "Word characters: general categories L*, M* and N*.",
+    ]
+    body = block_table_body(index, blocks, "no word character", "a word character")
     return header_text("word_classes.py", about, "unicode_words", body)
 
 
