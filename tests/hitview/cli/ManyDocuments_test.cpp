@@ -97,6 +97,8 @@ TEST(HitviewManyDocuments, AFolderGivesWhatSeparateRunsGiveInOneOrder) {
         {"show's counts", with({"show", "-c"}), false, false},
         {"marked text", with({"show", "--color=never"}), true, false},
         {"check's reports", with({"check"}), true, false},
+        // One engine window serves a worker's documents: each counts its own occurrences.
+        {"named occurrences", {"hits", "-e", "budget@1", "-e", "forecast@0"}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

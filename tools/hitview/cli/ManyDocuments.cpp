@@ -14,6 +14,7 @@
 #include "print/CheckReport.h"
 #include "print/CountPrinter.h"
 #include "print/HitLinePrinter.h"
+#include "print/HitLines.h"
 #include "print/MarkedTextPrinter.h"
 #include "print/OutputWriter.h"
 #include "print/PathLines.h"
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -37,31 +37,42 @@ namespace {
 const char kSharedLink[] = "document";
 
 // The highlight files of the terms, one for each form the terms take for a document (as
-// typed in UTF-8, or in Windows-1252 for a document read in it), each written once.
+// typed in UTF-8, or in Windows-1252 for a document read in it), each written once. Terms of
+// ASCII alone read the same in both, and then no document's start is read to choose.
 class SharedTerms {
   public:
     SharedTerms(const std::vector<WantedTerm>& terms, TemporaryFolder& temporary)
-        : terms(terms), temporary(temporary) {}
+        : terms(terms), temporary(temporary) {
+        for (const WantedTerm& term : terms) {
+            for (unsigned char byte : term.text) {
+                asciiOnly = asciiOnly && byte < 0x80;
+            }
+        }
+    }
+
+    bool AsciiOnly() const { return asciiOnly; }
 
     // The highlight file for document, or empty with error.
     std::string For(const std::string& document, std::string& error) {
+        const bool utf8 = asciiOnly || DocumentReadingOf(document).utf8;
+        std::lock_guard<std::mutex> held(lock);
+        std::string& path = utf8 ? utf8File : windows1252File;
+        if (!path.empty()) {
+            return path;
+        }
+        DocumentReading reading;
+        reading.utf8 = utf8;
         std::vector<WantedTerm> converted = terms;
-        const DocumentReading reading = DocumentReadingOf(document);
         for (WantedTerm& term : converted) {
             term.text = TermForDocument(term.text, reading);
         }
-        std::string text = HighlightFileFor(converted, kSharedLink);
-        std::lock_guard<std::mutex> held(lock);
-        auto known = files.find(text);
-        if (known != files.end()) {
-            return known->second;
-        }
-        std::string path =
-            temporary.FilePath("terms-" + std::to_string(files.size()) + ".hl", error);
-        if (path.empty() || !WriteWhole(path, text, error)) {
+        std::string written = temporary.FilePath(
+            std::string("terms-") + (utf8 ? "utf8" : "windows1252") + ".hl", error);
+        if (written.empty() ||
+            !WriteWhole(written, HighlightFileFor(converted, kSharedLink), error)) {
             return std::string();
         }
-        files.emplace(text, path);
+        path = written;
         return path;
     }
 
@@ -80,12 +91,15 @@ class SharedTerms {
 
     const std::vector<WantedTerm>& terms;
     TemporaryFolder& temporary;
+    bool asciiOnly = true;
     std::mutex lock;
-    std::map<std::string, std::string> files;
+    std::string utf8File;
+    std::string windows1252File;
 };
 
 // What one document's search left to deliver.
 struct Searched {
+    bool skipped = false; // found by a walk and binary: nothing to say
     int status = kExitOk;
     std::string error;
     std::string output;
@@ -132,6 +146,31 @@ struct Plan {
     bool color;
     bool utf8Terminal;
     FileIdentity standardOutput;
+    bool asciiTerms; // every term of ASCII alone, the same in every encoding
+};
+
+// The text lines of one document among many, written as they arrive: a document's few hits
+// gain nothing from a writing thread of their own, which would cost more to start than they
+// take to write. The lines are HitLinePrinter's; a document's encoding is read only when it
+// can change them, for terms beyond ASCII.
+class DocumentHitLines final : public Sink {
+  public:
+    DocumentHitLines(std::FILE* target, bool asciiTerms)
+        : out(target, kBufferBytes), asciiTerms(asciiTerms) {}
+
+    void Begin(const SinkDocument& document) override {
+        windows1252 = !asciiTerms && !DocumentReadingOf(document.path).utf8;
+    }
+    void Matched(const Hit& hit) override {
+        WriteHitLine(out, HitFormat::Text, hit.offset, hit.length, hit.word, windows1252);
+    }
+    bool Finish(const SinkSummary&) override { return out.Flush(); }
+
+  private:
+    static constexpr size_t kBufferBytes = 4096;
+    OutputWriter out;
+    const bool asciiTerms;
+    bool windows1252 = false;
 };
 
 std::unique_ptr<Sink> PrinterFor(const Plan& plan, std::FILE* target) {
@@ -141,14 +180,31 @@ std::unique_ptr<Sink> PrinterFor(const Plan& plan, std::FILE* target) {
     if (plan.command == Subcommand::Show) {
         return std::make_unique<MarkedTextPrinter>(target, plan.color, plan.utf8Terminal);
     }
-    return std::make_unique<HitLinePrinter>(target, plan.arguments.json ? HitFormat::Json
-                                                                        : HitFormat::Text);
+    if (!plan.arguments.json) {
+        return std::make_unique<DocumentHitLines>(target, plan.asciiTerms);
+    }
+    return std::make_unique<HitLinePrinter>(target, HitFormat::Json);
 }
 
-Searched Search(const Plan& plan, SharedTerms& shared, const WalkedDocument& document) {
+PathStyle StyleOf(const Plan& plan) {
+    if (plan.arguments.count) {
+        return PathStyle::Lines;
+    }
+    if (plan.command == Subcommand::Show) {
+        return PathStyle::Heading;
+    }
+    return plan.arguments.json ? PathStyle::Json : PathStyle::Lines;
+}
+
+Searched Search(const Plan& plan, SharedTerms& shared, EngineSession& session,
+                const WalkedDocument& document) {
     Searched searched;
     if (!document.error.empty()) {
         return Refused(kExitUnusable, document.error);
+    }
+    if (SkippedAsBinary(document, plan.arguments.walk)) {
+        searched.skipped = true;
+        return searched;
     }
     std::string problem = RegularFileProblem(document.path);
     if (!problem.empty()) {
@@ -175,24 +231,15 @@ Searched Search(const Plan& plan, SharedTerms& shared, const WalkedDocument& doc
         return Refused(kExitEngine, "no memory for the output of " + Printable(document.path));
     }
     std::unique_ptr<Sink> printer = PrinterFor(plan, memory.Stream());
-    RoadResult result = RunEngineRoad(options, *printer);
+    RoadResult result = session.Run(options, *printer);
     printer.reset();
-    searched.output = memory.Close();
+    // Put under its path here, on the worker, so the thread that writes only writes.
+    searched.output = UnderPath(memory.Close(), document.path, StyleOf(plan));
     searched.status = result.status;
     searched.error = result.error;
     searched.written = result.written;
     searched.writeError = result.writeError;
     return searched;
-}
-
-PathStyle StyleOf(const Plan& plan) {
-    if (plan.arguments.count) {
-        return PathStyle::Lines;
-    }
-    if (plan.command == Subcommand::Show) {
-        return PathStyle::Heading;
-    }
-    return plan.arguments.json ? PathStyle::Json : PathStyle::Lines;
 }
 
 } // namespace
@@ -217,6 +264,9 @@ int RunManyChecks(const Arguments& arguments, const HitviewStreams& streams,
     int worst = kExitOk;
     const FileIdentity standardOutput = IdentityOf(::fileno(streams.out));
     for (const WalkedDocument& document : WalkDocuments(arguments.files, arguments.walk)) {
+        if (SkippedAsBinary(document, arguments.walk)) {
+            continue;
+        }
         std::string error = document.error;
         CommandInputs inputs = gathered;
         // A folder of its own for each document's highlight file, gone once it is checked.
@@ -270,40 +320,58 @@ int RunManyDocuments(const Arguments& arguments, const HitviewStreams& streams,
     if (inputs.terms.empty()) {
         PrintError(streams, "warning: no term was given: nothing will be marked");
     }
-    const Plan plan{arguments, command, ColorWanted(arguments.color, streams.out), LocaleIsUtf8(),
-                    IdentityOf(::fileno(streams.out))};
     SharedTerms shared(inputs.terms, temporary);
+    const Plan plan{arguments,
+                    command,
+                    ColorWanted(arguments.color, streams.out),
+                    LocaleIsUtf8(),
+                    IdentityOf(::fileno(streams.out)),
+                    shared.AsciiOnly()};
     const std::vector<WalkedDocument> documents = WalkDocuments(arguments.files, arguments.walk);
     std::vector<Searched> searched(documents.size());
     std::atomic<bool> stopped{false};
     int worst = kExitOk;
     Ending ending;
-    RunOnWorkers(
+    RunOnKeepingWorkers(
         documents.size(), arguments.workers ? arguments.workers : DefaultWorkers(),
-        [&](size_t i) {
-            if (!stopped) {
-                searched[i] = Search(plan, shared, documents[i]);
-            }
+        [&]() -> std::function<void(size_t)> {
+            // Each worker's engine window, read its terms once, lives on with the worker.
+            auto session = std::make_shared<EngineSession>();
+            return [&, session](size_t i) {
+                if (!stopped) {
+                    searched[i] = Search(plan, shared, *session, documents[i]);
+                }
+            };
         },
         [&](size_t i) {
             Searched done = std::move(searched[i]);
-            if (stopped) {
+            if (stopped || done.skipped) {
                 return;
             }
             if (done.status != kExitOk) {
+                // The lines of the documents before come first, as a run of each alone.
+                if (std::fflush(streams.out) != 0) {
+                    ending = WriteFailed("the output", errno);
+                }
                 PrintError(streams, done.error);
                 worst = std::max(worst, done.status);
             } else if (!done.written) {
                 ending = WriteFailed("the output", done.writeError);
             }
+            // Buffered: a flush for each document would be a write for each.
             if (ending.status == kExitOk && !done.output.empty() &&
-                !Print(streams.out, UnderPath(done.output, documents[i].path, StyleOf(plan)))) {
+                std::fwrite(done.output.data(), 1, done.output.size(), streams.out) !=
+                    done.output.size()) {
                 ending = WriteFailed("the output", errno);
             }
             if (ending.status != kExitOk || ending.told) {
                 stopped = true;
             }
         });
+    if (!stopped && std::fflush(streams.out) != 0) {
+        ending = WriteFailed("the output", errno);
+        stopped = true;
+    }
     if (stopped) {
         if (ending.status != kExitOk && !ending.told) {
             PrintError(streams, ending.error);

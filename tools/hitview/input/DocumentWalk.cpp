@@ -40,8 +40,8 @@ void Walk(const std::string& folder, const WalkChoices& choices,
             documents.push_back({path, "cannot read " + path + ": " + std::strerror(errno)});
         } else if (S_ISDIR(status.st_mode)) {
             Walk(path, choices, documents);
-        } else if (S_ISREG(status.st_mode) && (choices.binary || !LooksBinary(path))) {
-            documents.push_back({path, std::string()});
+        } else if (S_ISREG(status.st_mode)) {
+            documents.push_back({path, std::string(), true});
         }
     }
 }
@@ -57,6 +57,11 @@ bool LooksBinary(const std::string& path) {
     size_t got = std::fread(block.data(), 1, block.size(), file);
     std::fclose(file);
     return std::memchr(block.data(), 0, got) != nullptr;
+}
+
+bool SkippedAsBinary(const WalkedDocument& document, const WalkChoices& choices) {
+    return document.found && document.error.empty() && !choices.binary &&
+           LooksBinary(document.path);
 }
 
 std::vector<WalkedDocument> WalkDocuments(const std::vector<std::string>& arguments,

@@ -8,13 +8,15 @@
 #include <thread>
 #include <vector>
 
-void RunOnWorkers(size_t count, unsigned workers, const std::function<void(size_t)>& work,
-                  const std::function<void(size_t)>& deliver) {
+void RunOnKeepingWorkers(size_t count, unsigned workers,
+                         const std::function<std::function<void(size_t)>()>& makeWork,
+                         const std::function<void(size_t)>& deliver) {
     std::mutex lock;
     std::condition_variable doneChanged;
     std::vector<bool> done(count, false);
     size_t next = 0;
     auto worker = [&] {
+        std::function<void(size_t)> work = makeWork();
         for (;;) {
             size_t index;
             {
@@ -50,4 +52,10 @@ void RunOnWorkers(size_t count, unsigned workers, const std::function<void(size_
 
 unsigned DefaultWorkers() {
     return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+void RunOnWorkers(size_t count, unsigned workers, const std::function<void(size_t)>& work,
+                  const std::function<void(size_t)>& deliver) {
+    RunOnKeepingWorkers(
+        count, workers, [&work] { return work; }, deliver);
 }
