@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A tree of documents: nested folders, hidden ones, a binary file; the paths of those a walk
+// A tree of documents: nested folders, hidden ones, a binary file, links; the paths of those a walk
 // finds by default, in its order.
 struct Tree {
     std::string root;
@@ -36,6 +36,9 @@ Tree MakeTree(const std::string& name) {
     add(".hidden.txt", "budget hidden\n");
     add(".folder/z.txt", "budget in a hidden folder\n");
     add("a/bin.dat", std::string("budget\0binary\n", 14));
+    // Links are not walked, to a folder (which could loop) or to a file.
+    fs::create_directory_symlink(tree.root + "/a", tree.root + "/link");
+    fs::create_symlink(tree.root + "/b.txt", tree.root + "/b-link.txt");
     tree.found = {tree.root + "/a/deep/er/x.txt", tree.root + "/a/none.txt",
                   tree.root + "/a/y.html", tree.root + "/b.txt", tree.root + "/c.txt"};
     tree.hiddenOrBinary = {tree.root + "/.folder/z.txt", tree.root + "/.hidden.txt",

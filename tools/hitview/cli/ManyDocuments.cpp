@@ -114,30 +114,42 @@ Searched Refused(int status, const std::string& error) {
     return searched;
 }
 
-// A printer's memory: what it wrote, once it is closed.
+// A worker's memory for the printers of its documents, one after the other: what each wrote
+// is taken once it is done and the memory is used again, so that no document opens and closes
+// a stream of its own (the C library locks one list of them all for each).
 class MemoryOutput {
   public:
     MemoryOutput() : stream(::open_memstream(&bytes, &size)) {}
     ~MemoryOutput() {
-        Close();
+        if (stream) {
+            std::fclose(stream);
+        }
         std::free(bytes);
     }
     MemoryOutput(const MemoryOutput&) = delete;
     MemoryOutput& operator=(const MemoryOutput&) = delete;
 
     std::FILE* Stream() const { return stream; }
-    std::string Close() {
-        if (stream) {
-            std::fclose(stream);
-            stream = nullptr;
+    // What was written since the last Take; the next document writes from the start again.
+    std::string Take() {
+        if (!stream || std::fflush(stream) != 0) {
+            return std::string();
         }
-        return bytes ? std::string(bytes, size) : std::string();
+        std::string written = bytes ? std::string(bytes, size) : std::string();
+        std::fseek(stream, 0, SEEK_SET);
+        return written;
     }
 
   private:
     char* bytes = nullptr;
     size_t size = 0;
     std::FILE* stream;
+};
+
+// What a worker keeps from one document to the next.
+struct Worker {
+    EngineSession session;
+    MemoryOutput memory;
 };
 
 struct Plan {
@@ -196,22 +208,22 @@ PathStyle StyleOf(const Plan& plan) {
     return plan.arguments.json ? PathStyle::Json : PathStyle::Lines;
 }
 
-Searched Search(const Plan& plan, SharedTerms& shared, EngineSession& session,
+Searched Search(const Plan& plan, SharedTerms& shared, Worker& worker,
                 const WalkedDocument& document) {
     Searched searched;
     if (!document.error.empty()) {
         return Refused(kExitUnusable, document.error);
     }
-    if (SkippedAsBinary(document, plan.arguments.walk)) {
+    const DocumentLook look = LookAtDocument(document, plan.arguments.walk);
+    if (!look.problem.empty()) {
+        return Refused(kExitUnusable, "cannot read the document " + Printable(document.path) +
+                                          ": " + look.problem);
+    }
+    if (look.binary) {
         searched.skipped = true;
         return searched;
     }
-    std::string problem = RegularFileProblem(document.path);
-    if (!problem.empty()) {
-        return Refused(kExitUnusable,
-                       "cannot read the document " + Printable(document.path) + ": " + problem);
-    }
-    if (SameFile(plan.standardOutput, IdentityOf(document.path))) {
+    if (SameFile(plan.standardOutput, look.identity)) {
         return Refused(kExitUnusable, "the output (standard output) is " +
                                           Printable(document.path) +
                                           ", which this run reads: it is not searched");
@@ -226,15 +238,14 @@ Searched Search(const Plan& plan, SharedTerms& shared, EngineSession& session,
     options.chunkSize = plan.arguments.chunk;
     options.wordsByCharacter = WordsByCharacter(plan.arguments);
     options.stream = plan.command == Subcommand::Hits || plan.arguments.count;
-    MemoryOutput memory;
-    if (!memory.Stream()) {
+    if (!worker.memory.Stream()) {
         return Refused(kExitEngine, "no memory for the output of " + Printable(document.path));
     }
-    std::unique_ptr<Sink> printer = PrinterFor(plan, memory.Stream());
-    RoadResult result = session.Run(options, *printer);
+    std::unique_ptr<Sink> printer = PrinterFor(plan, worker.memory.Stream());
+    RoadResult result = worker.session.Run(options, *printer);
     printer.reset();
     // Put under its path here, on the worker, so the thread that writes only writes.
-    searched.output = UnderPath(memory.Close(), document.path, StyleOf(plan));
+    searched.output = UnderPath(worker.memory.Take(), document.path, StyleOf(plan));
     searched.status = result.status;
     searched.error = result.error;
     searched.written = result.written;
@@ -264,7 +275,7 @@ int RunManyChecks(const Arguments& arguments, const HitviewStreams& streams,
     int worst = kExitOk;
     const FileIdentity standardOutput = IdentityOf(::fileno(streams.out));
     for (const WalkedDocument& document : WalkDocuments(arguments.files, arguments.walk)) {
-        if (SkippedAsBinary(document, arguments.walk)) {
+        if (LookAtDocument(document, arguments.walk).binary) {
             continue;
         }
         std::string error = document.error;
@@ -336,10 +347,10 @@ int RunManyDocuments(const Arguments& arguments, const HitviewStreams& streams,
         documents.size(), arguments.workers ? arguments.workers : DefaultWorkers(),
         [&]() -> std::function<void(size_t)> {
             // Each worker's engine window, read its terms once, lives on with the worker.
-            auto session = std::make_shared<EngineSession>();
-            return [&, session](size_t i) {
+            auto worker = std::make_shared<Worker>();
+            return [&, worker](size_t i) {
                 if (!stopped) {
-                    searched[i] = Search(plan, shared, *session, documents[i]);
+                    searched[i] = Search(plan, shared, *worker, documents[i]);
                 }
             };
         },

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,26 +23,36 @@ void Walk(const std::string& folder, const WalkChoices& choices,
             {folder, "cannot read the folder " + folder + ": " + std::strerror(errno)});
         return;
     }
-    std::vector<std::string> names;
+    // The kind the listing tells saves a status call for each entry; a file system that
+    // does not tell leaves it to lstat.
+    std::vector<std::pair<std::string, unsigned char>> entries;
     while (const dirent* entry = ::readdir(listing)) {
         std::string name = entry->d_name;
         if (name == "." || name == ".." || (!choices.hidden && name[0] == '.')) {
             continue;
         }
-        names.push_back(name);
+        entries.emplace_back(std::move(name), entry->d_type);
     }
     ::closedir(listing);
-    std::sort(names.begin(), names.end());
+    std::sort(entries.begin(), entries.end());
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    for (const std::string& name : names) {
+    for (const auto& [name, type] : entries) {
         std::string path = prefix + name;
-        struct stat status;
-        // Links are not followed into folders, so that a walk cannot loop.
-        if (::lstat(path.c_str(), &status) != 0) {
-            documents.push_back({path, "cannot read " + path + ": " + std::strerror(errno)});
-        } else if (S_ISDIR(status.st_mode)) {
+        bool isFolder = type == DT_DIR;
+        bool isFile = type == DT_REG;
+        if (type == DT_UNKNOWN) {
+            struct stat status;
+            // Links are not followed into folders, so that a walk cannot loop.
+            if (::lstat(path.c_str(), &status) != 0) {
+                documents.push_back({path, "cannot read " + path + ": " + std::strerror(errno)});
+                continue;
+            }
+            isFolder = S_ISDIR(status.st_mode);
+            isFile = S_ISREG(status.st_mode);
+        }
+        if (isFolder) {
             Walk(path, choices, documents);
-        } else if (S_ISREG(status.st_mode)) {
+        } else if (isFile) {
             documents.push_back({path, std::string(), true});
         }
     }
@@ -48,20 +60,44 @@ void Walk(const std::string& folder, const WalkChoices& choices,
 
 } // namespace
 
-bool LooksBinary(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        return false; // the search says why it cannot read it
+DocumentLook LookAtDocument(const WalkedDocument& document, const WalkChoices& choices) {
+    DocumentLook look;
+    if (!document.found) {
+        look.problem = RegularFileProblem(document.path);
+        look.identity = IdentityOf(document.path);
+        return look;
     }
-    std::vector<char> block(kFirstBlock);
-    size_t got = std::fread(block.data(), 1, block.size(), file);
-    std::fclose(file);
-    return std::memchr(block.data(), 0, got) != nullptr;
-}
-
-bool SkippedAsBinary(const WalkedDocument& document, const WalkChoices& choices) {
-    return document.found && document.error.empty() && !choices.binary &&
-           LooksBinary(document.path);
+    // Not blocking, in case a pipe took the file's place since the walk saw it.
+    const int descriptor = ::open(document.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        look.problem = std::strerror(errno);
+        return look;
+    }
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) {
+        look.problem = std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        look.problem = "it is " + KindOfFile(status.st_mode) + ", not a regular file";
+    } else {
+        look.identity = FileIdentity{true, status.st_dev, status.st_ino};
+    }
+    if (look.problem.empty() && !choices.binary) {
+        thread_local std::vector<char> block(kFirstBlock);
+        size_t got = 0;
+        while (got < block.size()) {
+            const ssize_t read = ::read(descriptor, block.data() + got, block.size() - got);
+            if (read < 0 && errno == EINTR) {
+                continue;
+            }
+            if (read <= 0) {
+                break; // what cannot be read is the viewer's to report
+            }
+            got += size_t(read);
+        }
+        look.binary = std::memchr(block.data(), 0, got) != nullptr;
+    }
+    ::close(descriptor);
+    return look;
 }
 
 std::vector<WalkedDocument> WalkDocuments(const std::vector<std::string>& arguments,
