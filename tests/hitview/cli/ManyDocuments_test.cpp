@@ -131,6 +131,10 @@ TEST(HitviewManyDocuments, HiddenAndBinaryFilesAreSkippedUnlessAskedFor) {
         {{"--hidden"}, true, false},
         {{"--binary"}, false, true},
         {{"--hidden", "--binary"}, true, true},
+        // ripgrep's counted form; a first -u changes nothing here, no ignore file is read.
+        {{"-u"}, false, false},
+        {{"-uu"}, true, false},
+        {{"-u", "-u", "-u"}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.flags));
