@@ -15,6 +15,7 @@ void RunOnKeepingWorkers(size_t count, unsigned workers,
     std::condition_variable doneChanged;
     std::vector<bool> done(count, false);
     size_t next = 0;
+    size_t waitedFor = 0; // under the lock
     auto worker = [&] {
         std::function<void(size_t)> work = makeWork();
         for (;;) {
@@ -27,11 +28,17 @@ void RunOnKeepingWorkers(size_t count, unsigned workers,
                 index = next++;
             }
             work(index);
+            bool awaited;
             {
                 std::lock_guard<std::mutex> held(lock);
                 done[index] = true;
+                awaited = index == waitedFor;
             }
-            doneChanged.notify_one();
+            // Only the one the delivering thread waits for wakes it: a wake for every
+            // document would switch to it and back for each.
+            if (awaited) {
+                doneChanged.notify_one();
+            }
         }
     };
     std::vector<std::thread> threads;
@@ -41,6 +48,7 @@ void RunOnKeepingWorkers(size_t count, unsigned workers,
     }
     for (size_t index = 0; index < count; ++index) {
         std::unique_lock<std::mutex> held(lock);
+        waitedFor = index;
         doneChanged.wait(held, [&] { return done[index]; });
         held.unlock();
         deliver(index);
