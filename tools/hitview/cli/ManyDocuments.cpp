@@ -163,29 +163,36 @@ struct Plan {
 
 // The text lines of one document among many, written as they arrive: a document's few hits
 // gain nothing from a writing thread of their own, which would cost more to start than they
-// take to write. The lines are HitLinePrinter's; a document's encoding is read only when it
-// can change them, for terms beyond ASCII.
+// take to write. The lines are HitLinePrinter's, each after the document's "PATH:" as it
+// is written, not put there by a second pass; a document's encoding is read only when it can
+// change them, for terms beyond ASCII.
 class DocumentHitLines final : public Sink {
   public:
-    DocumentHitLines(std::FILE* target, bool asciiTerms)
-        : out(target, kBufferBytes), asciiTerms(asciiTerms) {}
+    DocumentHitLines(std::FILE* target, bool asciiTerms, std::string prefix)
+        : out(target, kBufferBytes), asciiTerms(asciiTerms), prefix(std::move(prefix)) {}
 
     void Begin(const SinkDocument& document) override {
         windows1252 = !asciiTerms && !DocumentReadingOf(document.path).utf8;
     }
     void Matched(const Hit& hit) override {
+        out.Write(prefix);
         WriteHitLine(out, HitFormat::Text, hit.offset, hit.length, hit.word, windows1252);
     }
     bool Finish(const SinkSummary&) override { return out.Flush(); }
 
   private:
-    static constexpr size_t kBufferBytes = 4096;
+    static constexpr size_t kBufferBytes = 16384;
     OutputWriter out;
     const bool asciiTerms;
+    const std::string prefix;
     bool windows1252 = false;
 };
 
-std::unique_ptr<Sink> PrinterFor(const Plan& plan, std::FILE* target) {
+// The printer a document alone gets, writing into target, or the hit lines that put the
+// path before each line themselves (underPath set).
+std::unique_ptr<Sink> PrinterFor(const Plan& plan, const std::string& path, std::FILE* target,
+                                 bool& underPath) {
+    underPath = false;
     if (plan.arguments.count) {
         return std::make_unique<CountPrinter>(target);
     }
@@ -193,7 +200,8 @@ std::unique_ptr<Sink> PrinterFor(const Plan& plan, std::FILE* target) {
         return std::make_unique<MarkedTextPrinter>(target, plan.color, plan.utf8Terminal);
     }
     if (!plan.arguments.json) {
-        return std::make_unique<DocumentHitLines>(target, plan.asciiTerms);
+        underPath = true;
+        return std::make_unique<DocumentHitLines>(target, plan.asciiTerms, Printable(path) + ":");
     }
     return std::make_unique<HitLinePrinter>(target, HitFormat::Json);
 }
@@ -241,11 +249,14 @@ Searched Search(const Plan& plan, SharedTerms& shared, Worker& worker,
     if (!worker.memory.Stream()) {
         return Refused(kExitEngine, "no memory for the output of " + Printable(document.path));
     }
-    std::unique_ptr<Sink> printer = PrinterFor(plan, worker.memory.Stream());
+    bool underPath;
+    std::unique_ptr<Sink> printer =
+        PrinterFor(plan, document.path, worker.memory.Stream(), underPath);
     RoadResult result = worker.session.Run(options, *printer);
     printer.reset();
     // Put under its path here, on the worker, so the thread that writes only writes.
-    searched.output = UnderPath(worker.memory.Take(), document.path, StyleOf(plan));
+    searched.output = underPath ? worker.memory.Take()
+                                : UnderPath(worker.memory.Take(), document.path, StyleOf(plan));
     searched.status = result.status;
     searched.error = result.error;
     searched.written = result.written;
