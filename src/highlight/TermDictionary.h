@@ -96,6 +96,10 @@ class TermDictionary {
     uint32_t termCount;
     unsigned char* scratch;
     size_t scratchCapacity;
+    // A term was given an occurrence number: only then is there a count to restart, since
+    // a term of every occurrence is never counted. A window that shows document after
+    // document with plain terms restarts without walking them all.
+    bool numberedTerms;
 };
 
 // True when the byte at position is no part of a word; positions outside the chunk and a
