@@ -79,6 +79,17 @@ extern "C" {
 /* Answers the TQ_FAILURE_ reason of the window's latest failure, 0 (TQ_FAILURE_NONE) when
  * there was none since the last open began. An engine without it answers 0. */
 #define VEC_FAILURE_REASON 22
+/* Runs the display of the latest open within this message instead of at its 10 ms timer's
+ * tick: the timer is stopped, and the host's display value, display callback, highlight style,
+ * display query, options and focus follow as on the tick. It may be sent again after a
+ * display: the same viewer displays the document again, the terms kept and their counts
+ * started afresh, so a host whose callback writes another path there shows another document
+ * with the same terms. Answers 1 when the viewer displayed the document; TQ_DISPLAY_FAILED
+ * when it did not (HN_STATUS_FAILED is posted, as after a tick); 0 when nothing was run:
+ * no open left a document to display, or a display is under way. An engine without it
+ * answers 0. A host that never sends it keeps the tick. */
+#define VEC_DISPLAY_NOW 23
+#define TQ_DISPLAY_FAILED 2
 
 /* Translated for the viewer (the viewer's number is the host's minus 500). */
 #define VEM_CMD_4501 (WM_USER + 4501) /* sub-codes 1, 2 (lParam 0..2 with 2) -> VWM_CMD_4001 3, 4 */

@@ -59,13 +59,10 @@ void HandOverOptionArray(EngineInstance* instance, bool* ok) {
 
 } // namespace
 
-void OnDisplayTimer(EngineInstance* instance, HWND window, UINT_PTR timerId) {
-    if (!instance || instance->displayStarted || !DocumentPathOf(instance)[0]) {
-        return;
-    }
-    instance->displayStarted = 1;
-    KillTimer(window, timerId);
+namespace {
 
+// The display itself, once its timer is stopped: true when the viewer displayed the document.
+bool Display(EngineInstance* instance) {
     DisplayRequest request;
     memset(&request, 0, sizeof request);
     request.recordSize = sizeof(DisplayRequest);
@@ -98,7 +95,7 @@ void OnDisplayTimer(EngineInstance* instance, HWND window, UINT_PTR timerId) {
     if (SendToViewer(instance, VWM_QUERY, VWQ_DISPLAY, reinterpret_cast<LPARAM>(&request)) != 1) {
         instance->failureReason = TQ_FAILURE_DOCUMENT_UNREADABLE;
         PostMessageA(instance->hostWindow, HM_NOTIFY, HN_STATUS, HN_STATUS_FAILED);
-        return;
+        return false;
     }
     ReplayOptions(instance);
 
@@ -107,6 +104,36 @@ void OnDisplayTimer(EngineInstance* instance, HWND window, UINT_PTR timerId) {
         focus) {
         SetFocus(focus);
     }
+    return true;
+}
+
+bool RunDisplay(EngineInstance* instance) {
+    instance->displayRunning = 1;
+    const bool displayed = Display(instance);
+    instance->displayRunning = 0;
+    return displayed;
+}
+
+} // namespace
+
+void OnDisplayTimer(EngineInstance* instance, HWND window, UINT_PTR timerId) {
+    if (!instance || instance->displayStarted || !DocumentPathOf(instance)[0]) {
+        return;
+    }
+    instance->displayStarted = 1;
+    KillTimer(window, timerId);
+    RunDisplay(instance);
+}
+
+LRESULT DisplayNow(EngineInstance* instance, HWND window) {
+    if (instance->displayRunning || instance->emittingHits || !DocumentPathOf(instance)[0]) {
+        return 0;
+    }
+    if (!instance->displayStarted) {
+        instance->displayStarted = 1;
+        KillTimer(window, TQ_DISPLAY_TIMER_ID);
+    }
+    return RunDisplay(instance) ? 1 : TQ_DISPLAY_FAILED;
 }
 
 LRESULT OnOption(EngineInstance* instance, WPARAM subCode, LPARAM value) {

@@ -60,6 +60,9 @@ struct EngineInstance {
     LongPaths* longPaths;
     LONG pathsUtf8;
     LONG failureReason; // TQ_FAILURE_
+    // Nonzero while a display runs, so that a display asked for from inside it (by the host's
+    // callback or while the viewer hands over its text) cannot restart the viewer under it.
+    LONG displayRunning;
 };
 
 // The paths of the latest open, in the form it was given.

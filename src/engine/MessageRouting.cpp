@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "engine/DeferredDisplay.h"
 #include "engine/OpenCommand.h"
 #include "engine/EngineInstance.h"
 #include "engine/EngineWindow.h"
@@ -68,6 +69,8 @@ LRESULT OnControl(EngineInstance* instance, HWND window, WPARAM subCode, LPARAM 
         return ClearTerms(instance) ? 1 : 0;
     case VEC_FAILURE_REASON:
         return instance->failureReason;
+    case VEC_DISPLAY_NOW:
+        return DisplayNow(instance, window);
     default:
         return 0;
     }

@@ -110,15 +110,20 @@ extern "C" LRESULT CALLBACK VEWndProc(HWND window, UINT message, WPARAM wParam, 
     }
 
     const LONG wasEmitting = instance ? instance->emittingHits : 0;
+    const LONG wasDisplaying = instance ? instance->displayRunning : 0;
     MessageCall call = {instance, window, message, wParam, lParam, 0};
     if (RunGuarded(DispatchGuarded, &call)) {
         return call.result;
     }
     // The fault may have struck after a teardown freed the instance; only a live one is
-    // reported, and only the emission this message began is ended.
+    // reported, and only the emission and the display this message began
+    // are ended.
     if (instance && IsWindow(window) && InstanceOf(window) == instance) {
         if (!wasEmitting) {
             instance->emittingHits = 0;
+        }
+        if (!wasDisplaying) {
+            instance->displayRunning = 0;
         }
         ReportFault(instance);
     }

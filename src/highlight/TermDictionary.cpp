@@ -57,7 +57,7 @@ bool MeasureText(const char* text, uint32_t* length) {
 TermDictionary::TermDictionary()
     : entries(nullptr), hits{0, nullptr, nullptr, 0}, buckets(nullptr), bucketMask(0),
       filter(term_lookup::kPassEverything), filterMask(1), filterTwoBits(false), termCount(0),
-      scratch(nullptr), scratchCapacity(0) {
+      scratch(nullptr), scratchCapacity(0), numberedTerms(false) {
     hits.starts = static_cast<int32_t*>(MemAlloc(kInitialHits * sizeof(int32_t)));
     hits.lengths = static_cast<int32_t*>(MemAlloc(kInitialHits * sizeof(int32_t)));
     if (hits.starts && hits.lengths) {
@@ -109,6 +109,7 @@ int16_t TermDictionary::AddTerm(const char* text, int32_t instance) {
     if (!text || instance < -1 || instance == INT32_MAX || !MeasureText(text, &length)) {
         return 0;
     }
+    numberedTerms = numberedTerms || instance >= 0;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     uint64_t key = term_lookup::WordKey(bytes, length);
     TermEntry* entry = Lookup(bytes, length, key);
@@ -207,9 +208,13 @@ void TermDictionary::ClearTerms() {
     filterMask = 1;
     filterTwoBits = false;
     termCount = 0;
+    numberedTerms = false;
 }
 
 void TermDictionary::RestartCounts() {
+    if (!numberedTerms) {
+        return;
+    }
     for (TermEntry* entry = entries; entry; entry = entry->next) {
         entry->occurrenceCount = 0;
         if (entry->everyOccurrence) {

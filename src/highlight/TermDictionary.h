@@ -115,6 +115,10 @@ class TermDictionary {
     int32_t* runStarts = nullptr;
     int32_t* runLengths = nullptr;
     int32_t runCapacity = 0;
+    // A term was given an occurrence number: only then is there a count to restart, since
+    // a term of every occurrence is never counted. A window that shows document after
+    // document with plain terms restarts without walking them all.
+    bool numberedTerms;
 };
 
 // True when the byte at position is no part of a word; positions outside the chunk and a

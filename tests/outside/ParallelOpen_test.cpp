@@ -16,6 +16,7 @@
 #include "support/TempFiles.h"
 #include "support/TestLibraries.h"
 #include "support/Threads.h"
+#include "support/ViewerReport.h"
 
 namespace {
 
@@ -256,6 +257,71 @@ TEST(ParallelOpen, EveryWindowShowsItsOwnDocumentWithItsOwnHits) {
     }
     RunTogether(bodies);
 
+    for (int t = 0; t < kThreads; ++t) {
+        const std::vector<std::string>& wrong = faults[size_t(t)];
+        EXPECT_TRUE(wrong.empty()) << "thread " << t << ", " << wrong.size()
+                                   << " wrong opens, first " << (wrong.empty() ? "" : wrong[0]);
+    }
+}
+
+// The reference viewer on every thread: its windows are made and destroyed on all of them at
+// once, and each still marks its own document as it does alone.
+std::vector<std::pair<LONG, DWORD>> ReferenceHits(const ReferenceViewerClass& viewerClass,
+                                                  const std::string& highlights) {
+    ViewerReport report;
+    HWND host = hostkit::CreateHostWindow();
+    HostCreateRecord record;
+    HWND engine = host ? CreateReferenceEngine(
+                             host, viewerClass,
+                             ReportingSettings(&report, RVF_STREAM | RVF_PLAIN_TEXT), &record)
+                       : nullptr;
+    // Displayed at once, not at the tick, so that windows come and go as fast as they can.
+    if (engine && hostkit::OpenHighlightFile(engine, highlights.c_str()) == 1) {
+        SendMessageA(engine, VEM_CONTROL, VEC_DISPLAY_NOW, 0);
+        hostkit::Drain();
+    }
+    if (host) {
+        DestroyWindow(host);
+        hostkit::Drain();
+    }
+    if (report.displays != std::vector<LRESULT>{1}) {
+        report.hits.clear();
+    }
+    return report.hits;
+}
+
+TEST(ParallelOpen, ReferenceViewersOnEveryThreadMarkWhatTheyMarkAlone) {
+    ASSERT_TRUE(TestEngine()) << TestEngine().error;
+    ReferenceViewerClass viewerClass;
+    ASSERT_NE(viewerClass.Module(), nullptr);
+    const std::vector<Document> documents = WriteDocuments();
+    std::vector<std::vector<std::pair<LONG, DWORD>>> alone;
+    for (const Document& document : documents) {
+        alone.push_back(ReferenceHits(viewerClass, document.highlights));
+        ASSERT_FALSE(alone.back().empty()) << document.highlights;
+    }
+#ifdef _WIN32
+    const int opens = kOpens * 2; // each window costs Wine more
+#else
+    const int opens = kOpens * 4;
+#endif
+    std::vector<std::vector<std::string>> faults(kThreads);
+    std::vector<std::function<void()>> bodies;
+    for (int t = 0; t < kThreads; ++t) {
+        bodies.push_back([t, opens, &documents, &alone, &faults, &viewerClass] {
+            for (int n = t; n < opens; n += kThreads) {
+                const size_t d = size_t(n) % documents.size();
+                const auto hits = ReferenceHits(viewerClass, documents[d].highlights);
+                if (hits != alone[d]) {
+                    faults[size_t(t)].push_back("open " + std::to_string(n) + " of " +
+                                                documents[d].highlights + ": " +
+                                                std::to_string(hits.size()) + " hits, not " +
+                                                std::to_string(alone[d].size()));
+                }
+            }
+        });
+    }
+    RunTogether(bodies);
     for (int t = 0; t < kThreads; ++t) {
         const std::vector<std::string>& wrong = faults[size_t(t)];
         EXPECT_TRUE(wrong.empty()) << "thread " << t << ", " << wrong.size()

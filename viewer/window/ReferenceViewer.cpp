@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <set>
 
@@ -30,10 +31,35 @@ struct ViewerWindow {
     ViewerScreen screen;
 };
 
-// The live viewers of this module, so that a foreign window is never taken for one.
-std::set<HWND>& LiveViewers() {
-    static std::set<HWND> viewers;
+// The live viewers of this module, so that a foreign window is never taken for one. Viewers
+// are made and destroyed on every thread that hosts an engine window, so the list is the one
+// state of the module that threads share: each use holds its lock.
+struct ViewerList {
+    std::mutex lock;
+    std::set<HWND> windows;
+};
+
+ViewerList& LiveViewers() {
+    static ViewerList viewers;
     return viewers;
+}
+
+void AddLiveViewer(HWND window) {
+    ViewerList& list = LiveViewers();
+    std::lock_guard<std::mutex> held(list.lock);
+    list.windows.insert(window);
+}
+
+void RemoveLiveViewer(HWND window) {
+    ViewerList& list = LiveViewers();
+    std::lock_guard<std::mutex> held(list.lock);
+    list.windows.erase(window);
+}
+
+bool IsLiveViewer(HWND window) {
+    ViewerList& list = LiveViewers();
+    std::lock_guard<std::mutex> held(list.lock);
+    return list.windows.count(window) != 0;
 }
 
 // The viewer whose display runs on this thread: while it lays out its document, the engine
@@ -157,7 +183,7 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* create) {
         viewer->document.SetHitSinkObserves(config.sinkObserves);
     }
     try {
-        LiveViewers().insert(window);
+        AddLiveViewer(window);
     } catch (...) {
         delete viewer;
         return -1;
@@ -168,7 +194,7 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* create) {
 
 void OnDestroy(HWND window, ViewerWindow* viewer) {
     SetWindowLongPtrA(window, 0, 0);
-    LiveViewers().erase(window);
+    RemoveLiveViewer(window);
     if (viewer->busy) {
         viewer->destroyed = true;
     } else {
@@ -316,7 +342,7 @@ BOOL RegisterReferenceViewerClass(HINSTANCE instance, const char* className) {
 }
 
 const ViewerDocument* GetViewerDocument(HWND viewer) {
-    if (!viewer || LiveViewers().count(viewer) == 0) {
+    if (!viewer || !IsLiveViewer(viewer)) {
         return nullptr;
     }
     ViewerWindow* state = FromWindow(viewer);

@@ -14,6 +14,7 @@ extern "C" BOOL WINAPI RegisterReferenceViewer(HINSTANCE instance);
 BOOL RegisterReferenceViewerClass(HINSTANCE instance, const char* className);
 LRESULT CALLBACK ReferenceViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// For a host in the same program: the document of a viewer window, or null when the window
-// is not a live reference viewer.
+// For a host in the same program, on the thread the viewer window lives on: the document of a
+// viewer window, or null when the window is not a live reference viewer. Viewers live on
+// several threads at once.
 const ViewerDocument* GetViewerDocument(HWND viewer);

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A tree of documents: nested folders, hidden ones, a binary file; the paths of those a walk
+// A tree of documents: nested folders, hidden ones, a binary file, links; the paths of those a walk
 // finds by default, in its order.
 struct Tree {
     std::string root;
@@ -36,6 +36,9 @@ Tree MakeTree(const std::string& name) {
     add(".hidden.txt", "budget hidden\n");
     add(".folder/z.txt", "budget in a hidden folder\n");
     add("a/bin.dat", std::string("budget\0binary\n", 14));
+    // Links are not walked, to a folder (which could loop) or to a file.
+    fs::create_directory_symlink(tree.root + "/a", tree.root + "/link");
+    fs::create_symlink(tree.root + "/b.txt", tree.root + "/b-link.txt");
     tree.found = {tree.root + "/a/deep/er/x.txt", tree.root + "/a/none.txt",
                   tree.root + "/a/y.html", tree.root + "/b.txt", tree.root + "/c.txt"};
     tree.hiddenOrBinary = {tree.root + "/.folder/z.txt", tree.root + "/.hidden.txt",
@@ -97,6 +100,8 @@ TEST(HitviewManyDocuments, AFolderGivesWhatSeparateRunsGiveInOneOrder) {
         {"show's counts", with({"show", "-c"}), false, false},
         {"marked text", with({"show", "--color=never"}), true, false},
         {"check's reports", with({"check"}), true, false},
+        // One engine window serves a worker's documents: each counts its own occurrences.
+        {"named occurrences", {"hits", "-e", "budget@1", "-e", "forecast@0"}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +131,10 @@ TEST(HitviewManyDocuments, HiddenAndBinaryFilesAreSkippedUnlessAskedFor) {
         {{"--hidden"}, true, false},
         {{"--binary"}, false, true},
         {{"--hidden", "--binary"}, true, true},
+        // ripgrep's counted form; a first -u changes nothing here, no ignore file is read.
+        {{"-u"}, false, false},
+        {{"-uu"}, true, false},
+        {{"-u", "-u", "-u"}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.flags));

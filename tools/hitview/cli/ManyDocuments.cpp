@@ -14,6 +14,7 @@
 #include "print/CheckReport.h"
 #include "print/CountPrinter.h"
 #include "print/HitLinePrinter.h"
+#include "print/HitLines.h"
 #include "print/MarkedTextPrinter.h"
 #include "print/OutputWriter.h"
 #include "print/PathLines.h"
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -37,31 +37,42 @@ namespace {
 const char kSharedLink[] = "document";
 
 // The highlight files of the terms, one for each form the terms take for a document (as
-// typed in UTF-8, or in Windows-1252 for a document read in it), each written once.
+// typed in UTF-8, or in Windows-1252 for a document read in it), each written once. Terms of
+// ASCII alone read the same in both, and then no document's start is read to choose.
 class SharedTerms {
   public:
     SharedTerms(const std::vector<WantedTerm>& terms, TemporaryFolder& temporary)
-        : terms(terms), temporary(temporary) {}
+        : terms(terms), temporary(temporary) {
+        for (const WantedTerm& term : terms) {
+            for (unsigned char byte : term.text) {
+                asciiOnly = asciiOnly && byte < 0x80;
+            }
+        }
+    }
+
+    bool AsciiOnly() const { return asciiOnly; }
 
     // The highlight file for document, or empty with error.
     std::string For(const std::string& document, std::string& error) {
+        const bool utf8 = asciiOnly || DocumentReadingOf(document).utf8;
+        std::lock_guard<std::mutex> held(lock);
+        std::string& path = utf8 ? utf8File : windows1252File;
+        if (!path.empty()) {
+            return path;
+        }
+        DocumentReading reading;
+        reading.utf8 = utf8;
         std::vector<WantedTerm> converted = terms;
-        const DocumentReading reading = DocumentReadingOf(document);
         for (WantedTerm& term : converted) {
             term.text = TermForDocument(term.text, reading);
         }
-        std::string text = HighlightFileFor(converted, kSharedLink);
-        std::lock_guard<std::mutex> held(lock);
-        auto known = files.find(text);
-        if (known != files.end()) {
-            return known->second;
-        }
-        std::string path =
-            temporary.FilePath("terms-" + std::to_string(files.size()) + ".hl", error);
-        if (path.empty() || !WriteWhole(path, text, error)) {
+        std::string written = temporary.FilePath(
+            std::string("terms-") + (utf8 ? "utf8" : "windows1252") + ".hl", error);
+        if (written.empty() ||
+            !WriteWhole(written, HighlightFileFor(converted, kSharedLink), error)) {
             return std::string();
         }
-        files.emplace(text, path);
+        path = written;
         return path;
     }
 
@@ -80,12 +91,15 @@ class SharedTerms {
 
     const std::vector<WantedTerm>& terms;
     TemporaryFolder& temporary;
+    bool asciiOnly = true;
     std::mutex lock;
-    std::map<std::string, std::string> files;
+    std::string utf8File;
+    std::string windows1252File;
 };
 
 // What one document's search left to deliver.
 struct Searched {
+    bool skipped = false; // found by a walk and binary: nothing to say
     int status = kExitOk;
     std::string error;
     std::string output;
@@ -100,24 +114,30 @@ Searched Refused(int status, const std::string& error) {
     return searched;
 }
 
-// A printer's memory: what it wrote, once it is closed.
+// A worker's memory for the printers of its documents, one after the other: what each wrote
+// is taken once it is done and the memory is used again, so that no document opens and closes
+// a stream of its own (the C library locks one list of them all for each).
 class MemoryOutput {
   public:
     MemoryOutput() : stream(::open_memstream(&bytes, &size)) {}
     ~MemoryOutput() {
-        Close();
+        if (stream) {
+            std::fclose(stream);
+        }
         std::free(bytes);
     }
     MemoryOutput(const MemoryOutput&) = delete;
     MemoryOutput& operator=(const MemoryOutput&) = delete;
 
     std::FILE* Stream() const { return stream; }
-    std::string Close() {
-        if (stream) {
-            std::fclose(stream);
-            stream = nullptr;
+    // What was written since the last Take; the next document writes from the start again.
+    std::string Take() {
+        if (!stream || std::fflush(stream) != 0) {
+            return std::string();
         }
-        return bytes ? std::string(bytes, size) : std::string();
+        std::string written = bytes ? std::string(bytes, size) : std::string();
+        std::fseek(stream, 0, SEEK_SET);
+        return written;
     }
 
   private:
@@ -126,36 +146,92 @@ class MemoryOutput {
     std::FILE* stream;
 };
 
+// What a worker keeps from one document to the next.
+struct Worker {
+    EngineSession session;
+    MemoryOutput memory;
+};
+
 struct Plan {
     const Arguments& arguments;
     Subcommand command;
     bool color;
     bool utf8Terminal;
     FileIdentity standardOutput;
+    bool asciiTerms; // every term of ASCII alone, the same in every encoding
 };
 
-std::unique_ptr<Sink> PrinterFor(const Plan& plan, std::FILE* target) {
+// The text lines of one document among many, written as they arrive: a document's few hits
+// gain nothing from a writing thread of their own, which would cost more to start than they
+// take to write. The lines are HitLinePrinter's, each after the document's "PATH:" as it
+// is written, not put there by a second pass; a document's encoding is read only when it can
+// change them, for terms beyond ASCII.
+class DocumentHitLines final : public Sink {
+  public:
+    DocumentHitLines(std::FILE* target, bool asciiTerms, std::string prefix)
+        : out(target, kBufferBytes), asciiTerms(asciiTerms), prefix(std::move(prefix)) {}
+
+    void Begin(const SinkDocument& document) override {
+        windows1252 = !asciiTerms && !DocumentReadingOf(document.path).utf8;
+    }
+    void Matched(const Hit& hit) override {
+        out.Write(prefix);
+        WriteHitLine(out, HitFormat::Text, hit.offset, hit.length, hit.word, windows1252);
+    }
+    bool Finish(const SinkSummary&) override { return out.Flush(); }
+
+  private:
+    static constexpr size_t kBufferBytes = 16384;
+    OutputWriter out;
+    const bool asciiTerms;
+    const std::string prefix;
+    bool windows1252 = false;
+};
+
+// The printer a document alone gets, writing into target, or the hit lines that put the
+// path before each line themselves (underPath set).
+std::unique_ptr<Sink> PrinterFor(const Plan& plan, const std::string& path, std::FILE* target,
+                                 bool& underPath) {
+    underPath = false;
     if (plan.arguments.count) {
         return std::make_unique<CountPrinter>(target);
     }
     if (plan.command == Subcommand::Show) {
         return std::make_unique<MarkedTextPrinter>(target, plan.color, plan.utf8Terminal);
     }
-    return std::make_unique<HitLinePrinter>(target, plan.arguments.json ? HitFormat::Json
-                                                                        : HitFormat::Text);
+    if (!plan.arguments.json) {
+        underPath = true;
+        return std::make_unique<DocumentHitLines>(target, plan.asciiTerms, Printable(path) + ":");
+    }
+    return std::make_unique<HitLinePrinter>(target, HitFormat::Json);
 }
 
-Searched Search(const Plan& plan, SharedTerms& shared, const WalkedDocument& document) {
+PathStyle StyleOf(const Plan& plan) {
+    if (plan.arguments.count) {
+        return PathStyle::Lines;
+    }
+    if (plan.command == Subcommand::Show) {
+        return PathStyle::Heading;
+    }
+    return plan.arguments.json ? PathStyle::Json : PathStyle::Lines;
+}
+
+Searched Search(const Plan& plan, SharedTerms& shared, Worker& worker,
+                const WalkedDocument& document) {
     Searched searched;
     if (!document.error.empty()) {
         return Refused(kExitUnusable, document.error);
     }
-    std::string problem = RegularFileProblem(document.path);
-    if (!problem.empty()) {
-        return Refused(kExitUnusable,
-                       "cannot read the document " + Printable(document.path) + ": " + problem);
+    const DocumentLook look = LookAtDocument(document, plan.arguments.walk);
+    if (!look.problem.empty()) {
+        return Refused(kExitUnusable, "cannot read the document " + Printable(document.path) +
+                                          ": " + look.problem);
     }
-    if (SameFile(plan.standardOutput, IdentityOf(document.path))) {
+    if (look.binary) {
+        searched.skipped = true;
+        return searched;
+    }
+    if (SameFile(plan.standardOutput, look.identity)) {
         return Refused(kExitUnusable, "the output (standard output) is " +
                                           Printable(document.path) +
                                           ", which this run reads: it is not searched");
@@ -170,29 +246,22 @@ Searched Search(const Plan& plan, SharedTerms& shared, const WalkedDocument& doc
     options.chunkSize = plan.arguments.chunk;
     options.wordsByCharacter = WordsByCharacter(plan.arguments);
     options.stream = plan.command == Subcommand::Hits || plan.arguments.count;
-    MemoryOutput memory;
-    if (!memory.Stream()) {
+    if (!worker.memory.Stream()) {
         return Refused(kExitEngine, "no memory for the output of " + Printable(document.path));
     }
-    std::unique_ptr<Sink> printer = PrinterFor(plan, memory.Stream());
-    RoadResult result = RunEngineRoad(options, *printer);
+    bool underPath;
+    std::unique_ptr<Sink> printer =
+        PrinterFor(plan, document.path, worker.memory.Stream(), underPath);
+    RoadResult result = worker.session.Run(options, *printer);
     printer.reset();
-    searched.output = memory.Close();
+    // Put under its path here, on the worker, so the thread that writes only writes.
+    searched.output = underPath ? worker.memory.Take()
+                                : UnderPath(worker.memory.Take(), document.path, StyleOf(plan));
     searched.status = result.status;
     searched.error = result.error;
     searched.written = result.written;
     searched.writeError = result.writeError;
     return searched;
-}
-
-PathStyle StyleOf(const Plan& plan) {
-    if (plan.arguments.count) {
-        return PathStyle::Lines;
-    }
-    if (plan.command == Subcommand::Show) {
-        return PathStyle::Heading;
-    }
-    return plan.arguments.json ? PathStyle::Json : PathStyle::Lines;
 }
 
 } // namespace
@@ -217,6 +286,9 @@ int RunManyChecks(const Arguments& arguments, const HitviewStreams& streams,
     int worst = kExitOk;
     const FileIdentity standardOutput = IdentityOf(::fileno(streams.out));
     for (const WalkedDocument& document : WalkDocuments(arguments.files, arguments.walk)) {
+        if (LookAtDocument(document, arguments.walk).binary) {
+            continue;
+        }
         std::string error = document.error;
         CommandInputs inputs = gathered;
         // A folder of its own for each document's highlight file, gone once it is checked.
@@ -270,40 +342,58 @@ int RunManyDocuments(const Arguments& arguments, const HitviewStreams& streams,
     if (inputs.terms.empty()) {
         PrintError(streams, "warning: no term was given: nothing will be marked");
     }
-    const Plan plan{arguments, command, ColorWanted(arguments.color, streams.out), LocaleIsUtf8(),
-                    IdentityOf(::fileno(streams.out))};
     SharedTerms shared(inputs.terms, temporary);
+    const Plan plan{arguments,
+                    command,
+                    ColorWanted(arguments.color, streams.out),
+                    LocaleIsUtf8(),
+                    IdentityOf(::fileno(streams.out)),
+                    shared.AsciiOnly()};
     const std::vector<WalkedDocument> documents = WalkDocuments(arguments.files, arguments.walk);
     std::vector<Searched> searched(documents.size());
     std::atomic<bool> stopped{false};
     int worst = kExitOk;
     Ending ending;
-    RunOnWorkers(
+    RunOnKeepingWorkers(
         documents.size(), arguments.workers ? arguments.workers : DefaultWorkers(),
-        [&](size_t i) {
-            if (!stopped) {
-                searched[i] = Search(plan, shared, documents[i]);
-            }
+        [&]() -> std::function<void(size_t)> {
+            // Each worker's engine window, read its terms once, lives on with the worker.
+            auto worker = std::make_shared<Worker>();
+            return [&, worker](size_t i) {
+                if (!stopped) {
+                    searched[i] = Search(plan, shared, *worker, documents[i]);
+                }
+            };
         },
         [&](size_t i) {
             Searched done = std::move(searched[i]);
-            if (stopped) {
+            if (stopped || done.skipped) {
                 return;
             }
             if (done.status != kExitOk) {
+                // The lines of the documents before come first, as a run of each alone.
+                if (std::fflush(streams.out) != 0) {
+                    ending = WriteFailed("the output", errno);
+                }
                 PrintError(streams, done.error);
                 worst = std::max(worst, done.status);
             } else if (!done.written) {
                 ending = WriteFailed("the output", done.writeError);
             }
+            // Buffered: a flush for each document would be a write for each.
             if (ending.status == kExitOk && !done.output.empty() &&
-                !Print(streams.out, UnderPath(done.output, documents[i].path, StyleOf(plan)))) {
+                std::fwrite(done.output.data(), 1, done.output.size(), streams.out) !=
+                    done.output.size()) {
                 ending = WriteFailed("the output", errno);
             }
             if (ending.status != kExitOk || ending.told) {
                 stopped = true;
             }
         });
+    if (!stopped && std::fflush(streams.out) != 0) {
+        ending = WriteFailed("the output", errno);
+        stopped = true;
+    }
     if (stopped) {
         if (ending.status != kExitOk && !ending.told) {
             PrintError(streams, ending.error);

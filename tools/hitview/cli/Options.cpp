@@ -111,6 +111,16 @@ void AddWalk(CLI::App* command, Arguments& arguments) {
                       "search the hidden files and folders a folder holds too");
     command->add_flag("--binary", arguments.walk.binary,
                       "search the files with a NUL byte in their first block too");
+    // ripgrep's counted form: a first -u lifts ignore files, which a walk here never reads.
+    command
+        ->add_flag_function(
+            "-u,--unrestricted",
+            [&arguments](int64_t count) {
+                arguments.walk.hidden = arguments.walk.hidden || count >= 2;
+                arguments.walk.binary = arguments.walk.binary || count >= 3;
+            },
+            "-uu searches hidden files and folders too (as --hidden), -uuu binary files too")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
 void AddWords(CLI::App* command, Arguments& arguments) {

@@ -17,7 +17,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -41,27 +40,47 @@ struct Road {
 // One road at a time on each thread; roads on several threads run side by side.
 thread_local bool roadUnderWay = false;
 
-// The linked viewer keeps one list of its live windows for the process, unguarded: every call
-// that makes, finds or destroys a viewer holds this while roads run on several threads.
-std::mutex viewerList;
+// The host of one engine window, which may serve road after road: its callbacks find the road
+// under way here, and the viewer's settings point at it for the window's life.
+struct Host {
+    Road* road = nullptr;
+    HWND window = nullptr;
+    HWND engine = nullptr;
+    HostCreateRecord record{};
+    // What the engine window was made and opened for; a road that asks for the same finds it.
+    std::string highlightPath;
+    size_t chunkSize = 0;
+    bool stream = false;
+    bool wordsByCharacter = false;
+    // The path the display callback wrote last, which the engine hands back the next time.
+    std::string written;
+};
 
 // The engine hands the viewer the link exactly as it converted it; here it becomes the
 // path on this system, in the buffer the engine lends for it.
-void OnDisplay(Road& road, DisplayCallbackRecord* display) {
-    if (!display) {
+// A display again on the same window finds there the path written for the one before.
+void OnDisplay(Host& host, DisplayCallbackRecord* display) {
+    Road* road = host.road;
+    if (!display || !road) {
         return;
     }
-    road.callbackCalled = true;
-    const DocumentLocation& document = road.document;
-    if (display->documentPath && document.engineText == display->documentPath &&
+    road->callbackCalled = true;
+    const DocumentLocation& document = road->document;
+    if (display->documentPath &&
+        (document.engineText == display->documentPath ||
+         (!host.written.empty() && host.written == display->documentPath)) &&
         document.path.size() < TQ_DOCUMENT_PATH_SIZE) {
         std::memcpy(display->documentPath, document.path.c_str(), document.path.size() + 1);
+        host.written = document.path;
     }
     display->status = 1; // ask for the highlight style
 }
 
 void CALLBACK OnDisplayAnswered(void* context, HWND viewer, LRESULT answer) {
-    Road* road = static_cast<Road*>(context);
+    Road* road = static_cast<Host*>(context)->road;
+    if (!road) {
+        return;
+    }
     road->displayAnswered = true;
     road->displayAnswer = answer;
     road->viewer = viewer;
@@ -70,7 +89,10 @@ void CALLBACK OnDisplayAnswered(void* context, HWND viewer, LRESULT answer) {
 // The one place a streamed hit is converted from the viewer's callback on its way to the
 // sink.
 void CALLBACK PushHit(void* context, LONG offset, DWORD length, const char* word) {
-    Road* road = static_cast<Road*>(context);
+    Road* road = static_cast<Host*>(context)->road;
+    if (!road) {
+        return;
+    }
     ++road->hits;
     road->sink->Matched(Hit{int64_t(offset), uint32_t(length), word});
 }
@@ -146,9 +168,113 @@ std::string DisplayFailure(const Road& road, const ViewerDocument* viewer) {
     }
 }
 
-// The road from the host's first question to the engine's last message.
-RoadResult Drive(Road& road) {
+// The engine and viewer classes, registered once for the process.
+const hostkit::EngineClass* Classes() {
+    static const hostkit::EngineClass engineClass = hostkit::LinkedEngine();
+    if (!engineClass || !RegisterReferenceViewer(GetModuleHandleA(nullptr))) {
+        return nullptr;
+    }
+    return &engineClass;
+}
+
+// Destroys what MakeEngine made, the engine window first, and dispatches what they leave.
+void DestroyHost(Host& host) {
+    if (host.engine) {
+        DestroyWindow(host.engine);
+        host.engine = nullptr;
+        hostkit::Drain();
+    }
+    if (host.window) {
+        DestroyWindow(host.window);
+        host.window = nullptr;
+        hostkit::Drain();
+    }
+    host.highlightPath.clear();
+    host.written.clear();
+}
+
+// A host window and its engine window for options, bringing the first hit into view; empty
+// with the failure otherwise.
+RoadResult MakeEngine(const RoadOptions& options, Host& host) {
+    const hostkit::EngineClass* engineClass = Classes();
+    if (!engineClass) {
+        return Failure(kExitEngine, "the window classes could not be registered");
+    }
+    hostkit::HostBehaviour behaviour;
+    behaviour.viewName = kViewName;
+    behaviour.onDisplay = [&host](HostCreateRecord*, DisplayCallbackRecord* display) {
+        OnDisplay(host, display);
+    };
+    // Counted per road: the kit's own count is every host window's of the process.
+    behaviour.answer = [&host](const hostkit::HostMessage& message, LRESULT*) {
+        if (host.road && message.message == HM_NOTIFY && message.wParam == HN_STATUS &&
+            message.lParam == HN_STATUS_FAILED) {
+            ++host.road->faults;
+        }
+        return false;
+    };
+    host.window = hostkit::CreateHostWindow(behaviour, "hitview");
+    if (!host.window) {
+        return Failure(kExitEngine, "the host window could not be created");
+    }
+    host.record = hostkit::MakeHostRecord(host.window);
+    ReferenceViewerSettings settings = ReferenceViewerDefaults();
+    settings.chunkSize = DWORD(options.chunkSize);
+    // A page of the document needs to know where each hit stands in its source.
+    settings.flags = (options.stream ? RVF_STREAM : RVF_SOURCES) |
+                     (options.wordsByCharacter ? 0 : RVF_PLAIN_TEXT) | RVF_HIT_CONTEXT;
+    settings.hitSink = options.stream ? PushHit : nullptr;
+    settings.hitContext = &host;
+    settings.displayNotify = OnDisplayAnswered;
+    settings.context = &host;
+    std::memcpy(host.record.viewerData, &settings, sizeof settings);
+    host.engine = hostkit::CreateEngineWindow(*engineClass, host.window, &host.record, 800, 600,
+                                              WS_CHILD | WS_VISIBLE);
+    if (!host.engine) {
+        DestroyHost(host);
+        return Failure(kExitEngine, "the engine window could not be created");
+    }
+    host.chunkSize = options.chunkSize;
+    host.stream = options.stream;
+    host.wordsByCharacter = options.wordsByCharacter;
+    SendMessageA(host.engine, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0);
+    return RoadResult{kExitOk, std::string()};
+}
+
+// What the display found, once it has run and what it posted has been dispatched; pushed to
+// the sink of a kept road.
+RoadResult AfterDisplay(Road& road) {
     const RoadOptions& options = *road.options;
+    const bool faultReported = road.faults > 0;
+    const ViewerDocument* viewer = road.viewer ? GetViewerDocument(road.viewer) : nullptr;
+    if (!road.callbackCalled && faultReported) {
+        return FaultReported(options);
+    }
+    if (!road.callbackCalled) {
+        return Failure(kExitEngine,
+                       "the engine did not start the display of " + road.document.path);
+    }
+    if (!road.displayAnswered || road.displayAnswer != 1 || !viewer) {
+        bool unreadable = viewer && viewer->LastStream().outcome != StreamOutcome::Displayed &&
+                          viewer->LastStream().outcome != StreamOutcome::Stopped;
+        return Failure(unreadable ? kExitUnusable : kExitEngine, DisplayFailure(road, viewer));
+    }
+    if (!options.stream) {
+        PushKept(road, *viewer);
+        road.written = road.sink->Finish(SinkSummary{true, road.hits});
+        road.writeError = road.written ? 0 : errno;
+        road.finished = true;
+    }
+    return RoadResult{kExitOk, std::string()};
+}
+
+struct UnderWay {
+    UnderWay() { roadUnderWay = true; }
+    ~UnderWay() { roadUnderWay = false; }
+};
+
+// Why a road cannot start: one under way on this thread, or paths the engine cannot take.
+RoadResult Refusal(const RoadOptions& options) {
     if (roadUnderWay) {
         return Failure(kExitEngine, "the engine is already showing a document");
     }
@@ -156,58 +282,24 @@ RoadResult Drive(Road& road) {
     if (!refusal.empty()) {
         return Failure(kExitUnusable, refusal);
     }
-    static const hostkit::EngineClass engineClass = hostkit::LinkedEngine();
-    if (!engineClass || !RegisterReferenceViewer(GetModuleHandleA(nullptr))) {
-        return Failure(kExitEngine, "the window classes could not be registered");
-    }
-    roadUnderWay = true;
-    struct UnderWay {
-        ~UnderWay() { roadUnderWay = false; }
-    } underWay;
+    return RoadResult{kExitOk, std::string()};
+}
 
-    hostkit::HostBehaviour behaviour;
-    behaviour.viewName = kViewName;
-    behaviour.onDisplay = [&road](HostCreateRecord*, DisplayCallbackRecord* display) {
-        OnDisplay(road, display);
-    };
-    // Counted per road: the kit's own count is every host window's of the process.
-    behaviour.answer = [&road](const hostkit::HostMessage& message, LRESULT*) {
-        if (message.message == HM_NOTIFY && message.wParam == HN_STATUS &&
-            message.lParam == HN_STATUS_FAILED) {
-            ++road.faults;
-        }
-        return false;
-    };
-    HWND host = hostkit::CreateHostWindow(behaviour, "hitview");
-    if (!host) {
-        return Failure(kExitEngine, "the host window could not be created");
+// The road from the host's first question to the engine's last message, on an engine window
+// of its own that waits for its display timer.
+RoadResult Drive(Road& road) {
+    const RoadOptions& options = *road.options;
+    if (RoadResult refused = Refusal(options); refused.status != kExitOk) {
+        return refused;
     }
-    HostCreateRecord record = hostkit::MakeHostRecord(host);
-    ReferenceViewerSettings settings = ReferenceViewerDefaults();
-    settings.chunkSize = DWORD(options.chunkSize);
-    // A page of the document needs to know where each hit stands in its source.
-    settings.flags = (options.stream ? RVF_STREAM : RVF_SOURCES) |
-                     (options.wordsByCharacter ? 0 : RVF_PLAIN_TEXT) | RVF_HIT_CONTEXT;
-    settings.hitSink = options.stream ? PushHit : nullptr;
-    settings.hitContext = &road;
-    settings.displayNotify = OnDisplayAnswered;
-    settings.context = &road;
-    std::memcpy(record.viewerData, &settings, sizeof settings);
-
-    auto faultReported = [&road] { return road.faults > 0; };
-    HWND engine =
-        hostkit::CreateEngineWindow(engineClass, host, &record, 800, 600, WS_CHILD | WS_VISIBLE);
-    if (!engine) {
-        DestroyWindow(host);
-        return Failure(kExitEngine, "the engine window could not be created");
+    UnderWay underWay;
+    Host host;
+    host.road = &road;
+    RoadResult result = MakeEngine(options, host);
+    if (result.status != kExitOk) {
+        return result;
     }
-    RoadResult result{kExitOk, std::string()};
-    SendMessageA(engine, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0);
-    bool opened;
-    {
-        std::lock_guard<std::mutex> held(viewerList);
-        opened = hostkit::OpenHighlightFile(engine, options.highlightPath.c_str());
-    }
+    const bool opened = hostkit::OpenHighlightFile(host.engine, options.highlightPath.c_str());
     if (!opened) {
         RoadResult checked = HostChecks(options, road);
         // What the host's checks find says more than the engine's answer of 0.
@@ -223,42 +315,74 @@ RoadResult Drive(Road& road) {
         // The display runs inside the dispatch of the timer tick that calls the display
         // callback; after it only what it posted (the go-to request, a failure status) is
         // left to dispatch.
-        hostkit::PumpUntil([&] { return road.callbackCalled || faultReported(); },
+        hostkit::PumpUntil([&] { return road.callbackCalled || road.faults > 0; },
                            options.startTimeout);
         hostkit::Drain();
-        const ViewerDocument* viewer = nullptr;
-        if (road.viewer) {
-            std::lock_guard<std::mutex> held(viewerList);
-            viewer = GetViewerDocument(road.viewer);
-        }
-        if (!road.callbackCalled && faultReported()) {
-            result = FaultReported(options);
-        } else if (!road.callbackCalled) {
-            result = Failure(kExitEngine,
-                             "the engine did not start the display of " + road.document.path);
-        } else if (!road.displayAnswered || road.displayAnswer != 1 || !viewer) {
-            bool unreadable = viewer && viewer->LastStream().outcome != StreamOutcome::Displayed &&
-                              viewer->LastStream().outcome != StreamOutcome::Stopped;
-            result =
-                Failure(unreadable ? kExitUnusable : kExitEngine, DisplayFailure(road, viewer));
-        } else if (!options.stream) {
-            PushKept(road, *viewer);
-            road.written = road.sink->Finish(SinkSummary{true, road.hits});
-            road.writeError = road.written ? 0 : errno;
-            road.finished = true;
-        }
+        result = AfterDisplay(road);
     }
-    {
-        std::lock_guard<std::mutex> held(viewerList);
-        DestroyWindow(engine);
-    }
-    hostkit::Drain();
+    DestroyHost(host);
     // A fault the engine caught leaves its answers incomplete, whatever came out before it.
-    if (result.status == kExitOk && faultReported()) {
+    if (result.status == kExitOk && road.faults > 0) {
         result = FaultReported(options);
     }
-    DestroyWindow(host);
+    return result;
+}
+
+// The same road on the session's engine window: opened once for its highlight file, then
+// displayed at once for each document, the display callback naming it.
+RoadResult DriveKept(Road& road, Host& host) {
+    const RoadOptions& options = *road.options;
+    if (RoadResult refused = Refusal(options); refused.status != kExitOk) {
+        return refused;
+    }
+    UnderWay underWay;
+    if (host.engine &&
+        (host.highlightPath != options.highlightPath || host.chunkSize != options.chunkSize ||
+         host.stream != options.stream || host.wordsByCharacter != options.wordsByCharacter)) {
+        DestroyHost(host);
+    }
+    host.road = &road;
+    struct Leave {
+        Host& host;
+        ~Leave() { host.road = nullptr; }
+    } leave{host};
+    if (!host.engine) {
+        RoadResult made = MakeEngine(options, host);
+        if (made.status != kExitOk) {
+            return made;
+        }
+        if (hostkit::OpenHighlightFile(host.engine, options.highlightPath.c_str()) != 1) {
+            DestroyHost(host);
+            return Failure(kExitEngine, "the engine did not open " + options.highlightPath);
+        }
+        host.highlightPath = options.highlightPath;
+    }
+    if (options.stream) {
+        road.sink->Begin(SinkDocument{road.document.path});
+    }
+    SendMessageA(host.engine, VEM_CONTROL, VEC_DISPLAY_NOW, 0);
     hostkit::Drain();
+    RoadResult result = AfterDisplay(road);
+    // A window whose engine caught a fault is not trusted with another document.
+    if (road.faults > 0) {
+        DestroyHost(host);
+        if (result.status == kExitOk) {
+            result = FaultReported(options);
+        }
+    }
+    return result;
+}
+
+// A road ends its sink: last for a streaming one, or one that ends before its display.
+RoadResult Finished(Road& road, RoadResult result) {
+    result.hits = road.hits;
+    if (road.finished) {
+        result.written = road.written;
+        result.writeError = road.writeError;
+    } else {
+        result.written = road.sink->Finish(SinkSummary{result.status == kExitOk, road.hits});
+        result.writeError = result.written ? 0 : errno;
+    }
     return result;
 }
 
@@ -269,15 +393,23 @@ RoadResult RunEngineRoad(const RoadOptions& options, Sink& sink) {
     road.options = &options;
     road.document = options.document;
     road.sink = &sink;
-    RoadResult result = Drive(road);
-    result.hits = road.hits;
-    // A road that ends before its display, or streams, finishes its sink last.
-    if (road.finished) {
-        result.written = road.written;
-        result.writeError = road.writeError;
-    } else {
-        result.written = sink.Finish(SinkSummary{result.status == kExitOk, road.hits});
-        result.writeError = result.written ? 0 : errno;
-    }
-    return result;
+    return Finished(road, Drive(road));
+}
+
+struct EngineSession::State {
+    Host host;
+};
+
+EngineSession::EngineSession() : state(new State) {}
+
+EngineSession::~EngineSession() {
+    DestroyHost(state->host);
+}
+
+RoadResult EngineSession::Run(const RoadOptions& options, Sink& sink) {
+    Road road;
+    road.options = &options;
+    road.document = options.document;
+    road.sink = &sink;
+    return Finished(road, DriveKept(road, state->host));
 }

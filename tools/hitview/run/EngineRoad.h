@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class Sink;
@@ -52,3 +53,23 @@ struct RoadOptions {
 // Pushes what the display finds to sink, whose Finish it calls once, last for a streaming
 // road and right after the display for a kept one.
 RoadResult RunEngineRoad(const RoadOptions& options, Sink& sink);
+
+// The engine window one thread keeps for document after document: the highlight file is read
+// once, by the first road (and again only when a road names another, or other settings), and
+// each document is displayed at once (VEC_DISPLAY_NOW) rather than at the display timer's
+// tick. A road's whileTimerRuns and startTimeout are not used: there is no timer to wait for.
+// Made, used and dropped on one thread.
+class EngineSession {
+  public:
+    EngineSession();
+    ~EngineSession();
+    EngineSession(const EngineSession&) = delete;
+    EngineSession& operator=(const EngineSession&) = delete;
+
+    // As RunEngineRoad.
+    RoadResult Run(const RoadOptions& options, Sink& sink);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state;
+};

@@ -8,13 +8,16 @@
 #include <thread>
 #include <vector>
 
-void RunOnWorkers(size_t count, unsigned workers, const std::function<void(size_t)>& work,
-                  const std::function<void(size_t)>& deliver) {
+void RunOnKeepingWorkers(size_t count, unsigned workers,
+                         const std::function<std::function<void(size_t)>()>& makeWork,
+                         const std::function<void(size_t)>& deliver) {
     std::mutex lock;
     std::condition_variable doneChanged;
     std::vector<bool> done(count, false);
     size_t next = 0;
+    size_t waitedFor = 0; // under the lock
     auto worker = [&] {
+        std::function<void(size_t)> work = makeWork();
         for (;;) {
             size_t index;
             {
@@ -25,11 +28,17 @@ void RunOnWorkers(size_t count, unsigned workers, const std::function<void(size_
                 index = next++;
             }
             work(index);
+            bool awaited;
             {
                 std::lock_guard<std::mutex> held(lock);
                 done[index] = true;
+                awaited = index == waitedFor;
             }
-            doneChanged.notify_one();
+            // Only the one the delivering thread waits for wakes it: a wake for every
+            // document would switch to it and back for each.
+            if (awaited) {
+                doneChanged.notify_one();
+            }
         }
     };
     std::vector<std::thread> threads;
@@ -39,6 +48,7 @@ void RunOnWorkers(size_t count, unsigned workers, const std::function<void(size_
     }
     for (size_t index = 0; index < count; ++index) {
         std::unique_lock<std::mutex> held(lock);
+        waitedFor = index;
         doneChanged.wait(held, [&] { return done[index]; });
         held.unlock();
         deliver(index);
@@ -50,4 +60,10 @@ void RunOnWorkers(size_t count, unsigned workers, const std::function<void(size_
 
 unsigned DefaultWorkers() {
     return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+void RunOnWorkers(size_t count, unsigned workers, const std::function<void(size_t)>& work,
+                  const std::function<void(size_t)>& deliver) {
+    RunOnKeepingWorkers(
+        count, workers, [&work] { return work; }, deliver);
 }

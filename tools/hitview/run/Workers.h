@@ -10,5 +10,13 @@
 void RunOnWorkers(size_t count, unsigned workers, const std::function<void(size_t)>& work,
                   const std::function<void(size_t)>& deliver);
 
+// As RunOnWorkers, with work that each thread makes for itself: makeWork runs once on each
+// thread before its first i, and what it made is dropped on that thread after its last, so
+// that what a worker keeps from one document to the next (an engine window) lives and ends on
+// the thread that owns it.
+void RunOnKeepingWorkers(size_t count, unsigned workers,
+                         const std::function<std::function<void(size_t)>()>& makeWork,
+                         const std::function<void(size_t)>& deliver);
+
 // The workers a run takes when not told: one per core.
 unsigned DefaultWorkers();
