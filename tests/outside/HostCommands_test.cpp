@@ -81,7 +81,7 @@ TEST_F(CommandTranslation, EveryRowReachesTheViewerAsMapped) {
         EXPECT_EQ(Send(c.command, c.subCode, c.lParam), c.answer);
         MessageSequence expected;
         if (c.reachesViewer) {
-            expected = {{c.viewerMessage, kParameters | kSent, c.viewerSubCode, c.lParam}};
+            expected.push_back({c.viewerMessage, kParameters | kSent, c.viewerSubCode, c.lParam});
         }
         EXPECT_TRUE(SequenceIs(viewerLog.Only(WM_USER, 0xFFFF), expected));
     }
@@ -133,7 +133,7 @@ TEST_F(CommandTranslation, ViewerEventsAreRelayedToTheHost) {
         EXPECT_EQ(Send(c.notification, c.wParam, 4321), 0);
         MessageSequence expected;
         if (c.relayed) {
-            expected = {{c.hostMessage, kParameters | kSent, c.wParam, 4321}};
+            expected.push_back({c.hostMessage, kParameters | kSent, c.wParam, 4321});
         }
         EXPECT_TRUE(SequenceIs(hostLog.Only(WM_USER, 0xFFFF), expected));
     }
