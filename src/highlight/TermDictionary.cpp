@@ -117,6 +117,7 @@ int16_t TermDictionary::AddTerm(const char* text, int32_t instance) {
         entry->next = entries;
         entries = entry;
         ++termCount;
+        literals.stale = true;
         uint32_t bucketCount = buckets ? bucketMask + 1 : 0;
         if (termCount <= bucketCount || bucketCount >= kMaxBuckets) {
             IndexEntry(entry);
@@ -200,6 +201,7 @@ void TermDictionary::ClearTerms() {
     filterMask = 1;
     filterTwoBits = false;
     termCount = 0;
+    literals.stale = true;
 }
 
 void TermDictionary::RestartCounts() {

@@ -1,6 +1,7 @@
 // The highlight terms of an engine window, their instance lists and occurrence counts.
 #pragma once
 
+#include "highlight/LiteralTerms.h"
 #include "text/WordRules.h"
 
 #include <cstddef>
@@ -70,6 +71,9 @@ class TermDictionary {
     // leaving hits as it is: for a chunk whose hits cannot be had, so that the occurrence
     // numbers of later chunks stay those of the document. Needs no memory.
     void CountChunk(const char* bytes, uint32_t length, WordRules rules = WordRules::Bytes);
+    // Whether ScanChunk takes the few-terms road for a chunk under these rules: the place where
+    // the road is chosen (LiteralScan.cpp).
+    bool UseLiteralRoad(WordRules rules);
 
     TermEntry* entries; // newest first; owns the entries
     HitList hits;
@@ -85,6 +89,10 @@ class TermDictionary {
     unsigned char* ReserveScratch(size_t bytes);
     bool ScanWords(const unsigned char* text, uint32_t length, uint32_t origin, WordRules rules,
                    ScanWindow& work, bool recording);
+    // The few-terms road (LiteralScan.cpp): its table of the terms' first bytes, and the scan
+    // by the terms' bytes.
+    void BuildLiteralTerms();
+    void ScanLiterals(const unsigned char* text, uint32_t length, WordRules rules);
 
     // The index: buckets of entries by key, and a bit filter that lets most words that are
     // no term pass without a look at the buckets. No buckets: lookups walk the list.
@@ -96,6 +104,7 @@ class TermDictionary {
     uint32_t termCount;
     unsigned char* scratch;
     size_t scratchCapacity;
+    literal_terms::Terms literals;
 };
 
 // True when the byte at position is no part of a word; positions outside the chunk and a

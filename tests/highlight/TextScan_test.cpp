@@ -1,5 +1,6 @@
 // Word splitting and chunk scanning: delimiter classes, hits, long chunks, memory failures.
 #include "highlight/TermDictionary.h"
+#include "ScanHits.h"
 #include "text/WordClasses.h"
 #include "highlight/WordMask.h"
 #include "base/Memory.h"
@@ -31,26 +32,16 @@ struct AllowVectors {
     AllowVectors& operator=(const AllowVectors&) = delete;
 };
 
-using Hits = std::vector<std::pair<int32_t, int32_t>>; // start, length
+using scan_hits::Expected;
+using scan_hits::Hits;
+using scan_hits::ModelRules;
 
 Hits Scan(TermDictionary& dictionary, const std::string& chunk,
           WordRules rules = WordRules::Bytes) {
     const HitList& found =
         dictionary.ScanChunk(chunk.data(), static_cast<uint32_t>(chunk.size()), rules);
     EXPECT_EQ(&found, &dictionary.hits);
-    Hits hits;
-    for (int32_t k = 0; k < found.count; ++k) {
-        hits.emplace_back(found.starts[k], found.lengths[k]);
-    }
-    return hits;
-}
-
-Hits Expected(const std::vector<reference::Hit>& model) {
-    Hits hits;
-    for (const reference::Hit& hit : model) {
-        hits.emplace_back(static_cast<int32_t>(hit.offset), static_cast<int32_t>(hit.length));
-    }
-    return hits;
+    return scan_hits::Of(found);
 }
 
 struct TextScanTest : ::testing::Test {
@@ -453,12 +444,6 @@ TEST_F(TextScanTest, CharacterRulesSplitUtf8AndWindows1252Text) {
         }
         EXPECT_EQ(Scan(dictionary, c.text, c.rules), c.hits);
     }
-}
-
-reference::Rules ModelRules(WordRules rules) {
-    return rules == WordRules::Utf8          ? reference::Rules::Utf8
-           : rules == WordRules::Windows1252 ? reference::Rules::Windows1252
-                                             : reference::Rules::Bytes;
 }
 
 // The hits of a chunk as the model finds them, for terms matching every occurrence.

@@ -1,0 +1,226 @@
+// The road of the scan for few terms: the places where a term's first two bytes stand are
+// found many bytes at a step, and only there is the word split out as the word scan splits
+// it, looked up and counted. Chosen only where it gives the word scan's hits on every text.
+#include "highlight/TermDictionary.h"
+
+#include "highlight/InstructionSets.h"
+#include "highlight/PairCandidates.h"
+#include "highlight/TermLookup.h"
+#include "text/WordClasses.h"
+
+#include <algorithm>
+
+namespace {
+
+using literal_terms::kMaxPairs;
+using word_classes::CharacterAt;
+
+// Up to this many pairs the road is faster than the word scan (measured with the pair kernels
+// of AVX2 and SSE2 on prose: scripts/bench, docs/SPEED.md).
+constexpr uint32_t kFasterPairs = 16;
+// Places are gathered this many bytes at a time, then their words looked at.
+constexpr uint32_t kWindow = 2048;
+static_assert(kWindow % pair_candidates::kStep == 0, "windows are whole kernel steps");
+
+// Whether the character that ends where an ASCII byte at p begins belongs to a word. Under
+// UTF-8 a character ends there: no sequence goes on into an ASCII byte. Going back from p, the
+// first byte that is no continuation byte begins a character only when the sequence read
+// from it ends at p; otherwise the byte before p begins no sequence, and such bytes are
+// characters of words.
+bool WordBefore(WordRules rules, const unsigned char* text, uint32_t length, uint32_t p) {
+    if (p == 0) {
+        return false;
+    }
+    if (text[p - 1] < 0x80 || rules != WordRules::Utf8) {
+        return CharacterAt(rules, text, length, p - 1).word;
+    }
+    for (uint32_t back = 1; back <= 4 && back <= p; ++back) {
+        const unsigned char lead = text[p - back];
+        if ((lead & 0xC0) == 0x80) {
+            continue;
+        }
+        if (lead < 0x80) {
+            return true;
+        }
+        const word_classes::Character character = CharacterAt(rules, text, length, p - back);
+        return character.length != back || character.word;
+    }
+    return true;
+}
+
+// The end of the word that begins at p, or p when no term can be that word: it is longer than
+// the longest term, or, under character rules, holds a character beyond ASCII (the road takes
+// such rules only for terms of ASCII alone).
+uint32_t WordEnd(WordRules rules, const unsigned char* text, uint32_t length, uint32_t p,
+                 uint32_t longest) {
+    uint32_t q = p;
+    while (q < length) {
+        if (text[q] >= 0x80 && rules != WordRules::Bytes) {
+            if (CharacterAt(rules, text, length, q).word) {
+                return p;
+            }
+            break;
+        }
+        if (word_classes::IsDelimiterAt(text, length, q)) {
+            break;
+        }
+        if (++q - p > longest) {
+            return p;
+        }
+    }
+    return q;
+}
+
+// A term can be a word when, read alone, none of its bytes splits words: the same answer
+// under every rule for a term of ASCII, and in the text each of its bytes is judged by the
+// same bytes (a full stop by the byte after it) when the term stands there as a word.
+bool CanBeWord(const unsigned char* term, uint32_t length) {
+    if (length == 0) {
+        return false;
+    }
+    for (uint32_t i = 0; i < length; ++i) {
+        if (word_classes::IsDelimiterAt(term, length, i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+uint32_t* CollectPairsChosen(const literal_terms::PairTable& pairs, const unsigned char* text,
+                             uint32_t length, uint32_t from, uint32_t to, uint32_t vectorEnd,
+                             uint32_t* out) {
+    const uint32_t vectorTo = std::max(from, std::min(to, vectorEnd));
+#ifdef TQ_WORD_MASK_AVX2
+    if (from < vectorTo && word_mask::UseAvx2()) {
+        out = pair_candidates::avx2::CollectPairs(pairs, text, from, vectorTo, out);
+        from = vectorTo;
+    }
+#endif
+#ifdef TQ_SSE2_TARGET
+#ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
+    const bool sse2 = word_mask::UseSse2AtRunTime();
+#else
+    const bool sse2 = true;
+#endif
+    if (from < vectorTo && sse2) {
+        out = pair_candidates::sse2::CollectPairs(pairs, text, from, vectorTo, out);
+        from = vectorTo;
+    }
+#endif
+    return pair_candidates::CollectPairsByByte(pairs, text, length, from, to, out);
+}
+
+} // namespace
+
+// The one place where the road is chosen. The road finds a term only where its bytes stand
+// exactly, and decides a word's edges by whether the characters beside it belong to words:
+// a rule that lets a word match a term of other bytes, or splits words by more than the
+// class of the characters beside them, must keep its chunks to the word scan here.
+bool TermDictionary::UseLiteralRoad(WordRules rules) {
+    const literal_terms::Road road = literal_terms::RoadChoice();
+    if (road == literal_terms::Road::Words) {
+        return false;
+    }
+    if (literals.stale) {
+        BuildLiteralTerms();
+    }
+    if (!literals.fits || (rules != WordRules::Bytes && !literals.asciiOnly)) {
+        return false;
+    }
+    return road == literal_terms::Road::Literals || literals.pairs.pairCount <= kFasterPairs;
+}
+
+void TermDictionary::BuildLiteralTerms() {
+    literal_terms::Terms built;
+    built.stale = false;
+    built.asciiOnly = true;
+    // Each pair as first * 257 + second, with 256 for "whatever follows".
+    uint32_t found[kMaxPairs];
+    uint32_t count = 0;
+    bool fits = true;
+    for (const TermEntry* entry = entries; entry; entry = entry->next) {
+        const unsigned char* term = reinterpret_cast<const unsigned char*>(entry->text);
+        for (uint32_t i = 0; i < entry->length; ++i) {
+            built.asciiOnly &= term[i] < 0x80;
+        }
+        if (!CanBeWord(term, entry->length)) {
+            continue;
+        }
+        built.longest = std::max(built.longest, entry->length);
+        const uint32_t pair = term[0] * 257u + (entry->length > 1 ? term[1] : 256u);
+        if (std::find(found, found + count, pair) != found + count) {
+            continue;
+        }
+        if (count == kMaxPairs) {
+            fits = false;
+            continue;
+        }
+        found[count++] = pair;
+    }
+    built.fits = fits;
+    std::sort(found, found + count);
+    literal_terms::PairTable& pairs = built.pairs;
+    std::fill(pairs.groupOf, pairs.groupOf + 256, literal_terms::kNoGroup);
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t first = found[k] / 257;
+        const uint32_t second = found[k] % 257;
+        if (pairs.groupCount == 0 || pairs.groupFirst[pairs.groupCount - 1] != first) {
+            pairs.groupOf[first] = static_cast<uint8_t>(pairs.groupCount);
+            pairs.groupFirst[pairs.groupCount] = static_cast<uint8_t>(first);
+            pairs.groupAnySecond[pairs.groupCount] = false;
+            pairs.groupEnd[pairs.groupCount] = static_cast<uint8_t>(pairs.pairCount);
+            ++pairs.groupCount;
+        }
+        const uint32_t group = pairs.groupCount - 1;
+        if (second == 256) {
+            pairs.groupAnySecond[group] = true;
+        } else {
+            pairs.second[pairs.pairCount++] = static_cast<uint8_t>(second);
+            pairs.groupEnd[group] = static_cast<uint8_t>(pairs.pairCount);
+        }
+    }
+    literals = built;
+}
+
+void TermDictionary::ScanLiterals(const unsigned char* text, uint32_t length, WordRules rules) {
+    const literal_terms::PairTable& pairs = literals.pairs;
+    const uint32_t longest = literals.longest;
+    // The vector kernels read the byte after each place they look at.
+    const uint32_t vectorEnd = (length - 1) / pair_candidates::kStep * pair_candidates::kStep;
+    uint32_t places[kWindow];
+    int32_t count = 0;
+    bool recording = true;
+    for (uint32_t window = 0; window < length; window += kWindow) {
+        const uint32_t windowEnd = length - window < kWindow ? length : window + kWindow;
+        const uint32_t* const last =
+            CollectPairsChosen(pairs, text, length, window, windowEnd, vectorEnd, places);
+        for (const uint32_t* at = places; at < last; ++at) {
+            const uint32_t p = *at;
+            if (WordBefore(rules, text, length, p)) {
+                continue;
+            }
+            const uint32_t end = WordEnd(rules, text, length, p, longest);
+            if (end == p) {
+                continue;
+            }
+            const unsigned char* word = text + p;
+            const uint32_t wordLength = end - p;
+            TermEntry* entry = Lookup(word, wordLength, term_lookup::WordKey(word, wordLength));
+            if (!entry || !CountOccurrence(entry)) {
+                continue;
+            }
+            if (recording && count == hits.capacity) {
+                hits.count = count;
+                // Words are still counted when their hits cannot be kept, so that occurrence
+                // numbers in later chunks stay right.
+                recording = ReserveHits(count + 1);
+            }
+            if (recording) {
+                hits.starts[count] = static_cast<int32_t>(p);
+                hits.lengths[count] = static_cast<int32_t>(wordLength);
+                ++count;
+            }
+        }
+    }
+    hits.count = recording ? count : 0;
+}
