@@ -48,35 +48,37 @@ bool WordBefore(WordRules rules, const unsigned char* text, uint32_t length, uin
     return true;
 }
 
-// The end of the word that begins at p, or p when no term can be that word: it is longer than
-// the longest term, or, under character rules, holds a character beyond ASCII (the road takes
-// such rules only for terms of ASCII alone).
+// The end of the word that begins at p, a place where a character begins, or p when it is
+// longer than the longest term. From a character's first byte the characters follow one
+// another as the word scan reads them.
 uint32_t WordEnd(WordRules rules, const unsigned char* text, uint32_t length, uint32_t p,
                  uint32_t longest) {
     uint32_t q = p;
     while (q < length) {
-        if (text[q] >= 0x80 && rules != WordRules::Bytes) {
-            if (CharacterAt(rules, text, length, q).word) {
-                return p;
-            }
+        const word_classes::Character character = CharacterAt(rules, text, length, q);
+        if (!character.word) {
             break;
         }
-        if (word_classes::IsDelimiterAt(text, length, q)) {
-            break;
-        }
-        if (++q - p > longest) {
+        q += character.length;
+        if (q - p > longest) {
             return p;
         }
     }
     return q;
 }
 
-// A term can be a word when, read alone, none of its bytes splits words: the same answer
-// under every rule for a term of ASCII, and in the text each of its bytes is judged by the
-// same bytes (a full stop by the byte after it) when the term stands there as a word.
+// Whether a term may be a word under some rule: a term of ASCII when, read alone, none of its
+// bytes splits words (the same answer under every rule, and in the text each byte is judged by
+// the same bytes, a full stop by the byte after it, when the term stands there as a word);
+// any term with a byte from 0x80 on, whose characters depend on the rule.
 bool CanBeWord(const unsigned char* term, uint32_t length) {
     if (length == 0) {
         return false;
+    }
+    for (uint32_t i = 0; i < length; ++i) {
+        if (term[i] >= 0x80) {
+            return true;
+        }
     }
     for (uint32_t i = 0; i < length; ++i) {
         if (word_classes::IsDelimiterAt(term, length, i)) {
@@ -124,29 +126,31 @@ bool TermDictionary::UseLiteralRoad(WordRules rules) {
     if (literals.stale) {
         BuildLiteralTerms();
     }
-    if (!literals.fits || (rules != WordRules::Bytes && !literals.asciiOnly)) {
+    // Under UTF-8 a place in the text is known to begin a character only when its byte is
+    // ASCII; one byte is one character under the other rules.
+    if (!literals.fits || (rules == WordRules::Utf8 && !literals.asciiStarts)) {
         return false;
     }
-    return road == literal_terms::Road::Literals || literals.pairs.pairCount <= kFasterPairs;
+    return road == literal_terms::Road::Literals ||
+           literals.pairs.pairCount + literals.pairs.singleCount <= kFasterPairs;
 }
 
 void TermDictionary::BuildLiteralTerms() {
     literal_terms::Terms built;
     built.stale = false;
-    built.asciiOnly = true;
+    built.asciiStarts = true;
     // Each pair as first * 257 + second, with 256 for "whatever follows".
     uint32_t found[kMaxPairs];
     uint32_t count = 0;
     bool fits = true;
     for (const TermEntry* entry = entries; entry; entry = entry->next) {
         const unsigned char* term = reinterpret_cast<const unsigned char*>(entry->text);
-        for (uint32_t i = 0; i < entry->length; ++i) {
-            built.asciiOnly &= term[i] < 0x80;
-        }
+        built.asciiStarts &= term[0] < 0x80;
         if (!CanBeWord(term, entry->length)) {
             continue;
         }
         built.longest = std::max(built.longest, entry->length);
+        built.lengths |= uint64_t{1} << std::min(entry->length, 63u);
         const uint32_t pair = term[0] * 257u + (entry->length > 1 ? term[1] : 256u);
         if (std::find(found, found + count, pair) != found + count) {
             continue;
@@ -160,24 +164,24 @@ void TermDictionary::BuildLiteralTerms() {
     built.fits = fits;
     std::sort(found, found + count);
     literal_terms::PairTable& pairs = built.pairs;
-    std::fill(pairs.groupOf, pairs.groupOf + 256, literal_terms::kNoGroup);
     for (uint32_t k = 0; k < count; ++k) {
-        const uint32_t first = found[k] / 257;
+        const uint8_t first = static_cast<uint8_t>(found[k] / 257);
         const uint32_t second = found[k] % 257;
-        if (pairs.groupCount == 0 || pairs.groupFirst[pairs.groupCount - 1] != first) {
-            pairs.groupOf[first] = static_cast<uint8_t>(pairs.groupCount);
-            pairs.groupFirst[pairs.groupCount] = static_cast<uint8_t>(first);
-            pairs.groupAnySecond[pairs.groupCount] = false;
-            pairs.groupEnd[pairs.groupCount] = static_cast<uint8_t>(pairs.pairCount);
-            ++pairs.groupCount;
-        }
-        const uint32_t group = pairs.groupCount - 1;
         if (second == 256) {
-            pairs.groupAnySecond[group] = true;
+            pairs.single[pairs.singleCount++] = first;
+            pairs.begins[first] |= literal_terms::kBeginsSingle;
         } else {
+            pairs.first[pairs.pairCount] = first;
             pairs.second[pairs.pairCount++] = static_cast<uint8_t>(second);
-            pairs.groupEnd[group] = static_cast<uint8_t>(pairs.pairCount);
+            pairs.begins[first] |= literal_terms::kBeginsPair;
         }
+    }
+    for (uint32_t k = pairs.pairCount; k % literal_terms::kPairStep; ++k) {
+        pairs.first[k] = pairs.first[k - 1];
+        pairs.second[k] = pairs.second[k - 1];
+    }
+    for (uint32_t k = pairs.singleCount; k % literal_terms::kPairStep; ++k) {
+        pairs.single[k] = pairs.single[k - 1];
     }
     literals = built;
 }
@@ -185,6 +189,7 @@ void TermDictionary::BuildLiteralTerms() {
 void TermDictionary::ScanLiterals(const unsigned char* text, uint32_t length, WordRules rules) {
     const literal_terms::PairTable& pairs = literals.pairs;
     const uint32_t longest = literals.longest;
+    const uint64_t lengths = literals.lengths;
     // The vector kernels read the byte after each place they look at.
     const uint32_t vectorEnd = (length - 1) / pair_candidates::kStep * pair_candidates::kStep;
     uint32_t places[kWindow];
@@ -200,11 +205,12 @@ void TermDictionary::ScanLiterals(const unsigned char* text, uint32_t length, Wo
                 continue;
             }
             const uint32_t end = WordEnd(rules, text, length, p, longest);
-            if (end == p) {
+            const uint32_t wordLength = end - p;
+            // Most words that begin as a term does are of no term's length.
+            if (!((lengths >> std::min(wordLength, 63u)) & 1)) {
                 continue;
             }
             const unsigned char* word = text + p;
-            const uint32_t wordLength = end - p;
             TermEntry* entry = Lookup(word, wordLength, term_lookup::WordKey(word, wordLength));
             if (!entry || !CountOccurrence(entry)) {
                 continue;

@@ -9,26 +9,32 @@ namespace literal_terms {
 
 // Distinct (first, second) pairs the table can hold; past this the road is not taken.
 constexpr uint32_t kMaxPairs = 64;
-constexpr uint8_t kNoGroup = 0xFF;
+// The vector kernel holds this many pairs against the text at a step.
+constexpr uint32_t kPairStep = 4;
 
-// The pairs grouped by first byte, in ascending order: group g holds the second bytes
-// second[groupEnd[g - 1]] up to second[groupEnd[g]] (from 0 for the first group). A term of
-// one byte lets its first byte pass whatever follows it.
+enum : uint8_t {
+    kBeginsPair = 1,   // a term of two bytes or more begins with the byte
+    kBeginsSingle = 2, // a term of one byte is the byte
+};
+
+// The pairs, and the terms of one byte on their own: a term of one byte lets its byte pass
+// whatever follows it. Both lists are filled up to a whole step with copies of their last,
+// which pass nothing new.
 struct PairTable {
-    uint32_t groupCount;
     uint32_t pairCount;
-    uint8_t groupFirst[kMaxPairs];
-    uint8_t groupEnd[kMaxPairs];
-    bool groupAnySecond[kMaxPairs];
-    uint8_t second[kMaxPairs];
-    uint8_t groupOf[256]; // the group of each first byte, or kNoGroup
+    uint32_t singleCount;
+    uint8_t first[kMaxPairs + kPairStep];
+    uint8_t second[kMaxPairs + kPairStep];
+    uint8_t single[kMaxPairs + kPairStep];
+    uint8_t begins[256]; // kBeginsPair and kBeginsSingle of each byte
 };
 
 struct Terms {
-    bool stale = true;      // the dictionary's terms changed since the table was made
-    bool fits = false;      // every pair found room in the table
-    bool asciiOnly = false; // no term holds a byte from 0x80 on
-    uint32_t longest = 0;   // bytes of the longest term that can be a word
+    bool stale = true;        // the dictionary's terms changed since the table was made
+    bool fits = false;        // every pair found room in the table
+    bool asciiStarts = false; // every term begins with an ASCII byte
+    uint32_t longest = 0;     // bytes of the longest term that can be a word
+    uint64_t lengths = 0;     // bit n for a term of n bytes that can be a word (63: 63 and more)
     PairTable pairs{};
 };
 

@@ -3,6 +3,7 @@
 #include "highlight/PairCandidates.h"
 
 #include "highlight/VectorLanes.h"
+#include "text/WordClasses.h"
 
 namespace pair_candidates {
 

@@ -14,8 +14,10 @@ namespace pair_candidates {
 constexpr uint32_t kStep = 32;
 
 // Appends every place p of [from, to) whose byte and the byte after it make a pair of the
-// table, ascending, and returns the slot after the last; the byte at to is read too, so
-// [from, to] must lie inside the chunk. to - from is a multiple of kStep.
+// table, ascending, and returns the slot after the last; it may leave out the places after an
+// ASCII letter or digit, where no word begins. The bytes at from - 1 (when from is above 0)
+// and at to are read too, so they must lie inside the chunk. to - from is a multiple of
+// kStep.
 #define TQ_PAIR_CANDIDATES_KERNEL(TARGET)                                                          \
     TARGET uint32_t* CollectPairs(const literal_terms::PairTable& pairs,                           \
                                   const unsigned char* text, uint32_t from, uint32_t to,           \
@@ -39,15 +41,14 @@ inline uint32_t* CollectPairsByByte(const literal_terms::PairTable& pairs,
                                     const unsigned char* text, uint32_t length, uint32_t from,
                                     uint32_t to, uint32_t* out) {
     for (uint32_t p = from; p < to; ++p) {
-        const uint8_t group = pairs.groupOf[text[p]];
-        if (group == literal_terms::kNoGroup) {
+        const uint8_t begins = pairs.begins[text[p]];
+        if (!begins) {
             continue;
         }
-        bool passes = pairs.groupAnySecond[group];
+        bool passes = (begins & literal_terms::kBeginsSingle) != 0;
         if (!passes && p + 1 < length) {
-            for (uint32_t k = group ? pairs.groupEnd[group - 1] : 0; k < pairs.groupEnd[group];
-                 ++k) {
-                passes |= pairs.second[k] == text[p + 1];
+            for (uint32_t k = 0; k < pairs.pairCount; ++k) {
+                passes |= pairs.first[k] == text[p] && pairs.second[k] == text[p + 1];
             }
         }
         *out = p;

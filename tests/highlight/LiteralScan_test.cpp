@@ -82,27 +82,78 @@ TEST_F(LiteralScanTest, TrickyTextsGiveTheWordScansHits) {
     const Case cases[] = {
         {"terms at both edges", WordRules::Bytes, {"cafe", "x"}, "cafe x cafe"},
         {"a term ends the chunk after a full stop", WordRules::Bytes, {"end"}, "end. end."},
-        {"a full stop before a term joins it", WordRules::Bytes, {"net", ".net"}, "a.net .net net."},
+        {"a full stop before a term joins it",
+         WordRules::Bytes,
+         {"net", ".net"},
+         "a.net .net net."},
         {"a full stop inside a term", WordRules::Bytes, {"3.14", "3"}, "3.14 3.1 3. 3.14.15 3"},
-        {"one term the prefix of others", WordRules::Bytes, {"in", "inter", "international"},
+        {"one term the prefix of others",
+         WordRules::Bytes,
+         {"in", "inter", "international"},
          "in inter international interx ininter in_in"},
         {"terms of one byte", WordRules::Bytes, {"a", "I", "b"}, "a I ab ba I'a a-b aI a"},
         {"a word longer than every term", WordRules::Bytes, {"cafe"}, "cafeteria cafe cafe1"},
-        {"terms that cannot be words", WordRules::Bytes, {"e-mail", "end.", "a b", "x"},
+        {"terms that cannot be words",
+         WordRules::Bytes,
+         {"e-mail", "end.", "a b", "x"},
          "e-mail end. a b x"},
-        {"bytes beyond ASCII next to a term", WordRules::Bytes, {"cafe", "caf\xE9"},
-         "caf\xE9 cafe\xE9 \xE9" "cafe \x91" "cafe\x92 \x93" "cafe\x94 cafe"},
-        {"a long run of words and the tail", WordRules::Bytes, {"xx", "x"},
+        {"bytes beyond ASCII next to a term",
+         WordRules::Bytes,
+         {"cafe", "caf\xE9"},
+         "caf\xE9 cafe\xE9 \xE9"
+         "cafe \x91"
+         "cafe\x92 \x93"
+         "cafe\x94 cafe"},
+        {"a long run of words and the tail",
+         WordRules::Bytes,
+         {"xx", "x"},
          padding + " x " + padding + " xx"},
-        {"UTF-8 letters and separators beside a term", WordRules::Utf8, {"cafe", "caf"},
-         "caf\xC3\xA9 cafe\xC2\xA0x \xE2\x80\x9C" "cafe\xE2\x80\x9D \xCE\x91" "cafe "
-         "\xE3\x80\x80" "cafe\xE3\x80\x80 cafe\xCC\x81 caf"},
-        {"bytes that begin no UTF-8 sequence", WordRules::Utf8, {"cafe"},
-         "\x80" "cafe \xE2\x80" "cafe \xE0\x80\x80" "cafe \xFF" "cafe \xC3\xA9\xA9" "cafe "
-         "\xF0\x9F\x98\x80" "cafe \x80\x80\x80\x80" "cafe \xC2\xA0\xA9" "cafe"},
-        {"UTF-8 at the start of the chunk", WordRules::Utf8, {"cafe"}, "\xA9" "cafe cafe"},
-        {"Windows-1252 letters and quotes", WordRules::Windows1252, {"cafe", "x"},
-         "\xE9" "cafe \x93" "cafe\x94 cafe\xE9 \x91x\x92 \xA0x\xA0 cafe"},
+        {"UTF-8 letters and separators beside a term",
+         WordRules::Utf8,
+         {"cafe", "caf"},
+         "caf\xC3\xA9 cafe\xC2\xA0x \xE2\x80\x9C"
+         "cafe\xE2\x80\x9D \xCE\x91"
+         "cafe "
+         "\xE3\x80\x80"
+         "cafe\xE3\x80\x80 cafe\xCC\x81 caf"},
+        {"bytes that begin no UTF-8 sequence",
+         WordRules::Utf8,
+         {"cafe"},
+         "\x80"
+         "cafe \xE2\x80"
+         "cafe \xE0\x80\x80"
+         "cafe \xFF"
+         "cafe \xC3\xA9\xA9"
+         "cafe "
+         "\xF0\x9F\x98\x80"
+         "cafe \x80\x80\x80\x80"
+         "cafe \xC2\xA0\xA9"
+         "cafe"},
+        {"UTF-8 at the start of the chunk",
+         WordRules::Utf8,
+         {"cafe"},
+         "\xA9"
+         "cafe cafe"},
+        {"UTF-8 terms with characters beyond ASCII",
+         WordRules::Utf8,
+         {"caf\xC3\xA9", "x\xC2\xA0x", "x\x91x", "x"},
+         "caf\xC3\xA9 caf\xC3\xA9s x\xC2\xA0x x\x91x caf\xC3\xA9\xCC\x81 \xCE\x91"
+         "caf\xC3\xA9 "
+         "caf\xC3 caf\xC3\xA9"},
+        {"Windows-1252 terms beyond ASCII",
+         WordRules::Windows1252,
+         {"\xE9lan", "caf\xE9", "\x93x"},
+         "\xE9lan caf\xE9 \x93x \xE9\xE9lan caf\xE9s \x93\x93x"},
+        {"byte terms beyond ASCII",
+         WordRules::Bytes,
+         {"\xE9lan", "x\x91x", "\x93x"},
+         "\xE9lan x\x91x \x93x \x93\x93x"},
+        {"Windows-1252 letters and quotes",
+         WordRules::Windows1252,
+         {"cafe", "x"},
+         "\xE9"
+         "cafe \x93"
+         "cafe\x94 cafe\xE9 \x91x\x92 \xA0x\xA0 cafe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,11 +175,13 @@ TEST_F(LiteralScanTest, RoadIsChosenOnlyWhereItGivesTheSameHits) {
     EXPECT_TRUE(ascii.UseLiteralRoad(WordRules::Bytes));
     EXPECT_TRUE(ascii.UseLiteralRoad(WordRules::Utf8));
     EXPECT_TRUE(ascii.UseLiteralRoad(WordRules::Windows1252));
-    // A term beyond ASCII: its letters are characters only the word scan decodes.
     ascii.AddTerm("caf\xC3\xA9", -1);
+    EXPECT_TRUE(ascii.UseLiteralRoad(WordRules::Utf8));
+    // A term that begins beyond ASCII: under UTF-8 its place may lie inside a character.
+    ascii.AddTerm("\xC3\xA9lan", -1);
     EXPECT_TRUE(ascii.UseLiteralRoad(WordRules::Bytes));
     EXPECT_FALSE(ascii.UseLiteralRoad(WordRules::Utf8));
-    EXPECT_FALSE(ascii.UseLiteralRoad(WordRules::Windows1252));
+    EXPECT_TRUE(ascii.UseLiteralRoad(WordRules::Windows1252));
     ascii.ClearTerms();
     ascii.AddTerm("budget", -1);
     EXPECT_TRUE(ascii.UseLiteralRoad(WordRules::Utf8)) << "the table is made again";
@@ -147,12 +200,35 @@ TEST_F(LiteralScanTest, RoadIsChosenOnlyWhereItGivesTheSameHits) {
 }
 
 std::string RandomPiece(std::mt19937& random, WordRules rules) {
-    static const char* const pieces[] = {
-        " ", " ", ". ", ".", "-", "_", "'", ", ", "\n", "..", "/", "\x7F",
-        "\xC3\xA9", "\xCE\x91", "\xC2\xA0", "\xE2\x80\x94", "\xE2\x80\x9C", "\xE3\x80\x80",
-        "\xF0\x9F\x98\x80", "\xE2\x80", "\xFF", "\x80", "\x91", "\x93", "\xE9", "1", "Z"};
-    static const char* const words[] = {"the", "then", "th", "t", "cafe", "caf", "in", "inter",
-                                        "3.14", "a", "ab", "net", ".net", "x"};
+    static const char* const pieces[] = {" ",
+                                         " ",
+                                         ". ",
+                                         ".",
+                                         "-",
+                                         "_",
+                                         "'",
+                                         ", ",
+                                         "\n",
+                                         "..",
+                                         "/",
+                                         "\x7F",
+                                         "\xC3\xA9",
+                                         "\xCE\x91",
+                                         "\xC2\xA0",
+                                         "\xE2\x80\x94",
+                                         "\xE2\x80\x9C",
+                                         "\xE3\x80\x80",
+                                         "\xF0\x9F\x98\x80",
+                                         "\xE2\x80",
+                                         "\xFF",
+                                         "\x80",
+                                         "\x91",
+                                         "\x93",
+                                         "\xE9",
+                                         "1",
+                                         "Z"};
+    static const char* const words[] = {"the",   "then", "th", "t",  "cafe", "caf",  "in",
+                                        "inter", "3.14", "a",  "ab", "net",  ".net", "x"};
     if (random() % 2) {
         return words[random() % (sizeof words / sizeof *words)];
     }
@@ -167,8 +243,8 @@ std::string RandomPiece(std::mt19937& random, WordRules rules) {
 // windows, terms with numbered occurrences: both roads and the model agree chunk by chunk.
 TEST_F(LiteralScanTest, RandomTextGivesTheWordScansHits) {
     std::mt19937 random(41);
-    const std::vector<std::string> terms = {"the", "th", "t", "cafe", "in", "inter", "3.14",
-                                            "a", ".net", "x", "zz"};
+    const std::vector<std::string> terms = {"the",  "th", "t",    "cafe", "in", "inter",
+                                            "3.14", "a",  ".net", "x",    "zz"};
     for (int round = 0; round < 18; ++round) {
         const WordRules rules = static_cast<WordRules>(round % 3);
         SCOPED_TRACE(testing::Message() << "round " << round);
@@ -179,6 +255,13 @@ TEST_F(LiteralScanTest, RandomTextGivesTheWordScansHits) {
             const int32_t instance = static_cast<int32_t>(random() % 8) - 1;
             roads.Add(term, instance);
             roads.Add(term, instance + 3);
+        }
+        // Terms beyond ASCII, whose bytes split words under one rule and not under another;
+        // under UTF-8 only those that begin with an ASCII byte take the road.
+        for (const char* term : {"caf\xC3\xA9", "x\xC2\xA0x", "x\x91x", "\xE9", "\x93x"}) {
+            if (rules != WordRules::Utf8 || static_cast<unsigned char>(term[0]) < 0x80) {
+                roads.Add(term, -1);
+            }
         }
         std::string text;
         while (text.size() < 40000) {
