@@ -15,7 +15,7 @@ namespace {
 using literal_terms::kMaxPairs;
 using word_classes::CharacterAt;
 
-// Up to this many pairs the road is faster than the word scan (measured with the pair kernels
+// Up to this many prefixes the road is faster than the word scan (measured with the pair kernels
 // of AVX2 and SSE2 on prose: scripts/bench, docs/SPEED.md).
 constexpr uint32_t kFasterPairs = 16;
 // Places are gathered this many bytes at a time, then their words looked at.
@@ -132,14 +132,16 @@ bool TermDictionary::UseLiteralRoad(WordRules rules) {
         return false;
     }
     return road == literal_terms::Road::Literals ||
-           literals.pairs.pairCount + literals.pairs.singleCount <= kFasterPairs;
+           literals.pairs.count[0] + literals.pairs.count[1] + literals.pairs.count[2] <=
+               kFasterPairs;
 }
 
 void TermDictionary::BuildLiteralTerms() {
+    using literal_terms::kPrefixBytes;
     literal_terms::Terms built;
     built.stale = false;
     built.asciiStarts = true;
-    // Each pair as first * 257 + second, with 256 for "whatever follows".
+    // Each prefix as its length in the top byte, then its bytes.
     uint32_t found[kMaxPairs];
     uint32_t count = 0;
     bool fits = true;
@@ -151,37 +153,36 @@ void TermDictionary::BuildLiteralTerms() {
         }
         built.longest = std::max(built.longest, entry->length);
         built.lengths |= uint64_t{1} << std::min(entry->length, 63u);
-        const uint32_t pair = term[0] * 257u + (entry->length > 1 ? term[1] : 256u);
-        if (std::find(found, found + count, pair) != found + count) {
+        const uint32_t n = std::min(entry->length, kPrefixBytes);
+        uint32_t prefix = n << 24;
+        for (uint32_t i = 0; i < n; ++i) {
+            prefix |= uint32_t{term[i]} << (16 - 8 * i);
+        }
+        if (std::find(found, found + count, prefix) != found + count) {
             continue;
         }
         if (count == kMaxPairs) {
             fits = false;
             continue;
         }
-        found[count++] = pair;
+        found[count++] = prefix;
     }
     built.fits = fits;
-    std::sort(found, found + count);
     literal_terms::PairTable& pairs = built.pairs;
     for (uint32_t k = 0; k < count; ++k) {
-        const uint8_t first = static_cast<uint8_t>(found[k] / 257);
-        const uint32_t second = found[k] % 257;
-        if (second == 256) {
-            pairs.single[pairs.singleCount++] = first;
-            pairs.begins[first] |= literal_terms::kBeginsSingle;
-        } else {
-            pairs.first[pairs.pairCount] = first;
-            pairs.second[pairs.pairCount++] = static_cast<uint8_t>(second);
-            pairs.begins[first] |= literal_terms::kBeginsPair;
+        const uint32_t n = found[k] >> 24;
+        const uint32_t slot = pairs.count[n - 1]++;
+        for (uint32_t i = 0; i < n; ++i) {
+            pairs.bytes[n - 1][i][slot] = static_cast<uint8_t>(found[k] >> (16 - 8 * i));
         }
+        pairs.begins[pairs.bytes[n - 1][0][slot]] |= static_cast<uint8_t>(1u << (n - 1));
     }
-    for (uint32_t k = pairs.pairCount; k % literal_terms::kPairStep; ++k) {
-        pairs.first[k] = pairs.first[k - 1];
-        pairs.second[k] = pairs.second[k - 1];
-    }
-    for (uint32_t k = pairs.singleCount; k % literal_terms::kPairStep; ++k) {
-        pairs.single[k] = pairs.single[k - 1];
+    for (uint32_t n = 0; n < kPrefixBytes; ++n) {
+        for (uint32_t k = pairs.count[n]; k % literal_terms::kPairStep; ++k) {
+            for (uint32_t i = 0; i <= n; ++i) {
+                pairs.bytes[n][i][k] = pairs.bytes[n][i][k - 1];
+            }
+        }
     }
     literals = built;
 }
@@ -190,8 +191,9 @@ void TermDictionary::ScanLiterals(const unsigned char* text, uint32_t length, Wo
     const literal_terms::PairTable& pairs = literals.pairs;
     const uint32_t longest = literals.longest;
     const uint64_t lengths = literals.lengths;
-    // The vector kernels read the byte after each place they look at.
-    const uint32_t vectorEnd = (length - 1) / pair_candidates::kStep * pair_candidates::kStep;
+    // The vector kernels read the two bytes after each place they look at.
+    const uint32_t vectorEnd =
+        length < 2 ? 0 : (length - 2) / pair_candidates::kStep * pair_candidates::kStep;
     uint32_t places[kWindow];
     int32_t count = 0;
     bool recording = true;

@@ -7,26 +7,21 @@
 
 namespace literal_terms {
 
-// Distinct (first, second) pairs the table can hold; past this the road is not taken.
+// Distinct prefixes the table can hold; past this the road is not taken.
 constexpr uint32_t kMaxPairs = 64;
-// The vector kernel holds this many pairs against the text at a step.
+// The vector kernel holds this many prefixes against the text at a step.
 constexpr uint32_t kPairStep = 4;
+// The longest prefix held against the text.
+constexpr uint32_t kPrefixBytes = 3;
 
-enum : uint8_t {
-    kBeginsPair = 1,   // a term of two bytes or more begins with the byte
-    kBeginsSingle = 2, // a term of one byte is the byte
-};
-
-// The pairs, and the terms of one byte on their own: a term of one byte lets its byte pass
-// whatever follows it. Both lists are filled up to a whole step with copies of their last,
-// which pass nothing new.
+// The terms' first bytes: prefix list n - 1 holds the first n bytes of the terms of n bytes
+// (n below kPrefixBytes) or more (n = kPrefixBytes), byte i of prefix k at bytes[n - 1][i][k];
+// a term of one byte lets its byte pass whatever follows it. Each list is filled up to a whole
+// step with copies of its last, which pass nothing new.
 struct PairTable {
-    uint32_t pairCount;
-    uint32_t singleCount;
-    uint8_t first[kMaxPairs + kPairStep];
-    uint8_t second[kMaxPairs + kPairStep];
-    uint8_t single[kMaxPairs + kPairStep];
-    uint8_t begins[256]; // kBeginsPair and kBeginsSingle of each byte
+    uint32_t count[kPrefixBytes];
+    uint8_t bytes[kPrefixBytes][kPrefixBytes][kMaxPairs + kPairStep];
+    uint8_t begins[256]; // bit n - 1: a prefix of n bytes begins with the byte
 };
 
 struct Terms {

@@ -13,10 +13,10 @@ namespace pair_candidates {
 // The vector kernels take ranges in steps of this many bytes.
 constexpr uint32_t kStep = 32;
 
-// Appends every place p of [from, to) whose byte and the byte after it make a pair of the
-// table, ascending, and returns the slot after the last; it may leave out the places after an
-// ASCII letter or digit, where no word begins. The bytes at from - 1 (when from is above 0)
-// and at to are read too, so they must lie inside the chunk. to - from is a multiple of
+// Appends every place p of [from, to) where the bytes of a prefix of the table stand,
+// ascending, and returns the slot after the last; it may leave out the places after an ASCII
+// letter or digit, where no word begins. The bytes at from - 1 (when from is above 0), at to
+// and at to + 1 are read too, so they must lie inside the chunk. to - from is a multiple of
 // kStep.
 #define TQ_PAIR_CANDIDATES_KERNEL(TARGET)                                                          \
     TARGET uint32_t* CollectPairs(const literal_terms::PairTable& pairs,                           \
@@ -40,15 +40,23 @@ TQ_PAIR_CANDIDATES_KERNEL(TQ_AVX2_TARGET)
 inline uint32_t* CollectPairsByByte(const literal_terms::PairTable& pairs,
                                     const unsigned char* text, uint32_t length, uint32_t from,
                                     uint32_t to, uint32_t* out) {
+    using literal_terms::kPrefixBytes;
     for (uint32_t p = from; p < to; ++p) {
         const uint8_t begins = pairs.begins[text[p]];
         if (!begins) {
             continue;
         }
-        bool passes = (begins & literal_terms::kBeginsSingle) != 0;
-        if (!passes && p + 1 < length) {
-            for (uint32_t k = 0; k < pairs.pairCount; ++k) {
-                passes |= pairs.first[k] == text[p] && pairs.second[k] == text[p + 1];
+        bool passes = false;
+        for (uint32_t n = 1; n <= kPrefixBytes && p + n <= length; ++n) {
+            if (!((begins >> (n - 1)) & 1)) {
+                continue;
+            }
+            for (uint32_t k = 0; k < pairs.count[n - 1]; ++k) {
+                bool same = true;
+                for (uint32_t i = 0; i < n; ++i) {
+                    same &= pairs.bytes[n - 1][i][k] == text[p + i];
+                }
+                passes |= same;
             }
         }
         *out = p;
