@@ -94,7 +94,7 @@ uint32_t* CollectPairsChosen(const literal_terms::PairTable& pairs, const unsign
     const uint32_t vectorTo = std::max(from, std::min(to, vectorEnd));
 #ifdef TQ_WORD_MASK_AVX2
     if (from < vectorTo && word_mask::UseAvx2()) {
-        out = pair_candidates::avx2::CollectPairs(pairs, text, from, vectorTo, out);
+        out = pair_candidates::avx2::CollectByNibbles(pairs, text, from, vectorTo, out);
         from = vectorTo;
     }
 #endif
@@ -176,6 +176,20 @@ void TermDictionary::BuildLiteralTerms() {
             pairs.bytes[n - 1][i][slot] = static_cast<uint8_t>(found[k] >> (16 - 8 * i));
         }
         pairs.begins[pairs.bytes[n - 1][0][slot]] |= static_cast<uint8_t>(1u << (n - 1));
+        const uint8_t bucket = static_cast<uint8_t>(1u << (k % literal_terms::kBuckets));
+        for (uint32_t i = 0; i < kPrefixBytes; ++i) {
+            for (uint32_t half = 0; half < 2; ++half) {
+                uint8_t* values = pairs.nibbles[i][half];
+                if (i < n) {
+                    const uint8_t byte = pairs.bytes[n - 1][i][slot];
+                    values[half ? byte >> 4 : byte & 0x0F] |= bucket;
+                } else {
+                    for (uint32_t value = 0; value < 16; ++value) {
+                        values[value] |= bucket;
+                    }
+                }
+            }
+        }
     }
     for (uint32_t n = 0; n < kPrefixBytes; ++n) {
         for (uint32_t k = pairs.count[n]; k % literal_terms::kPairStep; ++k) {

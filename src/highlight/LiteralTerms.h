@@ -22,7 +22,14 @@ struct PairTable {
     uint32_t count[kPrefixBytes];
     uint8_t bytes[kPrefixBytes][kPrefixBytes][kMaxPairs + kPairStep];
     uint8_t begins[256]; // bit n - 1: a prefix of n bytes begins with the byte
+    // For a kernel that looks bytes up by their halves: the prefixes in kBuckets buckets, and
+    // for byte i of a place, the buckets whose prefixes may hold each value of its low half
+    // (nibbles[i][0]) and of its high half (nibbles[i][1]); a prefix shorter than i + 1 bytes
+    // takes every value there. A place passes when one bucket holds all its halves.
+    uint8_t nibbles[kPrefixBytes][2][16];
 };
+
+constexpr uint32_t kBuckets = 8;
 
 struct Terms {
     bool stale = true;        // the dictionary's terms changed since the table was made

@@ -1,6 +1,6 @@
-// The places of a chunk where a term of the few-terms road may begin: its first byte, and its
-// second byte after it. One kernel per instruction set, and one byte at a time for the end of
-// a chunk and for processors without vectors.
+// The places of a chunk where a term of the few-terms road may begin: where its first bytes
+// stand. A kernel for SSE2 and one for AVX2, and one byte at a time for the end of a chunk
+// and for processors without vectors.
 #pragma once
 
 #include "highlight/InstructionSets.h"
@@ -30,8 +30,13 @@ TQ_PAIR_CANDIDATES_KERNEL(TQ_SSE2_TARGET)
 #endif
 #ifdef TQ_WORD_MASK_AVX2
 namespace avx2 {
-TQ_PAIR_CANDIDATES_KERNEL(TQ_AVX2_TARGET)
-}
+// The same contract, by the table's nibbles: a byte shuffle looks up 32 halves at once, so
+// the cost of a step does not grow with the number of prefixes; a place may pass that holds
+// no prefix (halves of two prefixes of one bucket), which the word check turns away.
+TQ_AVX2_TARGET uint32_t* CollectByNibbles(const literal_terms::PairTable& pairs,
+                                          const unsigned char* text, uint32_t from, uint32_t to,
+                                          uint32_t* out);
+} // namespace avx2
 #endif
 
 #undef TQ_PAIR_CANDIDATES_KERNEL
