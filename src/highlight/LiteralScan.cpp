@@ -18,6 +18,12 @@ using word_classes::CharacterAt;
 // Up to this many prefixes the road is faster than the word scan (measured with the pair kernels
 // of AVX2 and SSE2 on prose: scripts/bench, docs/SPEED.md).
 constexpr uint32_t kFasterPairs = 16;
+// Past one place in this many bytes the word scan is the faster (measured on prose and on the
+// benchmark's Zipf text, where frequent short terms begin a word every few dozen bytes).
+constexpr uint64_t kBytesPerPlace = 64;
+// The road judges the text by this many bytes, and after that many by words tries again.
+constexpr uint64_t kJudgedBytes = 1u << 20;
+constexpr uint64_t kRetryBytes = 32u << 20;
 // Places are gathered this many bytes at a time, then their words looked at.
 constexpr uint32_t kWindow = 2048;
 static_assert(kWindow % pair_candidates::kStep == 0, "windows are whole kernel steps");
@@ -131,11 +137,32 @@ bool TermDictionary::UseLiteralRoad(WordRules rules) {
     if (!literals.fits || (rules == WordRules::Utf8 && !literals.asciiStarts)) {
         return false;
     }
-    return road == literal_terms::Road::Literals ||
-           literals.pairs.count[0] + literals.pairs.count[1] + literals.pairs.count[2] <=
-               kFasterPairs;
+    if (road == literal_terms::Road::Literals) {
+        return true;
+    }
+    const literal_terms::PairTable& pairs = literals.pairs;
+    if (pairs.count[0] + pairs.count[1] + pairs.count[2] > kFasterPairs) {
+        return false;
+    }
+    // Both roads give the same hits, so the text may move a scan from one to the other.
+    if (literals.dense) {
+        return false;
+    }
+    if (literals.scanned >= kJudgedBytes) {
+        literals.dense = literals.places * kBytesPerPlace > literals.scanned;
+        literals.places = 0;
+        literals.scanned = 0;
+        literals.byWords = 0;
+    }
+    return !literals.dense;
 }
 
+// After a stretch of text by words, the road is tried again on what follows.
+void TermDictionary::CountWordRoadBytes(uint32_t length) {
+    if (literals.dense && (literals.byWords += length) >= kRetryBytes) {
+        literals.dense = false;
+    }
+}
 void TermDictionary::BuildLiteralTerms() {
     using literal_terms::kPrefixBytes;
     literal_terms::Terms built;
@@ -168,6 +195,9 @@ void TermDictionary::BuildLiteralTerms() {
         found[count++] = prefix;
     }
     built.fits = fits;
+    // The shortest prefixes first, so that each takes a bucket of its own: a bucket shared
+    // with a prefix of one byte passes every byte after the others' first.
+    std::sort(found, found + count);
     literal_terms::PairTable& pairs = built.pairs;
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t n = found[k] >> 24;
@@ -215,6 +245,7 @@ void TermDictionary::ScanLiterals(const unsigned char* text, uint32_t length, Wo
         const uint32_t windowEnd = length - window < kWindow ? length : window + kWindow;
         const uint32_t* const last =
             CollectPairsChosen(pairs, text, length, window, windowEnd, vectorEnd, places);
+        literals.places += static_cast<uint64_t>(last - places);
         for (const uint32_t* at = places; at < last; ++at) {
             const uint32_t p = *at;
             if (WordBefore(rules, text, length, p)) {
@@ -244,5 +275,6 @@ void TermDictionary::ScanLiterals(const unsigned char* text, uint32_t length, Wo
             }
         }
     }
+    literals.scanned += length;
     hits.count = recording ? count : 0;
 }

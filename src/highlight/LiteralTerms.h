@@ -38,6 +38,12 @@ struct Terms {
     uint32_t longest = 0;     // bytes of the longest term that can be a word
     uint64_t lengths = 0;     // bit n for a term of n bytes that can be a word (63: 63 and more)
     PairTable pairs{};
+    // What the road met in the text lately: the places its kernel passed, over the bytes it
+    // scanned; too many places a byte and the word scan is the faster, for a while.
+    uint64_t places = 0;
+    uint64_t scanned = 0;
+    uint64_t byWords = 0; // bytes sent to the word scan since the places were too many
+    bool dense = false;
 };
 
 // Test seam: which road a scan takes. Chosen, the few-terms road runs where it gives the

@@ -93,6 +93,7 @@ class TermDictionary {
     // by the terms' bytes.
     void BuildLiteralTerms();
     void ScanLiterals(const unsigned char* text, uint32_t length, WordRules rules);
+    void CountWordRoadBytes(uint32_t length);
 
     // The index: buckets of entries by key, and a bit filter that lets most words that are
     // no term pass without a look at the buckets. No buckets: lookups walk the list.

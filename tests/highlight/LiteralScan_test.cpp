@@ -282,3 +282,40 @@ TEST_F(LiteralScanTest, RandomTextGivesTheWordScansHits) {
 }
 
 } // namespace
+
+namespace {
+
+// Text where a term begins every few bytes sends the chosen scan to the word road, and the
+// road is tried again after a stretch: the hits and counts stay the word scan's throughout.
+TEST_F(LiteralScanTest, ChosenRoadMovesWithTheTextAndKeepsTheHits) {
+    TermDictionary chosen;
+    TermDictionary words;
+    for (TermDictionary* dictionary : {&chosen, &words}) {
+        dictionary->AddTerm("a", -1);
+        dictionary->AddTerm("bee", 3);
+    }
+    const std::string dense = [] {
+        std::string text;
+        while (text.size() < 65536 - 16) {
+            text += "a bee ab a.b bees ";
+        }
+        return text;
+    }();
+    const std::string sparse = std::string(4000, 'x') + " a " + std::string(60000, 'y');
+    bool left = false;
+    bool back = false;
+    for (int chunk = 0; chunk < 700; ++chunk) {
+        const std::string& text = chunk < 40 || chunk >= 690 ? dense : sparse;
+        const bool literal = chosen.UseLiteralRoad(WordRules::Bytes);
+        left |= !literal;
+        back |= left && literal;
+        ASSERT_EQ(Scan(chosen, text, WordRules::Bytes, literal_terms::Road::Chosen),
+                  Scan(words, text, WordRules::Bytes, literal_terms::Road::Words))
+            << "chunk " << chunk;
+    }
+    EXPECT_TRUE(left) << "the dense text kept the few-terms road";
+    EXPECT_TRUE(back) << "the road was not tried again";
+    EXPECT_EQ(chosen.FindTerm("bee")->occurrenceCount, words.FindTerm("bee")->occurrenceCount);
+}
+
+} // namespace
