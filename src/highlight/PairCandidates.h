@@ -18,10 +18,18 @@ constexpr uint32_t kStep = 32;
 // letter or digit, where no word begins. The bytes at from - 1 (when from is above 0), at to
 // and at to + 1 are read too, so they must lie inside the chunk. to - from is a multiple of
 // kStep.
+// A 32-bit Windows caller keeps its stack aligned to 4 bytes only, and the kernel compares
+// with vectors it keeps on the stack, which legacy SSE instructions read only from 16.
+#if defined(__i386__)
+#define TQ_PAIR_REALIGN __attribute__((force_align_arg_pointer))
+#else
+#define TQ_PAIR_REALIGN
+#endif
+
 #define TQ_PAIR_CANDIDATES_KERNEL(TARGET)                                                          \
-    TARGET uint32_t* CollectPairs(const literal_terms::PairTable& pairs,                           \
-                                  const unsigned char* text, uint32_t from, uint32_t to,           \
-                                  uint32_t* out);
+    TARGET TQ_PAIR_REALIGN uint32_t* CollectPairs(const literal_terms::PairTable& pairs,           \
+                                                  const unsigned char* text, uint32_t from,        \
+                                                  uint32_t to, uint32_t* out);
 
 #ifdef TQ_SSE2_TARGET
 namespace sse2 {
