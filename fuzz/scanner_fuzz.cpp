@@ -1,4 +1,5 @@
-// libFuzzer target: the chunk scanner and the term dictionary held against a plain reference.
+// libFuzzer target: the chunk scanner and the term dictionary held against a plain reference,
+// and the scan's two roads (by words, by the terms' bytes) against each other.
 #include "highlight/TermDictionary.h"
 #include "base/Memory.h"
 #include "reference/Terms.h"
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,6 +163,13 @@ void Run(FuzzedDataProvider& input) {
     Check(dictionary.AddTerm(nullptr, 0) == 0, "a null text");
     Check(dictionary.FindTerm(nullptr) == nullptr, "FindTerm of null");
 
+    // The dictionary takes the few-terms road wherever it gives the same hits, or the road
+    // chosen as a host would meet it; its twin, given the additions it took, keeps to words.
+    const literal_terms::Road road =
+        input.ConsumeBool() ? literal_terms::Road::Literals : literal_terms::Road::Chosen;
+    TermDictionary twin;
+    std::vector<std::pair<std::string, int32_t>> taken;
+
     size_t additions = input.ConsumeIntegralInRange<size_t>(0, 200);
     MemFaultSet({failAt, persistent});
     for (size_t i = 0; i < additions && !terms.empty(); ++i) {
@@ -173,9 +182,13 @@ void Run(FuzzedDataProvider& input) {
             continue; // short of memory: nothing was changed
         }
         Check(answer == model.Add(term, instance), "AddTerm answer");
+        taken.emplace_back(term, instance);
     }
     MemFaultReset();
     CompareDictionary(dictionary, model);
+    for (const auto& [term, instance] : taken) {
+        twin.AddTerm(term.c_str(), instance);
+    }
 
     // The text, cut into chunks of chosen sizes; each chunk in a block of its own exact size,
     // so a read past its end is caught.
@@ -204,11 +217,21 @@ void Run(FuzzedDataProvider& input) {
         }
         // Chunks as plain text or with a code page, in any mix: counts run on across them.
         const int rules = input.remaining_bytes() ? input.ConsumeIntegralInRange<int>(0, 2) : 0;
+        const WordRules wordRules = rules == 1   ? WordRules::Utf8
+                                    : rules == 2 ? WordRules::Windows1252
+                                                 : WordRules::Bytes;
+        literal_terms::RoadChoice() = literal_terms::Road::Words;
+        const HitList& byWords = twin.ScanChunk(reinterpret_cast<const char*>(chunk.get()),
+                                                static_cast<uint32_t>(size), wordRules);
+        literal_terms::RoadChoice() = road;
         const HitList& hits = dictionary.ScanChunk(reinterpret_cast<const char*>(chunk.get()),
-                                                   static_cast<uint32_t>(size),
-                                                   rules == 1   ? WordRules::Utf8
-                                                   : rules == 2 ? WordRules::Windows1252
-                                                                : WordRules::Bytes);
+                                                   static_cast<uint32_t>(size), wordRules);
+        literal_terms::RoadChoice() = literal_terms::Road::Chosen;
+        Check(hits.count == byWords.count, "the roads' numbers of hits");
+        for (int32_t k = 0; k < hits.count; ++k) {
+            Check(hits.starts[k] == byWords.starts[k] && hits.lengths[k] == byWords.lengths[k],
+                  "the roads' hits");
+        }
         std::vector<reference::Hit> expected =
             model.Scan(chunk.get(), size, 0,
                        rules == 1   ? reference::Rules::Utf8
@@ -222,6 +245,7 @@ void Run(FuzzedDataProvider& input) {
         done += size;
     } while (done < text.size());
     CompareDictionary(dictionary, model);
+    CompareDictionary(twin, model);
     for (const std::string& term : terms) {
         Check((dictionary.FindTerm(term.c_str()) != nullptr) == model.Has(term), "FindTerm");
     }

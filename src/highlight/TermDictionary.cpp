@@ -124,6 +124,7 @@ int16_t TermDictionary::AddTerm(const char* text, int32_t instance) {
         if (entry->unspaced) {
             unspacedTerms.Added(entry);
         }
+        literals.stale = true;
         uint32_t bucketCount = buckets ? bucketMask + 1 : 0;
         if (termCount <= bucketCount || bucketCount >= kMaxBuckets) {
             IndexEntry(entry);
@@ -209,6 +210,7 @@ void TermDictionary::ClearTerms() {
     filterTwoBits = false;
     termCount = 0;
     numberedTerms = false;
+    literals.stale = true;
 }
 
 void TermDictionary::RestartCounts() {

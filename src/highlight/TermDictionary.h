@@ -2,6 +2,7 @@
 #pragma once
 
 #include "highlight/UnspacedTerms.h"
+#include "highlight/LiteralTerms.h"
 #include "text/WordRules.h"
 
 #include <cstddef>
@@ -75,6 +76,9 @@ class TermDictionary {
     // leaving hits as it is: for a chunk whose hits cannot be had, so that the occurrence
     // numbers of later chunks stay those of the document. Needs no memory.
     void CountChunk(const char* bytes, uint32_t length, WordRules rules = WordRules::Bytes);
+    // Whether ScanChunk takes the few-terms road for a chunk under these rules: the place where
+    // the road is chosen (LiteralScan.cpp).
+    bool UseLiteralRoad(WordRules rules);
 
     TermEntry* entries; // newest first; owns the entries
     HitList hits;
@@ -99,6 +103,11 @@ class TermDictionary {
     bool SkipsUnspaced(WordRules rules) const {
         return rules == WordRules::Utf8 && unspacedTerms.Any();
     }
+    // The few-terms road (LiteralScan.cpp): its table of the terms' first bytes, and the scan
+    // by the terms' bytes.
+    void BuildLiteralTerms();
+    void ScanLiterals(const unsigned char* text, uint32_t length, WordRules rules);
+    void CountWordRoadBytes(uint32_t length);
 
     // The index: buckets of entries by key, and a bit filter that lets most words that are
     // no term pass without a look at the buckets. No buckets: lookups walk the list.
@@ -119,6 +128,7 @@ class TermDictionary {
     // a term of every occurrence is never counted. A window that shows document after
     // document with plain terms restarts without walking them all.
     bool numberedTerms;
+    literal_terms::Terms literals;
 };
 
 // True when the byte at position is no part of a word; positions outside the chunk and a

@@ -146,6 +146,11 @@ const HitList& TermDictionary::ScanChunk(const char* bytes, uint32_t length, Wor
         return hits;
     }
     const unsigned char* chunk = reinterpret_cast<const unsigned char*>(bytes);
+    if (UseLiteralRoad(rules)) {
+        ScanLiterals(chunk, length, rules);
+        return hits;
+    }
+    CountWordRoadBytes(length);
     // The scan reads whole blocks past the words it looks at. The chunk is read in place up
     // to a delimiter far enough from its end, and only the rest is copied, padded with
     // zero bytes; the zero after the last byte ends the last word. Under character rules

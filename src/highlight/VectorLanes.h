@@ -44,6 +44,9 @@ struct Plain {
     TARGET static Bytes Or(Bytes a, Bytes b) {                                                     \
         return MM##_or_##SI(a, b);                                                                 \
     }                                                                                              \
+    TARGET static Bytes And(Bytes a, Bytes b) {                                                    \
+        return MM##_and_##SI(a, b);                                                                \
+    }                                                                                              \
     TARGET static Bytes AndNot(Bytes a, Bytes b) {                                                 \
         return MM##_andnot_##SI(a, b);                                                             \
     }                                                                                              \

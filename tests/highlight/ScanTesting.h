@@ -33,16 +33,20 @@ struct AllowVectors {
 
 using Hits = std::vector<std::pair<int32_t, int32_t>>; // start, length
 
-inline Hits Scan(TermDictionary& dictionary, const std::string& chunk,
-                 WordRules rules = WordRules::Bytes) {
-    const HitList& found =
-        dictionary.ScanChunk(chunk.data(), static_cast<uint32_t>(chunk.size()), rules);
-    EXPECT_EQ(&found, &dictionary.hits);
+inline Hits Of(const HitList& found) {
     Hits hits;
     for (int32_t k = 0; k < found.count; ++k) {
         hits.emplace_back(found.starts[k], found.lengths[k]);
     }
     return hits;
+}
+
+inline Hits Scan(TermDictionary& dictionary, const std::string& chunk,
+                 WordRules rules = WordRules::Bytes) {
+    const HitList& found =
+        dictionary.ScanChunk(chunk.data(), static_cast<uint32_t>(chunk.size()), rules);
+    EXPECT_EQ(&found, &dictionary.hits);
+    return Of(found);
 }
 
 inline Hits Expected(const std::vector<reference::Hit>& model) {
