@@ -22,6 +22,8 @@ struct TextPlace {
     // On a page, the box of the text in points from the page's top left: left, top, right,
     // bottom. All zero where it has no page.
     float box[4] = {0, 0, 0, 0};
+    // The level of the heading the text is, 1 to 6; 0 for any other text.
+    int32_t heading = 0;
 };
 
 struct FormattedDocument {

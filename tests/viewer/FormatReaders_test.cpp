@@ -54,8 +54,8 @@ FormatReadResult ReadTestFormat(const char* path, FormattedDocument& out) {
 class FormatReaders : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterFormatReader({DocumentFormat::Pdf, "test document", RecognisesTestFormat,
-                              ReadTestFormat});
+        RegisterFormatReader(
+            {DocumentFormat::Pdf, "test document", RecognisesTestFormat, ReadTestFormat});
     }
 };
 
@@ -67,9 +67,8 @@ TEST_F(FormatReaders, ARecognisedDocumentIsReadByItsReaderAndChunkedAsUtf8) {
     Collector collector;
     std::string kept;
     FormattedDocument formatted;
-    StreamResult result =
-        StreamDocument(path.c_str(), 64, collector, &kept, nullptr, PathEncoding::Ansi, nullptr,
-                       &formatted);
+    StreamResult result = StreamDocument(path.c_str(), 64, collector, &kept, nullptr,
+                                         PathEncoding::Ansi, nullptr, &formatted);
     ASSERT_EQ(result.outcome, StreamOutcome::Displayed);
     EXPECT_EQ(result.format, DocumentFormat::Pdf);
     EXPECT_TRUE(result.utf8);
