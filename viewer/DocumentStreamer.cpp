@@ -258,6 +258,11 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
 DocumentReading ReadingOf(const char* path, const char* firstBytes, size_t count,
                           PathEncoding encoding) {
     DocumentReading reading;
+    if (const FormatReader* reader = FindFormatReader(path, firstBytes, count)) {
+        // Its reader gives its text as UTF-8, whatever its bytes look like.
+        return DocumentReading{reader->format,
+                               EncodingChoice{Encoding::Utf8, EncodingSource::Declared, 0}, true};
+    }
     reading.format = GuessDocumentFormat(path, firstBytes, count);
     reading.choice = ChooseEncoding(reading.format == DocumentFormat::Html, firstBytes, count);
     if (!TextDecoder(reading.choice.encoding).Ready()) {

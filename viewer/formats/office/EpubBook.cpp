@@ -24,8 +24,7 @@ const char kEncryption[] = "http://www.w3.org/2001/04/xmlenc#";
 std::string PackageDocument(const xmlDoc* container) {
     const xmlNode* rootfiles =
         ChildElement(xmlDocGetRootElement(container), kContainer, "rootfiles");
-    for (const xmlNode* node = rootfiles ? rootfiles->children : nullptr; node;
-         node = node->next) {
+    for (const xmlNode* node = rootfiles ? rootfiles->children : nullptr; node; node = node->next) {
         if (IsElement(node, kContainer, "rootfile")) {
             const std::string type = AttributeOf(node, nullptr, "media-type");
             if (type.empty() || type == "application/oebps-package+xml") {

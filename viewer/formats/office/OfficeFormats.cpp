@@ -93,8 +93,7 @@ PackageKind KindOfPackage(const char* path, const char* firstBytes, size_t count
             return kind;
         }
     }
-    if (package.Has("[Content_Types].xml") &&
-        package.Read("[Content_Types].xml", bytes, failure)) {
+    if (package.Has("[Content_Types].xml") && package.Read("[Content_Types].xml", bytes, failure)) {
         // Only recognised here: the reader parses the content types to find the main part.
         for (const char* main : {kWordMain, kWordMacroMain}) {
             size_t at = bytes.find(main);

@@ -117,7 +117,8 @@ std::string ResolvePartPath(const std::string& base, const std::string& target) 
     for (size_t i = 0; i < target.size(); ++i) {
         if (target[i] == '%' && i + 2 < target.size() && AsciiHexValue(target[i + 1]) >= 0 &&
             AsciiHexValue(target[i + 2]) >= 0) {
-            decoded.push_back(char(AsciiHexValue(target[i + 1]) * 16 + AsciiHexValue(target[i + 2])));
+            decoded.push_back(
+                char(AsciiHexValue(target[i + 1]) * 16 + AsciiHexValue(target[i + 2])));
             i += 2;
         } else if (target[i] == '#' || target[i] == '?') {
             break; // a fragment names a place in the part, not another part

@@ -4,12 +4,11 @@
 
 #include <cstring>
 
-XmlTree ParseXmlPart(const std::string& bytes, const std::string& name,
-                     FormatReadResult& failure) {
+XmlTree ParseXmlPart(const std::string& bytes, const std::string& name, FormatReadResult& failure) {
     // NOCDATA: a CDATA section is text like any other. No NOENT, no DTDLOAD, no HUGE: the
     // parser's own limits on depth and on entities stand.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                        XML_PARSE_NOCDATA;
+    const int options =
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
     XmlTree tree(xmlReadMemory(bytes.data(), int(bytes.size()), name.c_str(), nullptr, options));
     if (!tree || !xmlDocGetRootElement(tree.get())) {
         failure = {FormatOutcome::Damaged, "its " + name + " is not well-formed XML"};
@@ -38,9 +37,9 @@ std::string AttributeOf(const xmlNode* node, const char* ns, const char* local) 
         if (std::strcmp(reinterpret_cast<const char*>(attribute->name), local) != 0) {
             continue;
         }
-        const bool inNamespace = attribute->ns && attribute->ns->href &&
-                                 std::strcmp(reinterpret_cast<const char*>(attribute->ns->href),
-                                             ns ? ns : "") == 0;
+        const bool inNamespace =
+            attribute->ns && attribute->ns->href &&
+            std::strcmp(reinterpret_cast<const char*>(attribute->ns->href), ns ? ns : "") == 0;
         if (ns ? !inNamespace : attribute->ns != nullptr) {
             continue;
         }

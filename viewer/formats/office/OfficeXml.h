@@ -18,8 +18,7 @@ struct XmlTreeFree {
 using XmlTree = std::unique_ptr<xmlDoc, XmlTreeFree>;
 
 // The tree of the part named name, or null with failure saying it is not well-formed.
-XmlTree ParseXmlPart(const std::string& bytes, const std::string& name,
-                     FormatReadResult& failure);
+XmlTree ParseXmlPart(const std::string& bytes, const std::string& name, FormatReadResult& failure);
 
 // The part of the package read and parsed, or null with failure saying why.
 XmlTree ReadXmlPart(Package& package, const std::string& name, FormatReadResult& failure);

@@ -81,7 +81,8 @@ class OdtWalk {
 // A package saved with a password says in its manifest how each part was encrypted.
 bool ManifestSaysEncrypted(const xmlNode* node) {
     for (; node; node = node->next) {
-        if (IsElement(node, kManifest, "encryption-data") || ManifestSaysEncrypted(node->children)) {
+        if (IsElement(node, kManifest, "encryption-data") ||
+            ManifestSaysEncrypted(node->children)) {
             return true;
         }
     }
@@ -115,9 +116,8 @@ FormatReadResult ReadOpenDocumentText(const char* path, FormattedDocument& out) 
     if (!content) {
         return failure;
     }
-    const xmlNode* body =
-        ChildElement(ChildElement(xmlDocGetRootElement(content.get()), kOffice, "body"), kOffice,
-                     "text");
+    const xmlNode* body = ChildElement(
+        ChildElement(xmlDocGetRootElement(content.get()), kOffice, "body"), kOffice, "text");
     if (!body) {
         return Damaged("its content.xml holds no text body");
     }

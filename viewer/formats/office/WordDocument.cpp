@@ -35,8 +35,7 @@ bool Local(const xmlNode* node, const char* name) {
 
 // The heading level paragraph properties give by an outline level, else 0.
 int OutlineHeading(const xmlNode* properties) {
-    const std::string outline =
-        AttributeOf(ChildElement(properties, kW, "outlineLvl"), kW, "val");
+    const std::string outline = AttributeOf(ChildElement(properties, kW, "outlineLvl"), kW, "val");
     return outline.size() == 1 && outline[0] >= '0' && outline[0] <= '8'
                ? std::min(6, outline[0] - '0' + 1)
                : 0;
@@ -95,8 +94,7 @@ class WordWalk {
   private:
     void Paragraph(const xmlNode* paragraph) {
         const xmlNode* properties = ChildElement(paragraph, kW, "pPr");
-        const std::string style =
-            AttributeOf(ChildElement(properties, kW, "pStyle"), kW, "val");
+        const std::string style = AttributeOf(ChildElement(properties, kW, "pStyle"), kW, "val");
         auto found = headings.find(style);
         int heading = OutlineHeading(properties);
         if (heading == 0 && found != headings.end()) {
@@ -115,9 +113,9 @@ class WordWalk {
 bool ReadRelationships(Package& package, const std::string& part,
                        std::map<std::string, std::string>& targets, FormatReadResult& failure) {
     const size_t slash = part.rfind('/');
-    const std::string rels = (slash == std::string::npos ? std::string() : part.substr(0, slash + 1)) +
-                             "_rels/" + part.substr(slash == std::string::npos ? 0 : slash + 1) +
-                             ".rels";
+    const std::string rels =
+        (slash == std::string::npos ? std::string() : part.substr(0, slash + 1)) + "_rels/" +
+        part.substr(slash == std::string::npos ? 0 : slash + 1) + ".rels";
     if (!package.Has(rels)) {
         return true;
     }

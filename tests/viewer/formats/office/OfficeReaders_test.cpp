@@ -41,8 +41,8 @@ std::string MadeByPandoc(const std::string& extension) {
     }
     const std::string source = WriteTempFile("office-source.md", kSource);
     const std::string made = TestFolderPath("office-made." + extension);
-    std::vector<std::string> arguments = {pandoc, "--metadata", "title=Quarterly",
-                                          "--from", "markdown", source, "-o", made};
+    std::vector<std::string> arguments = {
+        pandoc, "--metadata", "title=Quarterly", "--from", "markdown", source, "-o", made};
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(&argument[0]);
@@ -97,9 +97,18 @@ TEST_P(OfficeReaders, ReadsPandocsDocumentInReadingOrder) {
     const std::string& text = document.text;
 
     // In the order of the source, each cell on its own, the footnote after the body.
-    const char* const order[] = {"Harbour report", "within its budget", "Works carried out",
-                                 "roof and gutters", "reading room", "Item", "Cost", "slates",
-                                 "twelve", "gutters", "nine", "Closing words of the body",
+    const char* const order[] = {"Harbour report",
+                                 "within its budget",
+                                 "Works carried out",
+                                 "roof and gutters",
+                                 "reading room",
+                                 "Item",
+                                 "Cost",
+                                 "slates",
+                                 "twelve",
+                                 "gutters",
+                                 "nine",
+                                 "Closing words of the body",
                                  "The footnote tells of the roof"};
     size_t at = 0;
     for (const char* piece : order) {
