@@ -33,11 +33,15 @@ struct FormattedDocument {
     std::vector<std::string> parts;
     // Ordered by offset; a reader that knows each word's box gives a place per word.
     std::vector<TextPlace> places;
+    // The ranges of the text that the document itself hides (an EPUB chapter's hidden HTML),
+    // in order, apart.
+    std::vector<TextRange> hidden;
 
     void Clear() {
         text.clear();
         parts.clear();
         places.clear();
+        hidden.clear();
     }
 };
 

@@ -26,7 +26,7 @@ TextPlace Place(int64_t offset, uint32_t part, int32_t paragraph, int32_t headin
 
 TEST(FormattedPage, ShowsTheStructureAndNeverTheDocumentsMarkup) {
     FormattedDocument document;
-    document.text = "Harbour <b>dues</b>\n"        // 0..19, a heading
+    document.text = "Harbour <b>dues</b>\n"         // 0..19, a heading
                     "Dues & <script>x()</script>\n" // 20..47
                     "ferry\n"                       // 48..53, in the notes
                     "times\n";                      // 54..59

@@ -20,6 +20,7 @@ void ReadPlaces(const SinkDocument& document, FormattedDocument& places) {
     if (document.formatted && !document.formatted->parts.empty()) {
         places.parts = document.formatted->parts;
         places.places = document.formatted->places;
+        places.hidden = document.formatted->hidden;
         return;
     }
     NoChunks nowhere;
@@ -44,6 +45,7 @@ void HitLinePrinter::Begin(const SinkDocument& document) {
     if (format == HitFormat::Json && FormatReaderOf(reading.format)) {
         ReadPlaces(document, places);
         lines.SetPlaces(&places);
+        hidden = places.hidden;
     }
     if (format == HitFormat::Json && reading.format == DocumentFormat::Html) {
         NoChunks nowhere;

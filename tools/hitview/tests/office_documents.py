@@ -77,6 +77,15 @@ def check(condition, message, failures):
         failures.append(message)
 
 
+def replaced(source, target, part, content):
+    """The package source with part's bytes replaced by content, written at target."""
+    with zipfile.ZipFile(source) as old, zipfile.ZipFile(target, "w") as new:
+        for item in old.infolist():
+            if item.filename != part:
+                new.writestr(item, old.read(item.filename))
+        new.writestr(part, content, zipfile.ZIP_DEFLATED)
+
+
 def damaged_packages(work, made):
     """(name, path, reader name, what its line must say), each made from pandoc's output."""
     cases = []
@@ -99,18 +108,6 @@ def damaged_packages(work, made):
             package.writestr("mimetype", mimetype, zipfile.ZIP_STORED)
         cases.append(("mimetype only " + extension, empty, FORMATS[extension], "has no " + missing))
 
-    def replaced(source, target, part, content):
-        with zipfile.ZipFile(source) as old, zipfile.ZipFile(target, "w") as new:
-            for item in old.infolist():
-                if item.filename == part:
-                    continue
-                new.writestr(item, old.read(item.filename))
-            if isinstance(content, bytes):
-                new.writestr(part, content, zipfile.ZIP_DEFLATED)
-            else:
-                with new.open(zipfile.ZipInfo(part), "w", force_zip64=True) as stream:
-                    content(stream)
-
     for extension, part in (("docx", "word/document.xml"), ("odt", "content.xml"),
                             ("epub", "EPUB/content.opf")):
         with zipfile.ZipFile(made[extension]) as package:
@@ -120,12 +117,7 @@ def damaged_packages(work, made):
         cases.append(("malformed " + extension, broken, FORMATS[extension],
                       part + " is not well-formed XML"))
 
-    # A few hundred kilobytes that would unpack to 300 MiB.
-    def spaces(stream):
-        block = b" " * (1 << 20)
-        for _ in range(300):
-            stream.write(block)
-
+    # A few hundred kilobytes that would unpack to 300 MiB, written as it is packed.
     bomb = path("bomb.docx")
     with zipfile.ZipFile(made["docx"]) as old, zipfile.ZipFile(bomb, "w",
                                                                zipfile.ZIP_DEFLATED) as new:
@@ -135,8 +127,20 @@ def damaged_packages(work, made):
         info = zipfile.ZipInfo("word/document.xml")
         info.compress_type = zipfile.ZIP_DEFLATED
         with new.open(info, "w", force_zip64=True) as stream:
-            spaces(stream)
+            block = b" " * (1 << 20)
+            for _ in range(300):
+                stream.write(block)
     cases.append(("zip bomb", bomb, "Word document", "more than 256 MiB"))
+
+    # Entities that would grow a few bytes into gigabytes of text.
+    word = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+    laughs = "".join('<!ENTITY e%d "%s">' % (n + 1, ("&e%d;" % n) * 10) for n in range(9))
+    laughs = ('<?xml version="1.0"?><!DOCTYPE d [<!ENTITY e0 "lol lol lol lol lol">%s]>'
+              '<w:document xmlns:w="%s"><w:body><w:p><w:r><w:t>budget &e9;</w:t></w:r></w:p>'
+              '</w:body></w:document>' % (laughs, word))
+    expanding = path("laughs.docx")
+    replaced(made["docx"], expanding, "word/document.xml", laughs.encode("utf-8"))
+    cases.append(("entity expansion", expanding, "Word document", "is not well-formed XML"))
 
     # An OpenDocument package saved with a password says so in its manifest.
     with zipfile.ZipFile(made["odt"]) as package:
@@ -233,6 +237,30 @@ def main():
         done = run([options.hitview, "show", "--color=never", "-e", "budget", document])
         check(done.returncode == 0 and "within its [[budget]]" in done.stdout,
               f"{extension}: show gives {done.stdout[:200]}", failures)
+
+    # An EPUB chapter's hidden text is hidden as in any HTML page.
+    hiding = os.path.join(options.work, "hiding.md")
+    with open(hiding, "w", encoding="utf-8") as out:
+        out.write("# Hidden\n\nA budget line.\n\n<p hidden>The hidden budget line.</p>\n\n"
+                  'Another <span style="display:none">budget</span> and the budget.\n')
+    book = os.path.join(options.work, "hiding.epub")
+    run([options.pandoc, "--metadata", "title=Hidden", hiding, "-o", book])
+    done = run([options.hitview, "hits", "--json", "-e", "budget", book])
+    hidden = [json.loads(line).get("hidden", False) for line in done.stdout.splitlines()]
+    check(hidden == [False, True, True, False], f"epub: hidden hits {hidden}", failures)
+
+    # An entity naming a file of the machine is never read into the text.
+    secret = os.path.join(options.work, "secret.txt")
+    with open(secret, "w") as out:
+        out.write("secretword\n")
+    outside = os.path.join(options.work, "outside.docx")
+    xml = ('<?xml version="1.0"?><!DOCTYPE d [<!ENTITY x SYSTEM "file://%s">]>'
+           '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">'
+           '<w:body><w:p><w:r><w:t>budget &x;</w:t></w:r></w:p></w:body></w:document>' % secret)
+    replaced(made["docx"], outside, "word/document.xml", xml.encode("utf-8"))
+    done = run([options.hitview, "hits", "-e", "budget", "-e", "secretword", outside])
+    check(done.returncode == 0 and done.stdout == "0 6 budget\n",
+          f"an outside entity: {done.returncode} {done.stdout!r} {done.stderr!r}", failures)
 
     for case, path, name, why in damaged_packages(options.work, made):
         done = run([options.hitview, "hits", "-e", "budget", path])

@@ -10,6 +10,7 @@
 
 #include "viewer/TextExtractor.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -46,12 +47,16 @@ void CollectEncrypted(const xmlNode* node, std::set<std::string>& parts) {
     }
 }
 
-// The chapter's text, as the HTML extractor gives it, cut into paragraphs at blank lines.
+// The chapter's text, as the HTML extractor gives it, cut into paragraphs at blank lines;
+// the ranges its elements hide are told where they land in the book's text.
 void AppendChapter(const std::string& xhtml, OfficeText& text) {
     TextExtractor extractor(DocumentFormat::Html, true);
+    std::vector<TextRange> hidden;
+    extractor.RecordHidden(&hidden);
     std::string plain;
     extractor.Feed(xhtml.data(), xhtml.size(), plain);
     extractor.Finish(plain);
+    size_t nextHidden = 0;
     size_t at = 0;
     while (at < plain.size() && !text.Full()) {
         while (at < plain.size() && plain[at] == '\n') {
@@ -65,7 +70,17 @@ void AppendChapter(const std::string& xhtml, OfficeText& text) {
             end = plain.size();
         }
         text.StartParagraph();
+        const int64_t shift = text.Length() - int64_t(at);
         text.Append(plain.data() + at, end - at);
+        for (; nextHidden < hidden.size() && hidden[nextHidden].start < int64_t(end);
+             ++nextHidden) {
+            const TextRange& range = hidden[nextHidden];
+            text.Hide(std::max<int64_t>(range.start, int64_t(at)) + shift,
+                      std::min<int64_t>(range.end, int64_t(end)) + shift);
+            if (range.end > int64_t(end)) {
+                break; // it goes on into the next paragraph
+            }
+        }
         text.EndParagraph();
         at = end;
     }

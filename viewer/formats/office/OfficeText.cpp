@@ -1,5 +1,7 @@
 #include "OfficeText.h"
 
+#include <algorithm>
+
 void OfficeText::StartPart(const std::string& name) {
     EndParagraph();
     if (!out.text.empty() && out.text.back() == '\n' &&
@@ -47,4 +49,16 @@ void OfficeText::Append(const char* text, size_t length) {
         placed = true;
     }
     out.text.append(text, length);
+}
+
+void OfficeText::Hide(int64_t start, int64_t end) {
+    if (end <= start) {
+        return;
+    }
+    std::vector<TextRange>& hidden = out.hidden;
+    if (!hidden.empty() && hidden.back().end >= start) {
+        hidden.back().end = std::max(hidden.back().end, end);
+    } else {
+        hidden.push_back({start, end});
+    }
 }

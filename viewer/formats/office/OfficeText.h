@@ -18,6 +18,10 @@ class OfficeText {
     void EndParagraph();
     void Append(const std::string& text) { Append(text.data(), text.size()); }
     void Append(const char* text, size_t length);
+    // Where the text appended next starts.
+    int64_t Length() const { return int64_t(out.text.size()); }
+    // A range of the text the document hides; in order, after those before.
+    void Hide(int64_t start, int64_t end);
     // Past this, nothing more is taken: the engine's offsets end at 2 GiB.
     bool Full() const { return out.text.size() >= kFullText; }
 

@@ -1,7 +1,8 @@
 // OpenDocument text: content.xml's body in order, headings with their outline level, lists
 // and tables through the paragraphs they hold, then the notes (footnotes and endnotes) in
 // the order they are cited, each after the body as a paragraph of content.xml. Tracked
-// deletions and the notes' citation marks are not text.
+// deletions, the notes' citation marks, comments and the descriptions of pictures are not
+// text.
 #include "OfficePackage.h"
 #include "OfficeReaders.h"
 #include "OfficeText.h"
@@ -15,6 +16,7 @@ namespace {
 const char kText[] = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 const char kOffice[] = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 const char kManifest[] = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
+const char kSvg[] = "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
 
 class OdtWalk {
   public:
@@ -56,8 +58,8 @@ class OdtWalk {
                 }
             } else if (IsElement(child, kText, "tracked-changes") ||
                        IsElement(child, kText, "sequence-decls") ||
-                       IsElement(child, kOffice, "annotation") ||
-                       IsElement(child, kOffice, "forms")) {
+                       IsElement(child, kOffice, "annotation") || IsElement(child, kSvg, "title") ||
+                       IsElement(child, kSvg, "desc") || IsElement(child, kOffice, "forms")) {
                 continue;
             } else {
                 Walk(child);
