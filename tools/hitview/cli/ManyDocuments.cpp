@@ -20,6 +20,7 @@
 #include "print/PrintableText.h"
 #include "run/EngineRoad.h"
 #include "run/Workers.h"
+#include "viewer/FormattedDocument.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +32,18 @@
 #include <unistd.h>
 
 namespace {
+
+// A document a registered reader reads is walked to as any text, however binary its bytes.
+bool ReadByItsReader(const std::string& path) {
+    const std::string start = DocumentStart(path);
+    return FindFormatReader(path.c_str(), start.data(), start.size()) != nullptr;
+}
+
+WalkChoices Walking(const Arguments& arguments) {
+    WalkChoices choices = arguments.walk;
+    choices.readable = ReadByItsReader;
+    return choices;
+}
 
 // The stand-in link of the shared highlight files: the display callback hands the viewer
 // each document's own path in its place.
@@ -216,7 +229,7 @@ int RunManyChecks(const Arguments& arguments, const HitviewStreams& streams,
                   const CommandInputs& gathered) {
     int worst = kExitOk;
     const FileIdentity standardOutput = IdentityOf(::fileno(streams.out));
-    for (const WalkedDocument& document : WalkDocuments(arguments.files, arguments.walk)) {
+    for (const WalkedDocument& document : WalkDocuments(arguments.files, Walking(arguments))) {
         std::string error = document.error;
         CommandInputs inputs = gathered;
         // A folder of its own for each document's highlight file, gone once it is checked.
@@ -273,7 +286,8 @@ int RunManyDocuments(const Arguments& arguments, const HitviewStreams& streams,
     const Plan plan{arguments, command, ColorWanted(arguments.color, streams.out), LocaleIsUtf8(),
                     IdentityOf(::fileno(streams.out))};
     SharedTerms shared(inputs.terms, temporary);
-    const std::vector<WalkedDocument> documents = WalkDocuments(arguments.files, arguments.walk);
+    const std::vector<WalkedDocument> documents =
+        WalkDocuments(arguments.files, Walking(arguments));
     std::vector<Searched> searched(documents.size());
     std::atomic<bool> stopped{false};
     int worst = kExitOk;

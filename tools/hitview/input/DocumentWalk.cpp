@@ -40,7 +40,8 @@ void Walk(const std::string& folder, const WalkChoices& choices,
             documents.push_back({path, "cannot read " + path + ": " + std::strerror(errno)});
         } else if (S_ISDIR(status.st_mode)) {
             Walk(path, choices, documents);
-        } else if (S_ISREG(status.st_mode) && (choices.binary || !LooksBinary(path))) {
+        } else if (S_ISREG(status.st_mode) && (choices.binary || !LooksBinary(path) ||
+                                               (choices.readable && choices.readable(path)))) {
             documents.push_back({path, std::string()});
         }
     }

@@ -8,6 +8,9 @@
 struct WalkChoices {
     bool hidden = false; // names that begin with "." are walked too
     bool binary = false; // files with a NUL in their first block are read too
+    // A file that is read whatever its bytes (a document of a format a reader is registered
+    // for: a zip package is full of NULs); null: none.
+    bool (*readable)(const std::string& path) = nullptr;
 };
 
 // One document to search, or one that could not be reached, with why in one line.

@@ -238,6 +238,16 @@ def main():
         check(done.returncode == 0 and "within its [[budget]]" in done.stdout,
               f"{extension}: show gives {done.stdout[:200]}", failures)
 
+    # A folder's packages are searched, though their bytes look binary.
+    folder = os.path.join(options.work, "folder")
+    os.makedirs(folder)
+    for extension in FORMATS:
+        os.link(made[extension], os.path.join(folder, "report." + extension))
+    done = run([options.hitview, "hits", "-c", "-e", "budget", folder])
+    counted = sorted(line.rsplit(":", 1)[0] for line in done.stdout.splitlines())
+    check(counted == sorted(os.path.join(folder, "report." + e) for e in FORMATS),
+          f"a folder of packages: {done.stdout!r} {done.stderr!r}", failures)
+
     # An EPUB chapter's hidden text is hidden as in any HTML page.
     hiding = os.path.join(options.work, "hiding.md")
     with open(hiding, "w", encoding="utf-8") as out:
