@@ -379,6 +379,20 @@ def check_word_document(browser, failures, hitview, pandoc, work):
                    "<script>" in shown[2],
                    "word document: its heading, part or text is not shown: %r" % shown[:2])
 
+    # An EPUB chapter's hidden text stays hidden on the page, and its hits are told apart.
+    source = os.path.join(work, "hiding.md")
+    with open(source, "w", encoding="utf-8") as out:
+        out.write("# Hiding\n\nA harbour line.\n\n<p hidden>The hidden harbour line.</p>\n\n"
+                  'One <span style="display:none">harbour</span> and the harbour.\n')
+    book = os.path.join(work, "hiding.epub")
+    subprocess.run([pandoc, "--metadata", "title=Hiding", source, "-o", book], check=True)
+    page = os.path.join(work, "hiding.page.html")
+    run_hitview(hitview, "show", "--html", page, "-e", "harbour", book)
+    browser.get("file://" + page)
+    state = browser.execute_script(page_script(STATE))
+    failures.check(state["status"] == "hit 1 of 2, 2 more hidden",
+                   "epub: the bar says %r of its hidden hits" % state["status"])
+
 
 def many_hits(browser, failures, hitview, work):
     """Two million hits: the page marks as many as a browser opens in time, says how many it

@@ -1,6 +1,7 @@
 // The page of a document of a registered format: its structure as plain markup of the
-// page's own, the document's text escaped however much it looks like markup, and a hit that
-// runs on into the next paragraph marked in both as one.
+// page's own, the document's text escaped however much it looks like markup, the text it
+// hides in a hidden span around its marks, and a hit that runs on into the next paragraph
+// marked in both as one.
 #include <gtest/gtest.h>
 
 #include "page/FormattedPage.h"
@@ -33,8 +34,10 @@ TEST(FormattedPage, ShowsTheStructureAndNeverTheDocumentsMarkup) {
     document.parts = {"word/document.xml", "notes <i>"};
     document.places = {Place(0, 0, 0, 1), Place(20, 0, 1, 0), Place(48, 1, 0, 0),
                        Place(54, 1, 1, 0)};
-    // "dues" in the heading; "ferry\ntimes" across two paragraphs.
-    const std::vector<ViewerHit> marked = {{11, 4}, {48, 11}};
+    // The script's text is hidden by the document.
+    document.hidden = {{27, 47}};
+    // "dues" in the heading, "x()" in the hidden text, "ferry\ntimes" across two paragraphs.
+    const std::vector<ViewerHit> marked = {{11, 4}, {35, 3}, {48, 11}};
     HtmlPage page{"A title", "/docs/a.docx", 0, 0x00FFFF, -1};
     std::FILE* file = std::tmpfile();
     {
@@ -47,7 +50,8 @@ TEST(FormattedPage, ShowsTheStructureAndNeverTheDocumentsMarkup) {
     EXPECT_EQ(body, "<body class=\"hitview-formatted\">\n"
                     "<section>\n<header class=\"hitview-part\">word/document.xml</header>\n"
                     "<h1>Harbour &lt;b&gt;<h-m>dues</h-m>&lt;/b&gt;</h1>\n"
-                    "<p>Dues &amp; &lt;script&gt;x()&lt;/script&gt;</p>\n"
+                    "<p>Dues &amp; <span hidden>&lt;script&gt;<h-m>x()</h-m>&lt;/script&gt;</span>"
+                    "</p>\n"
                     "</section>\n<section>\n"
                     "<header class=\"hitview-part\">notes &lt;i&gt;</header>\n"
                     "<p><h-m>ferry</h-m></p>\n<p><h-m c>times</h-m></p>\n"

@@ -22,11 +22,13 @@ const char kFormattedStyle[] =
 
 class FormattedWriter {
   public:
-    FormattedWriter(OutputWriter& out, const std::string& text,
+    FormattedWriter(OutputWriter& out, const std::string& text, const FormattedDocument& document,
                     const std::vector<ViewerHit>& marked, size_t opening)
-        : out(out), text(text), marked(marked), opening(opening) {}
+        : out(out), text(text), hidden(document.hidden), marked(marked), opening(opening) {}
 
-    // The text from start to end in an element of its own, its hits marked.
+    // The text from start to end in an element of its own, its hits marked, what the
+    // document hides in hidden spans (marks and all, so that the find bar counts them
+    // hidden, as on an HTML page).
     void Block(const char* element, size_t start, size_t end) {
         while (end > start && (text[end - 1] == '\n' || text[end - 1] == '\r')) {
             --end;
@@ -37,10 +39,35 @@ class FormattedWriter {
         out.Put('<');
         out.Write(element);
         out.Put('>');
+        while (nextHidden < hidden.size() && size_t(hidden[nextHidden].end) <= start) {
+            ++nextHidden;
+        }
         size_t at = start;
-        while (next < marked.size() && size_t(marked[next].offset) + marked[next].length <= at) {
+        for (size_t h = nextHidden; at < end; ++h) {
+            const bool more = h < hidden.size() && size_t(hidden[h].start) < end;
+            const size_t hideStart = more ? std::max(at, size_t(hidden[h].start)) : end;
+            Marked(at, hideStart);
+            if (!more) {
+                break;
+            }
+            const size_t hideEnd = std::min(end, size_t(hidden[h].end));
+            out.Write("<span hidden>");
+            Marked(hideStart, hideEnd);
+            out.Write("</span>");
+            at = hideEnd;
+        }
+        out.Write("</");
+        out.Write(element);
+        out.Write(">\n");
+    }
+
+  private:
+    // The text from start to end, its hits marked; a hit begun before start goes on.
+    void Marked(size_t start, size_t end) {
+        while (next < marked.size() && size_t(marked[next].offset) + marked[next].length <= start) {
             ++next;
         }
+        size_t at = start;
         for (size_t k = next; k < marked.size() && size_t(marked[k].offset) < end; ++k) {
             const size_t markStart = std::max(at, size_t(std::max<int64_t>(0, marked[k].offset)));
             const size_t markEnd = std::min(end, size_t(marked[k].offset) + marked[k].length);
@@ -55,17 +82,15 @@ class FormattedWriter {
             at = markEnd;
         }
         WriteEscaped(out, text.data() + at, end - at);
-        out.Write("</");
-        out.Write(element);
-        out.Write(">\n");
     }
 
-  private:
     OutputWriter& out;
     const std::string& text;
+    const std::vector<TextRange>& hidden;
     const std::vector<ViewerHit>& marked;
     const size_t opening;
-    size_t next = 0; // the first mark that may still be written
+    size_t next = 0;       // the first mark that may still be written
+    size_t nextHidden = 0; // the first hidden range that may still be
 };
 
 } // namespace
@@ -76,7 +101,7 @@ void WriteFormattedPage(OutputWriter& out, const HtmlPage& page, const std::stri
     WriteHead(out, page, true, true);
     out.Write(kFormattedStyle);
     out.Write("</head>\n<body class=\"hitview-formatted\">\n");
-    FormattedWriter writer(out, text, marked, OpeningMark(marked, page.firstHit));
+    FormattedWriter writer(out, text, document, marked, OpeningMark(marked, page.firstHit));
     const std::vector<TextPlace>& places = document.places;
     const size_t firstPlace =
         places.empty() ? text.size() : size_t(std::min<int64_t>(places[0].offset, text.size()));
