@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -194,10 +195,23 @@ bool IsEncryptedWord(const char* path, const char* firstBytes, size_t count) {
     // The directory of a small file lies in its first megabytes; a large package's may lie
     // further, but its stream names are looked for no further than this.
     const size_t kLooked = 16 << 20;
-    std::string bytes(kLooked, '\0');
-    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), file));
+    std::vector<char> block(64 * 1024);
+    size_t kept = 0; // the end of the block before, where a name may begin
+    bool found = false;
+    for (size_t read = 0; !found && read < kLooked;) {
+        const size_t got = std::fread(block.data() + kept, 1, block.size() - kept, file);
+        if (got == 0) {
+            break;
+        }
+        read += got;
+        const size_t count = kept + got;
+        found = std::search(block.begin(), block.begin() + long(count), wide.begin(), wide.end()) !=
+                block.begin() + long(count);
+        kept = std::min(count, wide.size() - 1);
+        std::copy(block.begin() + long(count - kept), block.begin() + long(count), block.begin());
+    }
     std::fclose(file);
-    return bytes.find(wide) != std::string::npos;
+    return found;
 }
 
 } // namespace
