@@ -22,6 +22,8 @@ struct TextPlace {
     // On a page, the box of the text in points from the page's top left: left, top, right,
     // bottom. All zero where it has no page.
     float box[4] = {0, 0, 0, 0};
+    // The level of the heading the text is, 1 to 6; 0 for any other text.
+    int32_t heading = 0;
 };
 
 struct FormattedDocument {
@@ -31,11 +33,15 @@ struct FormattedDocument {
     std::vector<std::string> parts;
     // Ordered by offset; a reader that knows each word's box gives a place per word.
     std::vector<TextPlace> places;
+    // The ranges of the text that the document itself hides (an EPUB chapter's hidden HTML),
+    // in order, apart.
+    std::vector<TextRange> hidden;
 
     void Clear() {
         text.clear();
         parts.clear();
         places.clear();
+        hidden.clear();
     }
 };
 

@@ -12,6 +12,16 @@ inline bool IsAsciiDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 
+// The value of a hexadecimal digit, either case; -1 for any other byte.
+inline int AsciiHexValue(unsigned char c) {
+    if (IsAsciiDigit(c)) {
+        return c - '0';
+    }
+    const unsigned char lower =
+        c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
 inline unsigned char AsciiLower(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }

@@ -344,6 +344,64 @@ def check_terminal(hitview, failures, highlight):
     failures.check("\\x1b]0;owned\\x07" in shown, "hostile: show lost the escaped title change")
 
 
+# Text of a Word document that reads as markup: on the page it must stay text.
+WORD_SOURCE = r"""# Harbour notice
+
+The harbour \<script\>document.documentElement.setAttribute("data-owned", "word text")\</script\>
+opens at dawn. \<img src=x onerror="document.body.setAttribute('data-owned', 'word img')"\>
+
+- The harbour master keeps the keys.
+- The harbour bell rings at noon.
+
+| Berth | Harbour dues |
+|-------|--------------|
+| north | harbour rate |
+"""
+
+
+def check_word_document(browser, failures, hitview, pandoc, work):
+    """A Word document pandoc makes: its page is a plain rendering whose find bar steps
+    through its hits, and whose text, whatever it says, never runs."""
+    source = os.path.join(work, "notice.md")
+    with open(source, "w", encoding="utf-8") as out:
+        out.write(WORD_SOURCE)
+    document = os.path.join(work, "notice.docx")
+    subprocess.run([pandoc, "--from", "markdown", source, "-o", document], check=True)
+    highlight = os.path.join(work, "notice.hl")
+    with open(highlight, "w", encoding="utf-8") as out:
+        out.write('<XML>\n<HEAD>\n<LINK HREF="notice.docx" TITLE="A Word notice">\n</HEAD>\n'
+                  '<BODY>\n<HIGHLIGHT>\n<LOCATION CONTENT="harbour">\n</HIGHLIGHT>\n</BODY>\n'
+                  '</XML>\n')
+    page = os.path.join(work, "notice.page.html")
+    run_hitview(hitview, "show", "--html", page, highlight)
+    check_find_bar(browser, failures, "word document", page, hit_count(hitview, highlight))
+    browser.get("file://" + page)
+    traces = browser.execute_script(page_script(TRACES))
+    failures.check(not traces["owned"], "word document: its text ran: %r" % traces["owned"])
+    failures.check(traces["scripts"] == 1, "word document: %d scripts" % traces["scripts"])
+    failures.check(not traces["handlers"], "word document: handlers %r" % traces["handlers"])
+    shown = browser.execute_script(
+        "return [document.querySelector('h1').innerText,"
+        " document.querySelector('.hitview-part').innerText, document.body.innerText]")
+    failures.check(shown[0] == "Harbour notice" and shown[1] == "word/document.xml" and
+                   "<script>" in shown[2],
+                   "word document: its heading, part or text is not shown: %r" % shown[:2])
+
+    # An EPUB chapter's hidden text stays hidden on the page, and its hits are told apart.
+    source = os.path.join(work, "hiding.md")
+    with open(source, "w", encoding="utf-8") as out:
+        out.write("# Hiding\n\nA harbour line.\n\n<p hidden>The hidden harbour line.</p>\n\n"
+                  'One <span style="display:none">harbour</span> and the harbour.\n')
+    book = os.path.join(work, "hiding.epub")
+    subprocess.run([pandoc, "--metadata", "title=Hiding", source, "-o", book], check=True)
+    page = os.path.join(work, "hiding.page.html")
+    run_hitview(hitview, "show", "--html", page, "-e", "harbour", book)
+    browser.get("file://" + page)
+    state = browser.execute_script(page_script(STATE))
+    failures.check(state["status"] == "hit 1 of 2, 2 more hidden",
+                   "epub: the bar says %r of its hidden hits" % state["status"])
+
+
 def many_hits(browser, failures, hitview, work):
     """Two million hits: the page marks as many as a browser opens in time, says how many it
     leaves unmarked, and opens (measured and printed here, not held to a time by a test)."""
@@ -425,6 +483,8 @@ def find_bar(arguments):
                 part = "%s.%d.part" % (arguments.screenshot, os.getpid())
                 shutil.copyfile(shot, part)
                 os.replace(part, arguments.screenshot)
+        if arguments.pandoc:
+            check_word_document(browser, failures, arguments.hitview, arguments.pandoc, work)
         check_hidden(browser, failures, arguments.hitview, work)
         many_hits(browser, failures, arguments.hitview, work)
         failures.check(not RequestLog.requests,
@@ -524,6 +584,8 @@ def main():
     parser.add_argument("--examples", default="")
     parser.add_argument("--work", required=True)
     parser.add_argument("--screenshot", default="")
+    parser.add_argument("--pandoc", default="",
+                        help="makes a Word document whose page is checked too")
     arguments = parser.parse_args()
     arguments.work = os.path.abspath(arguments.work)
     return find_bar(arguments) if arguments.mode == "find-bar" else text(arguments)

@@ -1,7 +1,9 @@
 #include "DocumentFormats.h"
 
 #include "mail/MailReader.h"
+#include "office/OfficeFormats.h"
 
 void RegisterDocumentFormats() {
+    RegisterOfficeFormats();
     RegisterMailFormat();
 }

@@ -21,6 +21,7 @@
 #include "print/PrintableText.h"
 #include "run/EngineRoad.h"
 #include "run/Workers.h"
+#include "viewer/FormattedDocument.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +32,17 @@
 #include <unistd.h>
 
 namespace {
+
+// A document a registered reader reads is walked to as any text, however binary its bytes.
+bool ReadByItsReader(const char* path, const char* firstBytes, size_t count) {
+    return FindFormatReader(path, firstBytes, count) != nullptr;
+}
+
+WalkChoices Walking(const Arguments& arguments) {
+    WalkChoices choices = arguments.walk;
+    choices.readable = ReadByItsReader;
+    return choices;
+}
 
 // The stand-in link of the shared highlight files: the display callback hands the viewer
 // each document's own path in its place.
@@ -159,6 +171,7 @@ struct Plan {
     bool utf8Terminal;
     FileIdentity standardOutput;
     bool asciiTerms; // every term of ASCII alone, the same in every encoding
+    WalkChoices walk;
 };
 
 // The text lines of one document among many, written as they arrive: a document's few hits
@@ -222,7 +235,7 @@ Searched Search(const Plan& plan, SharedTerms& shared, Worker& worker,
     if (!document.error.empty()) {
         return Refused(kExitUnusable, document.error);
     }
-    const DocumentLook look = LookAtDocument(document, plan.arguments.walk);
+    const DocumentLook look = LookAtDocument(document, plan.walk);
     if (!look.problem.empty()) {
         return Refused(kExitUnusable, "cannot read the document " + Printable(document.path) +
                                           ": " + look.problem);
@@ -286,7 +299,7 @@ int RunManyChecks(const Arguments& arguments, const HitviewStreams& streams,
     int worst = kExitOk;
     const FileIdentity standardOutput = IdentityOf(::fileno(streams.out));
     for (const WalkedDocument& document : WalkDocuments(arguments.files, arguments.walk)) {
-        if (LookAtDocument(document, arguments.walk).binary) {
+        if (LookAtDocument(document, Walking(arguments)).binary) {
             continue;
         }
         std::string error = document.error;
@@ -348,8 +361,9 @@ int RunManyDocuments(const Arguments& arguments, const HitviewStreams& streams,
                     ColorWanted(arguments.color, streams.out),
                     LocaleIsUtf8(),
                     IdentityOf(::fileno(streams.out)),
-                    shared.AsciiOnly()};
-    const std::vector<WalkedDocument> documents = WalkDocuments(arguments.files, arguments.walk);
+                    shared.AsciiOnly(),
+                    Walking(arguments)};
+    const std::vector<WalkedDocument> documents = WalkDocuments(arguments.files, plan.walk);
     std::vector<Searched> searched(documents.size());
     std::atomic<bool> stopped{false};
     int worst = kExitOk;

@@ -13,19 +13,6 @@ bool StartsWithFileScheme(const std::string& text) {
     return text.size() >= 5 && EqualNoCase(text.data(), "file:", 5);
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // "C:/docs" names a folder on another system; "c:doc.txt" is a name like any other here.
 bool IsDriveAbsolute(const std::string& path) {
     return path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && path[2] == '/';
@@ -48,9 +35,9 @@ std::string DecodePercentEscapes(const std::string& text) {
     std::string decoded;
     decoded.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            char byte = char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && AsciiHexValue(text[i + 1]) >= 0 &&
+            AsciiHexValue(text[i + 2]) >= 0) {
+            char byte = char(AsciiHexValue(text[i + 1]) * 16 + AsciiHexValue(text[i + 2]));
             if (byte != '\0') {
                 decoded.push_back(byte);
                 i += 2;

@@ -166,7 +166,9 @@ DocumentLook LookAtDocument(const WalkedDocument& document, const WalkChoices& c
             }
             got += size_t(read);
         }
-        look.binary = std::memchr(block.data(), 0, got) != nullptr;
+        look.binary =
+            std::memchr(block.data(), 0, got) != nullptr &&
+            !(choices.readable && choices.readable(document.path.c_str(), block.data(), got));
     }
     ::close(descriptor);
     return look;

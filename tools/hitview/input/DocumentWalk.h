@@ -10,6 +10,9 @@
 struct WalkChoices {
     bool hidden = false; // names that begin with "." are walked too
     bool binary = false; // files with a NUL in their first block are read too
+    // Whether a file is read whatever its bytes, by its first block (a document of a format a
+    // reader is registered for: a zip package is full of NULs); null: none is.
+    bool (*readable)(const char* path, const char* firstBytes, size_t count) = nullptr;
 };
 
 // One document to search, or one that could not be reached, with why in one line.

@@ -7,6 +7,8 @@
 // document's rules do not reach, and shows it in the top layer, above all the document draws.
 #include "HtmlPage.h"
 
+#include "FormattedPage.h"
+#include "PageParts.h"
 #include "SafeMarkup.h"
 #include "SafeStyle.h"
 #include "print/OutputWriter.h"
@@ -46,6 +48,8 @@ void WriteReference(OutputWriter& out, char c) {
     out.WriteNumber(int64_t((unsigned char)c));
     out.Put(';');
 }
+
+} // namespace
 
 void WriteEscaped(OutputWriter& out, const char* text, size_t length) {
     size_t run = 0;
@@ -168,6 +172,8 @@ void CloseMark(OutputWriter& out) {
     out.Write(kMarkElement);
     out.Put('>');
 }
+
+namespace {
 
 struct SourceMark {
     int64_t start;
@@ -445,6 +451,10 @@ bool WriteHtmlPage(OutputWriter& out, const HtmlPage& page, const SinkDocument& 
         first.assign(marked.begin(), marked.begin() + kPageMarkLimit);
     }
     const std::vector<ViewerHit>& marks = first.empty() ? marked : first;
+    if (document.formatted && !document.formatted->parts.empty()) {
+        WriteFormattedPage(out, shown, *document.text, *document.formatted, marks);
+        return true;
+    }
     if (!document.html) {
         WritePlainTextPage(out, shown, *document.text, marks);
         return true;

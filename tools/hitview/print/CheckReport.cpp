@@ -10,6 +10,7 @@
 #include "input/RegularFile.h"
 
 #include "viewer/DocumentStreamer.h"
+#include "viewer/FormattedDocument.h"
 #include "viewer/TextExtractor.h"
 
 #include <cerrno>
@@ -55,8 +56,14 @@ std::string DescribeDocument(const std::string& path) {
     std::string size = ::stat(path.c_str(), &status) == 0
                            ? ", " + std::to_string((long long)status.st_size) + " bytes"
                            : std::string();
+    // A format a reader is registered for is named as its reader names it.
+    const FormatReader* reader = FindFormatReader(path.c_str(), start, got);
     bool html = GuessDocumentFormat(path.c_str(), start, got) == DocumentFormat::Html;
-    return std::string("readable, ") + (html ? "HTML" : "plain text") + size;
+    return std::string("readable, ") +
+           (reader ? reader->name
+            : html ? "HTML"
+                   : "plain text") +
+           size;
 }
 
 std::string InstanceText(int32_t instance) {

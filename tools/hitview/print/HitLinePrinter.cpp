@@ -14,6 +14,24 @@ class NoChunks final : public ChunkReceiver {
     bool OnChunk(int64_t, const char*, size_t) override { return true; }
 };
 
+// The places of a document of a registered format: those the viewer kept when it kept them,
+// else as its reader gives them again.
+void ReadPlaces(const SinkDocument& document, FormattedDocument& places) {
+    if (document.formatted && !document.formatted->parts.empty()) {
+        places.parts = document.formatted->parts;
+        places.places = document.formatted->places;
+        places.hidden = document.formatted->hidden;
+        return;
+    }
+    NoChunks nowhere;
+    const StreamResult read =
+        StreamDocument(document.path.c_str(), kDocumentReadBlock, nowhere, nullptr, nullptr,
+                       PathEncoding::Ansi, nullptr, &places);
+    if (read.outcome != StreamOutcome::Displayed) {
+        places.Clear(); // the run tells of the failure; its lines stay as they were
+    }
+}
+
 } // namespace
 
 void HitLinePrinter::Begin(const SinkDocument& document) {
@@ -22,6 +40,13 @@ void HitLinePrinter::Begin(const SinkDocument& document) {
     lines.SetEncodingName(DecodedEncodingName(reading));
     hidden.clear();
     nextRange = 0;
+    places.Clear();
+    lines.SetPlaces(nullptr);
+    if (format == HitFormat::Json && FormatReaderOf(reading.format)) {
+        ReadPlaces(document, places);
+        lines.SetPlaces(&places);
+        hidden = places.hidden;
+    }
     if (format == HitFormat::Json && reading.format == DocumentFormat::Html) {
         NoChunks nowhere;
         const StreamResult read = StreamDocument(document.path.c_str(), kDocumentReadBlock, nowhere,

@@ -5,6 +5,7 @@
 #include "HitLines.h"
 #include "Sink.h"
 
+#include "viewer/FormattedDocument.h"
 #include "viewer/HiddenText.h"
 
 #include <cstdio>
@@ -17,7 +18,7 @@ class HitLinePrinter final : public Sink {
 
     // The words are written in UTF-8: the document's start says whether they are
     // Windows-1252. For JSON lines, an HTML document is read once more, as the viewer reads
-    // it, for the text its elements hide.
+    // it, for the text its elements hide, and one of a registered format for its places.
     void Begin(const SinkDocument& document) override;
     void Matched(const Hit& hit) override {
         lines.Add(hit.offset, hit.length, hit.word, !hidden.empty() && Hidden(hit));
@@ -30,6 +31,7 @@ class HitLinePrinter final : public Sink {
 
     const HitFormat format;
     std::vector<TextRange> hidden;
+    FormattedDocument places;
     size_t nextRange = 0; // hits come in order, mostly: the search starts where the last ended
     HitLineThread lines;
 };

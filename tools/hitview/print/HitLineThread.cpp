@@ -81,14 +81,14 @@ void HitLineThread::AddSlowly(int64_t offset, uint32_t length, const char* word,
         Finish();
     }
     if (!block) {
-        WriteHitLine(out, format, offset, length, word, windows1252, encodingName, hidden);
+        WriteHitLine(out, format, offset, length, word, windows1252, encodingName, hidden, places);
         return;
     }
     Spill();
     if (block) {
         Add(offset, length, word, hidden);
     } else {
-        WriteHitLine(out, format, offset, length, word, windows1252, encodingName, hidden);
+        WriteHitLine(out, format, offset, length, word, windows1252, encodingName, hidden, places);
     }
 }
 
@@ -185,7 +185,7 @@ void HitLineThread::WriteRecords(const char* at, size_t size) {
         if (!hasWord || format != HitFormat::Text ||
             !WritePaddedTextLine(out, offset, length, at + 8)) {
             WriteHitLine(out, format, offset, length, hasWord ? at + 8 : nullptr, windows1252,
-                         encodingName, hidden);
+                         encodingName, hidden, places);
         }
         at += RecordSize(hasWord ? length : 0);
     }

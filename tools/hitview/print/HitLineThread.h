@@ -47,6 +47,8 @@ class HitLineThread {
     void SetWindows1252(bool is) { windows1252 = is; }
     // Named in each JSON line when set (DecodedEncodingName); a static string.
     void SetEncodingName(const char* name) { encodingName = name; }
+    // The document of a registered format whose places JSON lines name; lent until Finish.
+    void SetPlaces(const FormattedDocument* document) { places = document; }
 
     // Writes what is left, stops the thread (Add then writes at once) and flushes the
     // target: false once any write to it has failed.
@@ -106,6 +108,7 @@ class HitLineThread {
     const HitFormat format;
     bool windows1252;
     const char* encodingName = nullptr;
+    const FormattedDocument* places = nullptr;
 
     // The engine's thread:
     alignas(64) char stage[kStageBytes];

@@ -2,6 +2,7 @@
 // case, is copied without being converted.
 #include "HitLines.h"
 
+#include "HitPlaces.h"
 #include "OutputWriter.h"
 #include "PrintableText.h"
 #include "check/TextEncoding.h"
@@ -139,7 +140,8 @@ void WriteJsonString(OutputWriter& out, const char* text, size_t length) {
 }
 
 void WriteHitLine(OutputWriter& out, HitFormat format, int64_t offset, uint32_t length,
-                  const char* word, bool windows1252, const char* encoding, bool hidden) {
+                  const char* word, bool windows1252, const char* encoding, bool hidden,
+                  const FormattedDocument* placed) {
     if (format == HitFormat::Text && word && WriteShortTextLine(out, offset, length, word)) {
         return;
     }
@@ -171,6 +173,9 @@ void WriteHitLine(OutputWriter& out, HitFormat format, int64_t offset, uint32_t 
         }
         if (hidden) {
             out.Write(",\"hidden\":true");
+        }
+        if (placed) {
+            WriteHitPlace(out, *placed, offset);
         }
         out.Write("}\n");
         return;

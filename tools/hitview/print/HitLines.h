@@ -7,6 +7,7 @@
 #include <string>
 
 class OutputWriter;
+struct FormattedDocument;
 
 enum class HitFormat { Text, Json };
 
@@ -14,9 +15,11 @@ enum class HitFormat { Text, Json };
 // document's text is Windows-1252 (StartShowsWindows1252). encoding, when set, is named in
 // the JSON object: the document was decoded into the UTF-8 its offsets count. hidden: the
 // hit lies in text the page hides, said in the JSON object ("hidden":true) and only then.
+// placed: a document of a registered format, whose place of the hit the JSON object names
+// (HitPlaces.h).
 void WriteHitLine(OutputWriter& out, HitFormat format, int64_t offset, uint32_t length,
                   const char* word, bool windows1252 = false, const char* encoding = nullptr,
-                  bool hidden = false);
+                  bool hidden = false, const FormattedDocument* placed = nullptr);
 
 // The text line of a hit whose word can be read in whole words of 8 bytes, up to the next
 // multiple of 8 past its end: the road of most lines. false, with nothing written, for a

@@ -6,6 +6,7 @@
 #include <string>
 
 class SourceMap;
+struct FormattedDocument;
 
 // A hit as it leaves the viewer, converted once on its way: a range of the document text,
 // and its bytes while the viewer still holds them (null when it no longer does).
@@ -23,6 +24,8 @@ struct SinkDocument {
     // returns; null when the hits stream past a viewer that keeps nothing.
     const std::string* text = nullptr;
     const SourceMap* sources = nullptr; // null but for HTML
+    // A document of a registered format the viewer kept with its places; null for others.
+    const FormattedDocument* formatted = nullptr;
     bool html = false;
     bool utf8 = false; // the viewer read the text as UTF-8, else as Windows-1252
     // What the engine asked the viewer for: its colours (COLORREF), where to go (-1: nowhere).

@@ -104,6 +104,9 @@ void PushKept(Road& road, const ViewerDocument& viewer) {
     document.path = viewer.Path();
     document.text = &text;
     document.sources = &viewer.Sources();
+    if (FormatReaderOf(viewer.LastStream().format)) {
+        document.formatted = &viewer.Formatted();
+    }
     // A decoded page's source map does not count the file's bytes, which the page of
     // show --html copies: such a page is shown as its text.
     document.html =
