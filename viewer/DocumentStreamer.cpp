@@ -258,6 +258,13 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
 DocumentReading ReadingOf(const char* path, const char* firstBytes, size_t count,
                           PathEncoding encoding) {
     DocumentReading reading;
+    // A registered format's reader gives UTF-8, whatever the file's bytes look like.
+    if (const FormatReader* reader = FindFormatReader(path, firstBytes, count)) {
+        reading.format = reader->format;
+        reading.choice = {Encoding::Utf8, EncodingSource::Declared, 0};
+        reading.utf8 = true;
+        return reading;
+    }
     reading.format = GuessDocumentFormat(path, firstBytes, count);
     reading.choice = ChooseEncoding(reading.format == DocumentFormat::Html, firstBytes, count);
     if (!TextDecoder(reading.choice.encoding).Ready()) {

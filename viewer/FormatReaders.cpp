@@ -41,8 +41,8 @@ const FormatReader* FormatReaderOf(DocumentFormat format) {
 
 const TextPlace* PlaceOf(const FormattedDocument& document, int64_t offset) {
     const std::vector<TextPlace>& places = document.places;
-    auto after = std::upper_bound(
-        places.begin(), places.end(), offset,
-        [](int64_t at, const TextPlace& place) { return at < place.offset; });
+    auto after =
+        std::upper_bound(places.begin(), places.end(), offset,
+                         [](int64_t at, const TextPlace& place) { return at < place.offset; });
     return after == places.begin() ? nullptr : &*(after - 1);
 }

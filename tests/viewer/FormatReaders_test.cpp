@@ -54,8 +54,8 @@ FormatReadResult ReadTestFormat(const char* path, FormattedDocument& out) {
 class FormatReaders : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterFormatReader({DocumentFormat::Pdf, "test document", RecognisesTestFormat,
-                              ReadTestFormat});
+        RegisterFormatReader(
+            {DocumentFormat::Pdf, "test document", RecognisesTestFormat, ReadTestFormat});
     }
 };
 
@@ -67,9 +67,8 @@ TEST_F(FormatReaders, ARecognisedDocumentIsReadByItsReaderAndChunkedAsUtf8) {
     Collector collector;
     std::string kept;
     FormattedDocument formatted;
-    StreamResult result =
-        StreamDocument(path.c_str(), 64, collector, &kept, nullptr, PathEncoding::Ansi, nullptr,
-                       &formatted);
+    StreamResult result = StreamDocument(path.c_str(), 64, collector, &kept, nullptr,
+                                         PathEncoding::Ansi, nullptr, &formatted);
     ASSERT_EQ(result.outcome, StreamOutcome::Displayed);
     EXPECT_EQ(result.format, DocumentFormat::Pdf);
     EXPECT_TRUE(result.utf8);
@@ -81,6 +80,16 @@ TEST_F(FormatReaders, ARecognisedDocumentIsReadByItsReaderAndChunkedAsUtf8) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->paragraph, 1);
     EXPECT_EQ(PlaceOf(formatted, 0)->paragraph, 0);
+}
+
+// What hitview's printers ask before the hits come: the reader's text is UTF-8, whatever the
+// file's own bytes would be taken for (here the Windows-1252 of a plain file).
+TEST_F(FormatReaders, ARecognisedDocumentIsTakenAsItsReadersUtf8) {
+    std::string bytes = std::string(kMagic) + "caf\xE9";
+    DocumentReading reading = ReadingOf("formatted.txt", bytes.data(), bytes.size());
+    EXPECT_EQ(reading.format, DocumentFormat::Pdf);
+    EXPECT_TRUE(reading.utf8);
+    EXPECT_EQ(reading.choice.encoding, Encoding::Utf8);
 }
 
 TEST_F(FormatReaders, ADocumentItsReaderCannotReadIsNeverDisplayed) {
