@@ -40,7 +40,7 @@ void Walk(const std::string& folder, const WalkChoices& choices,
             documents.push_back({path, "cannot read " + path + ": " + std::strerror(errno)});
         } else if (S_ISDIR(status.st_mode)) {
             Walk(path, choices, documents);
-        } else if (S_ISREG(status.st_mode) && (choices.binary || !LooksBinary(path))) {
+        } else if (S_ISREG(status.st_mode) && (choices.binary || !LooksBinary(path, choices))) {
             documents.push_back({path, std::string()});
         }
     }
@@ -48,7 +48,7 @@ void Walk(const std::string& folder, const WalkChoices& choices,
 
 } // namespace
 
-bool LooksBinary(const std::string& path) {
+bool LooksBinary(const std::string& path, const WalkChoices& choices) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         return false; // the search says why it cannot read it
@@ -56,7 +56,8 @@ bool LooksBinary(const std::string& path) {
     std::vector<char> block(kFirstBlock);
     size_t got = std::fread(block.data(), 1, block.size(), file);
     std::fclose(file);
-    return std::memchr(block.data(), 0, got) != nullptr;
+    return std::memchr(block.data(), 0, got) != nullptr &&
+           !(choices.formatted && choices.formatted(path.c_str(), block.data(), got));
 }
 
 std::vector<WalkedDocument> WalkDocuments(const std::vector<std::string>& arguments,

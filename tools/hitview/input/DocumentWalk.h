@@ -8,6 +8,9 @@
 struct WalkChoices {
     bool hidden = false; // names that begin with "." are walked too
     bool binary = false; // files with a NUL in their first block are read too
+    // Whether a file is of a format a reader reads (a PDF), given its first block: such a
+    // file is read whatever bytes it holds. Null: none is.
+    bool (*formatted)(const char* path, const char* firstBytes, size_t count) = nullptr;
 };
 
 // One document to search, or one that could not be reached, with why in one line.
@@ -21,5 +24,6 @@ struct WalkedDocument {
 std::vector<WalkedDocument> WalkDocuments(const std::vector<std::string>& arguments,
                                           const WalkChoices& choices);
 
-// true when the file's first block holds a NUL byte: ripgrep's rule for a binary file.
-bool LooksBinary(const std::string& path);
+// true when the file's first block holds a NUL byte (ripgrep's rule for a binary file), and
+// it is of no format formatted tells.
+bool LooksBinary(const std::string& path, const WalkChoices& choices = WalkChoices());

@@ -40,5 +40,17 @@ void WritePlainTextPage(OutputWriter& out, const HtmlPage& page, const std::stri
 void WriteDocumentPage(OutputWriter& out, const HtmlPage& page, const std::string& source,
                        const SourceMap& sources, bool utf8, const std::vector<ViewerHit>& marked);
 
+// The page's head, up to its find bar's script: style, in the page's own layer, adds rules
+// of a kind of page to those of the marks.
+void WritePageHead(OutputWriter& out, const HtmlPage& page, bool utf8, bool withTitle,
+                   const char* style = "");
+// The index in marked of the mark the page opens at.
+size_t OpeningMark(const std::vector<ViewerHit>& marked, int64_t firstHit);
+// The first piece of each hit opens a mark of its own; the pieces after it say that they
+// continue it (continued), so a split hit is stepped through as one. The page opens at the
+// hit whose first piece says so (opening), else at the first.
+void OpenMark(OutputWriter& out, bool continued, bool opening);
+void CloseMark(OutputWriter& out);
+
 // "#RRGGBB"
 std::string CssColor(uint32_t colorref);

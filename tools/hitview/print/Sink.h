@@ -2,10 +2,13 @@
 // format and a printer knows no engine: each output format is one sink.
 #pragma once
 
+#include "viewer/TextExtractor.h"
+
 #include <cstdint>
 #include <string>
 
 class SourceMap;
+struct FormattedDocument;
 
 // A hit as it leaves the viewer, converted once on its way: a range of the document text,
 // and its bytes while the viewer still holds them (null when it no longer does).
@@ -24,6 +27,9 @@ struct SinkDocument {
     const std::string* text = nullptr;
     const SourceMap* sources = nullptr; // null but for HTML
     bool html = false;
+    DocumentFormat format = DocumentFormat::PlainText;
+    // A document of a registered format (PDF): where each piece of its text stands.
+    const FormattedDocument* formatted = nullptr;
     bool utf8 = false; // the viewer read the text as UTF-8, else as Windows-1252
     // What the engine asked the viewer for: its colours (COLORREF), where to go (-1: nowhere).
     bool hasColors = false;

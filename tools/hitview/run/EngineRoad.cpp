@@ -87,6 +87,8 @@ void PushKept(Road& road, const ViewerDocument& viewer) {
     document.html =
         viewer.LastStream().format == DocumentFormat::Html && !TextIsDecoded(viewer.LastStream());
     document.utf8 = viewer.LastStream().utf8;
+    document.format = viewer.LastStream().format;
+    document.formatted = &viewer.Formatted();
     document.hasColors = viewer.HasColors();
     document.textColor = viewer.Colors().text;
     document.backgroundColor = viewer.Colors().background;
