@@ -29,6 +29,5 @@ bool PdfCopyPrinter::Finish(const SinkSummary& summary) {
             highlights.push_back(std::move(highlight));
         }
     }
-    std::fflush(target);
-    return WritePdfHighlights(document.path, highlights, fileno(target), error);
+    return WritePdfHighlights(document.path, highlights, target, error);
 }

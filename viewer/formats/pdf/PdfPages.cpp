@@ -4,10 +4,10 @@
 
 #include <cairo.h>
 #include <poppler.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -108,7 +108,7 @@ bool RenderPdfPages(const std::string& path, double pixelsPerPoint, const PdfPag
 }
 
 bool WritePdfHighlights(const std::string& path, const std::vector<PdfHighlight>& highlights,
-                        int descriptor, std::string& error) {
+                        std::FILE* target, std::string& error) {
     Document document = Open(path, error);
     if (!document) {
         return false;
@@ -151,16 +151,36 @@ bool WritePdfHighlights(const std::string& path, const std::vector<PdfHighlight>
         poppler_page_add_annot(page.get(), annot);
         g_object_unref(annot);
     }
-    // Poppler closes the descriptor it is given; the caller's stays its own.
-    int own = dup(descriptor);
+    // Poppler never closes the stream it makes of a descriptor it is given, so the copy's
+    // last block would reach it only at exit, and it says nothing of a write that failed.
+    // The copy is saved by name into a scratch file that has none (Poppler closes what it
+    // opens itself), then written to target, whose writes are checked.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> scratch(std::tmpfile(), std::fclose);
+    std::string uri =
+        scratch ? "file:///proc/self/fd/" + std::to_string(fileno(scratch.get())) : "";
     GError* failure = nullptr;
-    bool saved = own >= 0 && poppler_document_save_to_fd(document.get(), own, TRUE, &failure);
+    bool saved = scratch && poppler_document_save(document.get(), uri.c_str(), &failure);
     if (!saved) {
-        error = "cannot write the highlighted copy of " + path +
+        error = "cannot make the highlighted copy of " + path +
                 (failure ? std::string(": ") + failure->message : std::string());
     }
     if (failure) {
         g_error_free(failure);
     }
-    return saved;
+    if (!saved) {
+        return false;
+    }
+    std::rewind(scratch.get());
+    char block[1 << 16];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, scratch.get())) > 0) {
+        if (std::fwrite(block, 1, got, target) != got) {
+            return false;
+        }
+    }
+    if (std::ferror(scratch.get())) {
+        error = "cannot read back the highlighted copy of " + path;
+        return false;
+    }
+    return std::fflush(target) == 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,11 +30,11 @@ struct PdfHighlight {
     std::vector<std::array<float, 4>> boxes; // left, top, right, bottom
 };
 
-// Writes to the open file descriptor a copy of the PDF at path with a highlight annotation
-// per highlight, each word's box a quadrilateral of it; false with error when the document
-// cannot be read again or the copy cannot be written.
+// Writes to target a copy of the PDF at path with a highlight annotation per highlight, each
+// word's box a quadrilateral of it; false with error when the document cannot be read again
+// or the copy made, and false with error empty and errno set when a write to target failed.
 bool WritePdfHighlights(const std::string& path, const std::vector<PdfHighlight>& highlights,
-                        int descriptor, std::string& error);
+                        std::FILE* target, std::string& error);
 
 struct FormattedDocument;
 

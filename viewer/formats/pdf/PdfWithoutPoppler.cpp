@@ -16,7 +16,7 @@ bool RenderPdfPages(const std::string&, double, const PdfPageVisitor&, std::stri
     return false;
 }
 
-bool WritePdfHighlights(const std::string&, const std::vector<PdfHighlight>&, int,
+bool WritePdfHighlights(const std::string&, const std::vector<PdfHighlight>&, std::FILE*,
                         std::string& error) {
     error = kPdfNeedsPoppler;
     return false;
