@@ -2,6 +2,8 @@
 // leads to, its meta values, and every location in file order.
 #include "CheckReport.h"
 
+#include "viewer/FormattedDocument.h"
+
 #include "OutputWriter.h"
 #include "PrintableText.h"
 #include "check/HighlightLint.h"
@@ -55,6 +57,9 @@ std::string DescribeDocument(const std::string& path) {
     std::string size = ::stat(path.c_str(), &status) == 0
                            ? ", " + std::to_string((long long)status.st_size) + " bytes"
                            : std::string();
+    if (const FormatReader* reader = FindFormatReader(path.c_str(), start, got)) {
+        return std::string("readable, ") + reader->name + size;
+    }
     bool html = GuessDocumentFormat(path.c_str(), start, got) == DocumentFormat::Html;
     return std::string("readable, ") + (html ? "HTML" : "plain text") + size;
 }
