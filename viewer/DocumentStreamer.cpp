@@ -131,6 +131,7 @@ StreamResult StreamFormatted(const FormatReader& reader, const char* path, size_
     result.utf8 = true;
     result.encoding = Encoding::Utf8;
     result.encodingSource = EncodingSource::Declared;
+    result.reader = &reader;
     FormattedDocument own;
     FormattedDocument& document = formatted ? *formatted : own;
     document.Clear();

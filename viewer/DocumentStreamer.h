@@ -35,6 +35,8 @@ struct StreamResult {
     EncodingSource encodingSource = EncodingSource::Default;
     // Why a document of a registered format was Unreadable: damaged, encrypted.
     std::string problem = {};
+    // The registered reader that read it (or could not); null for text and HTML.
+    const FormatReader* reader = nullptr;
 };
 
 // Whether the text was decoded from the document's bytes rather than taken as they are: an

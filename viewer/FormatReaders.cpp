@@ -30,15 +30,6 @@ const FormatReader* FindFormatReader(const char* path, const char* firstBytes, s
     return nullptr;
 }
 
-const FormatReader* FormatReaderOf(DocumentFormat format) {
-    for (const FormatReader& reader : Readers()) {
-        if (reader.format == format) {
-            return &reader;
-        }
-    }
-    return nullptr;
-}
-
 const TextPlace* PlaceOf(const FormattedDocument& document, int64_t offset) {
     const std::vector<TextPlace>& places = document.places;
     auto after =

@@ -76,7 +76,5 @@ struct FormatReader {
 void RegisterFormatReader(const FormatReader& reader);
 // The registered reader that recognises the file, or null when none does.
 const FormatReader* FindFormatReader(const char* path, const char* firstBytes, size_t count);
-// The registered reader of a format, or null.
-const FormatReader* FormatReaderOf(DocumentFormat format);
 // The place the text at offset lies in, or null when the document has none.
 const TextPlace* PlaceOf(const FormattedDocument& document, int64_t offset);

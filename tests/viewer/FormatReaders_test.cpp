@@ -82,6 +82,16 @@ TEST_F(FormatReaders, ARecognisedDocumentIsReadByItsReaderAndChunkedAsUtf8) {
     EXPECT_EQ(PlaceOf(formatted, 0)->paragraph, 0);
 }
 
+// What hitview's printers ask before the hits come: the reader's text is UTF-8, whatever the
+// file's own bytes would be taken for (here the Windows-1252 of a plain file).
+TEST_F(FormatReaders, ARecognisedDocumentIsTakenAsItsReadersUtf8) {
+    std::string bytes = std::string(kMagic) + "caf\xE9";
+    DocumentReading reading = ReadingOf("formatted.txt", bytes.data(), bytes.size());
+    EXPECT_EQ(reading.format, DocumentFormat::Pdf);
+    EXPECT_TRUE(reading.utf8);
+    EXPECT_EQ(reading.choice.encoding, Encoding::Utf8);
+}
+
 TEST_F(FormatReaders, ADocumentItsReaderCannotReadIsNeverDisplayed) {
     const struct {
         const char* body;

@@ -23,7 +23,7 @@ hitview_room(input DEPENDS tq_reader tq_file tq_base)
 hitview_room(check DEPENDS tq_public_headers hitview_input tq_reader tq_highlight tq_file tq_text
   tq_base tq_viewer_core tq_win32emu)
 hitview_room(print DEPENDS hitview_check hitview_input tq_text tq_viewer_core)
-hitview_room(page DEPENDS hitview_print tq_text tq_viewer_core)
+hitview_room(page DEPENDS hitview_print tq_text tq_viewer_core tq_pdf)
 # The find bar's script and style, embedded with the hash the page's Content-Security-Policy
 # names.
 hitview_find_bar_header(find_bar_header)

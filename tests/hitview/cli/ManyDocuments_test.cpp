@@ -5,6 +5,9 @@
 #include "hitview/HitviewRun.h"
 #include "input/ExitStatus.h"
 #include "support/TestFolder.h"
+#ifdef TQ_HAVE_PDF_FORMAT
+#include "pdf/PdfFormat.h"
+#endif
 
 #include <sstream>
 
@@ -155,6 +158,22 @@ TEST(HitviewManyDocuments, HiddenAndBinaryFilesAreSkippedUnlessAskedFor) {
     EXPECT_EQ(named.status, kExitOk) << named.err;
     EXPECT_EQ(named.out, tree.root + "/a/bin.dat:1\n" + tree.root + "/.hidden.txt:1\n");
 }
+
+#ifdef TQ_HAVE_PDF_FORMAT
+// A PDF holds NUL bytes in its first block, yet a walk takes it to its reader: here a damaged
+// one, whose reader's answer shows that it was read.
+TEST(HitviewManyDocuments, AWalkReadsAPdfWhateverItsBytes) {
+    RegisterPdfFormat();
+    const std::string root = TestFolderPath("many-pdf");
+    fs::create_directories(root);
+    WriteFile(root + "/report.bin", std::string("%PDF-1.7\n\0\0 cut short", 22));
+    WriteFile(root + "/budget.txt", "budget\n");
+    Outcome run = Hitview({"hits", "-c", "-e", "budget", root});
+    EXPECT_EQ(run.status, kExitUnusable);
+    EXPECT_EQ(run.out, root + "/budget.txt:1\n");
+    EXPECT_NE(run.err.find(root + "/report.bin: it is cut short"), std::string::npos) << run.err;
+}
+#endif
 
 TEST(HitviewManyDocuments, ADocumentThatCannotBeUsedIsOneLineAndTheRunGoesOn) {
     const Tree tree = MakeTree("many-errors");

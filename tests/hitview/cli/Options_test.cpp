@@ -28,6 +28,12 @@ TEST(HitviewOptions, UsageErrorsAreOneLineAndRepeatedOptionsTakeTheLast) {
         {{"hits", "-f", "-", "-"}, "standard input cannot give both"},
         {{"show", "--html", "-", "-C", "1", "-e", "a", "doc"}, "do not go with --html"},
         {{"hits", "-c", "--json"}, "-c and --json do not go together"},
+        {{"show", "--pdf", "a.pdf", "--html", "-", "-e", "a", "doc"},
+         "--html and --pdf write one output each"},
+        {{"show", "--pdf", "a.pdf", "-n", "-e", "a", "doc"}, "do not go with --html or --pdf"},
+        {{"show", "--pdf", "-", "-e", "a", "doc"}, "--pdf writes the copy to a file"},
+        {{"show", "-c", "--pdf", "a.pdf", "doc"}, "-c prints one number; it does not go with"},
+        {{"show", "--pdf", "a.pdf", "-e", "a", "doc1", "doc2"}, "show one document; name one"},
         // grep's -C, -n and -c are known to both; where one means nothing, it says why.
         {{"hits", "-C", "1", "doc"}, "hits prints one line per hit, with its offset"},
         {{"hits", "-n", "doc"}, "hits prints one line per hit, with its offset"},

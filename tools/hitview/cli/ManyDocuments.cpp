@@ -335,9 +335,9 @@ int RunManyDocuments(const Arguments& arguments, const HitviewStreams& streams,
         PrintError(streams, "standard input (-) is one document; it cannot be one of many");
         return kExitUsage;
     }
-    if (command == Subcommand::Show &&
-        (!arguments.html.empty() || arguments.context >= 0 || arguments.numbers)) {
-        PrintError(streams, "--html, -C and -n show one document; name one");
+    if (command == Subcommand::Show && (!arguments.html.empty() || !arguments.pdf.empty() ||
+                                        arguments.context >= 0 || arguments.numbers)) {
+        PrintError(streams, "--html, --pdf, -C and -n show one document; name one");
         return kExitUsage;
     }
     RemoveLeftoversOfEndedRuns(TemporaryParent());

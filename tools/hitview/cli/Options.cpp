@@ -5,6 +5,7 @@
 #include "Ending.h"
 #include "HelpFormat.h"
 #include "input/ExitStatus.h"
+#include "viewer/FormattedDocument.h"
 
 #include <CLI/CLI.hpp>
 
@@ -22,8 +23,8 @@
 namespace {
 
 const char kFooter[] =
-    "FILE is a highlight file; with -e or -f it is the document to search, plain text or\n"
-    "HTML (- for standard input). A term is TERM or TERM@N,N...: every occurrence, or the\n"
+    "FILE is a highlight file; with -e or -f it is the document to search, plain text,\n"
+    "HTML or PDF (- for standard input). A term is TERM or TERM@N,N...: every occurrence, or the\n"
     "occurrences numbered N from 0. Without a subcommand, hitview shows the bundled example\n"
     "(examples/report.hl). A repeated option takes its last value; -e and -f add up.\n"
     "Words: letters, marks and numbers belong to words, every other character separates\n"
@@ -227,6 +228,10 @@ bool ParseArguments(int argc, const char* const* argv, const HitviewStreams& str
         ->type_name("auto|always|never");
     show->add_option("--html", arguments.html,
                      "write one self-contained HTML page to OUT instead (- for standard output)")
+        ->type_name("OUT");
+    show->add_option("--pdf", arguments.pdf,
+                     "for a PDF: write a copy of it to OUT with a highlight over each hit, "
+                     "which any PDF reader shows")
         ->type_name("OUT");
     std::vector<CLI::Option*> contexts = AddLineOptions(show, arguments, true);
     AddWords(show, arguments);

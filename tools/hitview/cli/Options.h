@@ -20,6 +20,7 @@ struct Arguments {
     std::string workersText;
     std::string color = "auto";
     std::string html;
+    std::string pdf; // show --pdf: the highlighted copy of a PDF
     std::string words = "unicode";
     size_t chunk = kDefaultChunk;
     bool json = false;

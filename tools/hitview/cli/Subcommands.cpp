@@ -7,6 +7,7 @@
 #include "Utf8Locale.h"
 #include "input/ExitStatus.h"
 #include "page/PagePrinter.h"
+#include "page/PdfCopyPrinter.h"
 #include "print/CheckReport.h"
 #include "print/ContextLinePrinter.h"
 #include "print/CountPrinter.h"
@@ -32,17 +33,27 @@ class Show final : public EngineSubcommand {
   public:
     Show(const Arguments& arguments, const HitviewStreams& streams)
         : arguments(arguments), streams(streams),
-          toFile(!arguments.html.empty() && arguments.html != "-") {}
+          toFile((!arguments.html.empty() && arguments.html != "-") || !arguments.pdf.empty()),
+          target(arguments.pdf.empty() ? arguments.html : arguments.pdf) {}
 
     Ending PrepareOutput(const CommandInputs& inputs,
                          const HighlightPreflight& preflight) override {
         if (toFile) {
-            std::string error = OutputOverInput(IdentityOf(arguments.html), arguments.html, inputs);
-            if (!error.empty() || !file.Open(arguments.html, error)) {
+            std::string error = OutputOverInput(IdentityOf(target), target, inputs);
+            // The copy of a PDF over the PDF is a mistake in the command, not in the files.
+            if (!error.empty() && !arguments.pdf.empty()) {
+                return Ending{kExitUsage, error};
+            }
+            if (!error.empty() || !file.Open(target, error)) {
                 return Ending{kExitUnusable, error};
             }
         } else if (std::string refusal = StandardOutputRefusal(streams, inputs); !refusal.empty()) {
             return Ending{kExitUnusable, refusal};
+        }
+        if (!arguments.pdf.empty()) {
+            copy = new PdfCopyPrinter(file.Stream());
+            printer.reset(copy);
+            return Ending();
         }
         if (!arguments.html.empty()) {
             page = new PagePrinter(toFile ? file.Stream() : streams.out,
@@ -68,7 +79,10 @@ class Show final : public EngineSubcommand {
         if (page && !page->PageError().empty()) {
             return Ending{kExitUnusable, page->PageError()};
         }
-        return WriteFailed(toFile ? arguments.html : std::string("the output"), error);
+        if (copy && !copy->CopyError().empty()) {
+            return Ending{kExitUnusable, copy->CopyError()};
+        }
+        return WriteFailed(toFile ? target : std::string("the output"), error);
     }
     // A page written to a file is put in place, and named with its count of hits.
     Ending Report(const RoadResult& result) override {
@@ -79,7 +93,7 @@ class Show final : public EngineSubcommand {
         if (!file.Commit(error)) {
             return Ending{kExitUnusable, error};
         }
-        if (!Print(streams.out, Printable(arguments.html) + ": " + std::to_string(result.hits) +
+        if (!Print(streams.out, Printable(target) + ": " + std::to_string(result.hits) +
                                     (result.hits == 1 ? " hit\n" : " hits\n"))) {
             return WriteFailed("the output", errno);
         }
@@ -90,9 +104,11 @@ class Show final : public EngineSubcommand {
     const Arguments& arguments;
     const HitviewStreams& streams;
     const bool toFile;
+    const std::string target; // the file written, when toFile
     ReplacingFile file;
     std::unique_ptr<Sink> printer;
-    PagePrinter* page = nullptr; // the printer, when it is the page
+    PagePrinter* page = nullptr;    // the printer, when it is the page
+    PdfCopyPrinter* copy = nullptr; // the printer, when it is the copy of a PDF
 };
 
 // hits: one line per hit, or their number.
@@ -144,17 +160,20 @@ int RunShowCommand(const Arguments& arguments, const HitviewStreams& streams) {
         // The number hits -c prints, by the same streaming run.
         return RunEngineCommand<Hits>(
             arguments, streams,
-            !arguments.html.empty() || shaped
-                ? "-c prints one number; it does not go with --html, -C or -n"
+            !arguments.html.empty() || !arguments.pdf.empty() || shaped
+                ? "-c prints one number; it does not go with --html, --pdf, -C or -n"
                 : nullptr,
             true, Subcommand::Show);
     }
-    return RunEngineCommand<Show>(
-        arguments, streams,
-        !arguments.html.empty() && shaped
-            ? "-C and -n shape the text for a terminal; they do not go with --html"
-            : nullptr,
-        false, Subcommand::Show);
+    const char* conflict = nullptr;
+    if (!arguments.html.empty() && !arguments.pdf.empty()) {
+        conflict = "--html and --pdf write one output each; give one of them";
+    } else if ((!arguments.html.empty() || !arguments.pdf.empty()) && shaped) {
+        conflict = "-C and -n shape the text for a terminal; they do not go with --html or --pdf";
+    } else if (arguments.pdf == "-") {
+        conflict = "--pdf writes the copy to a file: name it";
+    }
+    return RunEngineCommand<Show>(arguments, streams, conflict, false, Subcommand::Show);
 }
 
 int RunHitsCommand(const Arguments& arguments, const HitviewStreams& streams) {

@@ -9,6 +9,7 @@
 
 #include "FormattedPage.h"
 #include "PageParts.h"
+#include "PdfPage.h"
 #include "SafeMarkup.h"
 #include "SafeStyle.h"
 #include "print/OutputWriter.h"
@@ -111,66 +112,6 @@ void WriteCharacters(OutputWriter& out, const std::string& text) {
             out.Put(';');
         }
     }
-}
-
-// The index in marked of the mark the page opens at.
-size_t OpeningMark(const std::vector<ViewerHit>& marked, int64_t firstHit) {
-    if (firstHit >= 0) {
-        for (size_t i = 0; i < marked.size(); ++i) {
-            if (marked[i].offset + int64_t(marked[i].length) > firstHit) {
-                return i;
-            }
-        }
-    }
-    return 0;
-}
-
-void WriteHead(OutputWriter& out, const HtmlPage& page, bool utf8, bool withTitle) {
-    out.Write("<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv=\"Content-Security-Policy\" "
-              "content=\"");
-    out.Write(PagePolicy());
-    out.Write("\">\n<meta charset=\"");
-    out.Write(utf8 ? "utf-8" : "windows-1252");
-    out.Write("\">\n");
-    if (withTitle) {
-        out.Write("<title>");
-        WriteCharacters(out, page.title);
-        out.Write("</title>\n");
-    }
-    out.Write("<style>\n@layer {\n");
-    out.Write(kFindBarStyle);
-    out.Write(kMarkElement);
-    out.Write(" { color: ");
-    out.Write(CssColor(page.textColor));
-    out.Write(" !important; background: ");
-    out.Write(CssColor(page.backgroundColor));
-    out.Write(" !important; }\n}\n</style>\n<script data-title=\"");
-    WriteCharacters(out, page.title);
-    out.Write("\" data-path=\"");
-    WriteCharacters(out, page.documentPath);
-    if (page.allHits > 0) {
-        out.Write("\" data-all=\"");
-        out.WriteNumber(int64_t(page.allHits));
-    }
-    out.Write("\">");
-    out.Write(kFindBarScript);
-    out.Write("</script>\n");
-}
-
-// The first piece of each hit opens a mark of its own; the pieces after it say that they
-// continue it, so a split hit is stepped through as one. The page opens at the hit whose
-// first piece says so, else at the first. A mark costs 11 bytes: a page of millions of hits
-// still opens.
-void OpenMark(OutputWriter& out, bool continued, bool opening) {
-    out.Put('<');
-    out.Write(kMarkElement);
-    out.Write(continued ? " c>" : opening ? " o>" : ">");
-}
-
-void CloseMark(OutputWriter& out) {
-    out.Write("</");
-    out.Write(kMarkElement);
-    out.Put('>');
 }
 
 namespace {
@@ -381,6 +322,66 @@ bool ReadSource(const std::string& path, int64_t expected, std::string& source,
 
 } // namespace
 
+// The index in marked of the mark the page opens at.
+size_t OpeningMark(const std::vector<ViewerHit>& marked, int64_t firstHit) {
+    if (firstHit >= 0) {
+        for (size_t i = 0; i < marked.size(); ++i) {
+            if (marked[i].offset + int64_t(marked[i].length) > firstHit) {
+                return i;
+            }
+        }
+    }
+    return 0;
+}
+
+void WriteHead(OutputWriter& out, const HtmlPage& page, bool utf8, bool withTitle,
+               const char* style) {
+    out.Write("<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv=\"Content-Security-Policy\" "
+              "content=\"");
+    out.Write(PagePolicy());
+    out.Write("\">\n<meta charset=\"");
+    out.Write(utf8 ? "utf-8" : "windows-1252");
+    out.Write("\">\n");
+    if (withTitle) {
+        out.Write("<title>");
+        WriteCharacters(out, page.title);
+        out.Write("</title>\n");
+    }
+    out.Write("<style>\n@layer {\n");
+    out.Write(kFindBarStyle);
+    out.Write(kMarkElement);
+    out.Write(" { color: ");
+    out.Write(CssColor(page.textColor));
+    out.Write(" !important; background: ");
+    out.Write(CssColor(page.backgroundColor));
+    out.Write(" !important; }\n");
+    out.Write(style);
+    out.Write("}\n</style>\n<script data-title=\"");
+    WriteCharacters(out, page.title);
+    out.Write("\" data-path=\"");
+    WriteCharacters(out, page.documentPath);
+    if (page.allHits > 0) {
+        out.Write("\" data-all=\"");
+        out.WriteNumber(int64_t(page.allHits));
+    }
+    out.Write("\">");
+    out.Write(kFindBarScript);
+    out.Write("</script>\n");
+}
+
+// A mark costs 11 bytes: a page of millions of hits still opens.
+void OpenMark(OutputWriter& out, bool continued, bool opening) {
+    out.Put('<');
+    out.Write(kMarkElement);
+    out.Write(continued ? " c>" : opening ? " o>" : ">");
+}
+
+void CloseMark(OutputWriter& out) {
+    out.Write("</");
+    out.Write(kMarkElement);
+    out.Put('>');
+}
+
 std::string CssColor(uint32_t colorref) {
     static const char hex[] = "0123456789abcdef";
     unsigned channels[3] = {colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF};
@@ -451,6 +452,9 @@ bool WriteHtmlPage(OutputWriter& out, const HtmlPage& page, const SinkDocument& 
         first.assign(marked.begin(), marked.begin() + kPageMarkLimit);
     }
     const std::vector<ViewerHit>& marks = first.empty() ? marked : first;
+    if (document.format == DocumentFormat::Pdf && document.formatted) {
+        return WritePdfPage(out, shown, document, marks, error);
+    }
     if (document.formatted && !document.formatted->parts.empty()) {
         WriteFormattedPage(out, shown, *document.text, *document.formatted, marks);
         return true;

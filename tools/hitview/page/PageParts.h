@@ -16,8 +16,10 @@ void WriteEscaped(OutputWriter& out, const char* text, size_t length);
 void WriteCharacters(OutputWriter& out, const std::string& text);
 // The index in marked of the mark the page opens at.
 size_t OpeningMark(const std::vector<ViewerHit>& marked, int64_t firstHit);
-// The page up to the end of its head, which is left open; with withTitle, its title.
-void WriteHead(OutputWriter& out, const HtmlPage& page, bool utf8, bool withTitle);
+// The page up to the end of its head, which is left open; with withTitle, its title. style,
+// in the page's own layer, adds rules of a kind of page to those of the marks.
+void WriteHead(OutputWriter& out, const HtmlPage& page, bool utf8, bool withTitle,
+               const char* style = "");
 // continued: a later piece of the hit the mark before began; opening: the page opens here.
 void OpenMark(OutputWriter& out, bool continued, bool opening);
 void CloseMark(OutputWriter& out);

@@ -2,6 +2,8 @@
 // leads to, its meta values, and every location in file order.
 #include "CheckReport.h"
 
+#include "viewer/FormattedDocument.h"
+
 #include "OutputWriter.h"
 #include "PrintableText.h"
 #include "check/HighlightLint.h"

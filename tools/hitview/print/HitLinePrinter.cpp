@@ -42,7 +42,7 @@ void HitLinePrinter::Begin(const SinkDocument& document) {
     nextRange = 0;
     places.Clear();
     lines.SetPlaces(nullptr);
-    if (format == HitFormat::Json && FormatReaderOf(reading.format)) {
+    if (format == HitFormat::Json && reading.reader) {
         ReadPlaces(document, places);
         lines.SetPlaces(&places);
         hidden = places.hidden;

@@ -2,6 +2,8 @@
 // format and a printer knows no engine: each output format is one sink.
 #pragma once
 
+#include "viewer/TextExtractor.h"
+
 #include <cstdint>
 #include <string>
 
@@ -27,6 +29,7 @@ struct SinkDocument {
     // A document of a registered format the viewer kept with its places; null for others.
     const FormattedDocument* formatted = nullptr;
     bool html = false;
+    DocumentFormat format = DocumentFormat::PlainText;
     bool utf8 = false; // the viewer read the text as UTF-8, else as Windows-1252
     // What the engine asked the viewer for: its colours (COLORREF), where to go (-1: nowhere).
     bool hasColors = false;

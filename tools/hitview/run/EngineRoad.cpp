@@ -104,7 +104,7 @@ void PushKept(Road& road, const ViewerDocument& viewer) {
     document.path = viewer.Path();
     document.text = &text;
     document.sources = &viewer.Sources();
-    if (FormatReaderOf(viewer.LastStream().format)) {
+    if (viewer.LastStream().reader) {
         document.formatted = &viewer.Formatted();
     }
     // A decoded page's source map does not count the file's bytes, which the page of
@@ -112,6 +112,7 @@ void PushKept(Road& road, const ViewerDocument& viewer) {
     document.html =
         viewer.LastStream().format == DocumentFormat::Html && !TextIsDecoded(viewer.LastStream());
     document.utf8 = viewer.LastStream().utf8;
+    document.format = viewer.LastStream().format;
     document.hasColors = viewer.HasColors();
     document.textColor = viewer.Colors().text;
     document.backgroundColor = viewer.Colors().background;
@@ -162,7 +163,7 @@ std::string DisplayFailure(const Road& road, const ViewerDocument* viewer) {
     case StreamOutcome::TooLong:
         return "the text of " + viewer->Path() + " is longer than the engine's 2 GiB of offsets";
     case StreamOutcome::Unreadable: {
-        const FormatReader* reader = FormatReaderOf(viewer->LastStream().format);
+        const FormatReader* reader = viewer->LastStream().reader;
         return std::string("cannot read the ") + (reader ? reader->name : "document") + " " +
                viewer->Path() + ": " + viewer->LastStream().problem;
     }
