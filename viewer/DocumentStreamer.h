@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DocumentEncoding.h"
+#include "FileOffsets.h"
 #include "TextChunker.h"
 #include "TextExtractor.h"
 
@@ -59,8 +60,12 @@ DocumentReading ReadingOf(const char* path, const char* firstBytes, size_t count
                           PathEncoding encoding = PathEncoding::Ansi);
 
 // With sources, an HTML document's source map is filled too; with hidden, the ranges of its
-// text that its elements hide (TextExtractor::RecordHidden).
+// text that its elements hide (TextExtractor::RecordHidden). With fileOffsets, plain text
+// that is decoded tells where its characters lie in the file, from the chunk being handed
+// over on (what came before it is forgotten); any other text is the file's own bytes, or
+// HTML, whose offsets stay those of its text.
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
                             std::string* keptText, SourceMap* sources = nullptr,
                             PathEncoding encoding = PathEncoding::Ansi,
-                            std::vector<TextRange>* hidden = nullptr);
+                            std::vector<TextRange>* hidden = nullptr,
+                            FileOffsets* fileOffsets = nullptr);

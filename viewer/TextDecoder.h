@@ -5,8 +5,10 @@
 
 #include "CharacterConverter.h"
 #include "DocumentEncoding.h"
+#include "FileOffsets.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class TextDecoder {
@@ -15,16 +17,23 @@ class TextDecoder {
 
     // Whether this platform can decode the encoding.
     bool Ready() const;
-    void Feed(const char* data, size_t length, std::string& out);
+    // With offsets, each character's bytes in the text and in the file are added to it.
+    void Feed(const char* data, size_t length, std::string& out, FileOffsets* offsets = nullptr);
     // What a character cut off by the end of the file held back, as U+FFFD.
-    void Finish(std::string& out);
+    void Finish(std::string& out, FileOffsets* offsets = nullptr);
 
   private:
     // Appends what [data, data + length) holds up to a character its end cuts off, and
     // answers the bytes taken.
-    size_t Decode(const char* data, size_t length, std::string& out);
+    size_t Decode(const unsigned char* data, size_t length, std::string& out, FileOffsets* offsets);
+    // The code point of the character of length bytes at bytes, or kNoCharacter.
+    uint32_t CodePointOf(const unsigned char* bytes, size_t length);
+    const uint32_t* TrailsOf(unsigned char lead);
 
     Encoding encoding;
+    CharacterForm form;
     CharacterConverter converter;
-    std::string held; // the start of a character the last piece cut off
+    const uint32_t* single = nullptr; // the code point of each one-byte character
+    bool asciiSame = false;           // bytes below 0x80 are ASCII, as in most encodings
+    std::string held;                 // the start of a character the last piece cut off
 };

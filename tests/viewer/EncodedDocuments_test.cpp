@@ -1,7 +1,7 @@
 // Documents in the encodings of the web, made from UTF-8 sources by iconv when the test
 // runs, stream the text of their source, in UTF-8, whether their encoding is declared,
-// marked or only seen; a Windows-1252 page goes as UTF-8 once it refers to a character
-// Windows-1252 lacks.
+// marked or only seen, and plain text tells where each of its characters lies in the file;
+// a Windows-1252 page goes as UTF-8 once it refers to a character Windows-1252 lacks.
 #ifdef TQ_HAVE_VIEWER
 
 #include <gtest/gtest.h>
@@ -12,8 +12,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#ifndef _WIN32
+#include <iconv.h>
+#endif
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +36,45 @@ Streamed Stream(const std::string& path) {
 }
 
 #ifndef _WIN32
+// Takes each chunk as it comes, with the file offset of each character in it while the map
+// still holds it.
+class OffsetCollector : public Collector {
+  public:
+    explicit OffsetCollector(FileOffsets& offsets) : offsets(offsets) {}
+    bool OnChunk(int64_t baseOffset, const char* text, size_t length) override {
+        for (size_t i = 0; i <= length; ++i) {
+            if (i == length || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+                starts.push_back(offsets.FileOffsetOf(baseOffset + int64_t(i)));
+            }
+        }
+        return Collector::OnChunk(baseOffset, text, length);
+    }
+    FileOffsets& offsets;
+    std::vector<int64_t> starts; // a chunk's end is the next one's start: told twice
+};
+
+// The bytes iconv makes of each start of utf8 that ends before a character, and of all of
+// it: where each character lies in the converted file.
+std::vector<int64_t> ConvertedStarts(const std::string& utf8, const char* encoding, int64_t mark) {
+    std::vector<int64_t> starts;
+    for (size_t i = 0; i <= utf8.size(); ++i) {
+        if (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) {
+            continue;
+        }
+        iconv_t cd = iconv_open(encoding, "UTF-8");
+        std::string out(i * 4 + 16, '\0');
+        char* in = const_cast<char*>(utf8.data());
+        size_t left = i;
+        char* target = &out[0];
+        size_t room = out.size();
+        iconv(cd, &in, &left, &target, &room);
+        iconv(cd, nullptr, nullptr, &target, &room);
+        iconv_close(cd);
+        starts.push_back(mark + int64_t(out.size() - room));
+    }
+    return starts;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
@@ -108,6 +151,21 @@ TEST(EncodedDocuments, GiveTheTextOfTheirUtf8Source) {
             EXPECT_STREQ(InfoOf(got.result.encoding).name, language.reported);
             EXPECT_TRUE(got.result.utf8);
             EXPECT_EQ(got.text, expected.text);
+            if (!html) {
+                FileOffsets offsets;
+                OffsetCollector collector(offsets);
+                StreamDocument(target.c_str(), 16, collector, nullptr, nullptr, PathEncoding::Ansi,
+                               nullptr, &offsets);
+                std::vector<int64_t> starts =
+                    ConvertedStarts(body, language.iconvName, utf16 ? 2 : 0);
+                std::vector<int64_t> told;
+                for (int64_t start : collector.starts) {
+                    if (told.empty() || told.back() != start) {
+                        told.push_back(start);
+                    }
+                }
+                EXPECT_EQ(told, starts);
+            }
         }
     }
 }
