@@ -1,24 +1,45 @@
-// A hit is looked up from where the last one was found, so a chunk's hits cost a walk over
-// its runs once; forgotten runs are dropped from the front once they are half of the list.
+// A hit is looked up from where the last one was found, so a chunk's characters are walked
+// once; forgotten entries are dropped from the front when room is made for more.
 #include "FileOffsets.h"
+
+#include <cstring>
 
 void FileOffsets::Start(int64_t fileOffset) {
     mapped = true;
-    runs.clear();
+    used = 0;
     first = Place{0, 0, fileOffset};
     cursor = first;
 }
 
+uint8_t* FileOffsets::Room(size_t count) {
+    if (first.entry > 0 && first.entry * 2 >= used) {
+        std::memmove(entries.data(), entries.data() + first.entry, used - first.entry);
+        used -= first.entry;
+        cursor.entry -= first.entry;
+        first.entry = 0;
+    }
+    if (entries.size() - used < count) {
+        entries.resize(used + count);
+    }
+    return entries.data() + used;
+}
+
+void FileOffsets::Add(uint32_t textBytes, uint32_t fileBytes, size_t count) {
+    uint8_t* at = Room(count);
+    std::memset(at, Entry(textBytes, fileBytes), count);
+    Commit(at + count);
+}
+
 bool FileOffsets::Reach(Place& at, int64_t textOffset) const {
-    while (at.run < runs.size()) {
-        const Run& run = runs[at.run];
-        const int64_t textEnd = at.text + int64_t(run.count) * run.textBytes;
+    const uint8_t* entry = entries.data();
+    while (at.entry < used) {
+        const int64_t textEnd = at.text + (entry[at.entry] >> 4);
         if (textOffset < textEnd) {
             return true;
         }
         at.text = textEnd;
-        at.file += int64_t(run.count) * run.fileBytes;
-        ++at.run;
+        at.file += entry[at.entry] & 15;
+        ++at.entry;
     }
     return textOffset == at.text;
 }
@@ -33,16 +54,8 @@ int64_t FileOffsets::FileOffsetOf(int64_t textOffset) {
     if (textOffset < cursor.text) {
         cursor = first;
     }
-    if (!Reach(cursor, textOffset)) {
-        return -1;
-    }
-    if (cursor.run == runs.size()) {
-        return cursor.file; // the end of the text
-    }
-    const Run& run = runs[cursor.run];
     // An offset inside a character stands for the character's start.
-    const int64_t characters = (textOffset - cursor.text) / run.textBytes;
-    return cursor.file + characters * run.fileBytes;
+    return Reach(cursor, textOffset) ? cursor.file : -1;
 }
 
 void FileOffsets::Forget(int64_t textOffset) {
@@ -54,11 +67,6 @@ void FileOffsets::Forget(int64_t textOffset) {
     }
     Reach(cursor, textOffset);
     first = cursor;
-    if (first.run > 1024 && first.run * 2 > runs.size()) {
-        runs.erase(runs.begin(), runs.begin() + long(first.run));
-        first.run = 0;
-        cursor = first;
-    }
 }
 
 int64_t FileOffsets::TextEnd() const {
