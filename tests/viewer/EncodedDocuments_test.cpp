@@ -35,7 +35,6 @@ Streamed Stream(const std::string& path) {
     return streamed;
 }
 
-#ifndef _WIN32
 // Takes each chunk as it comes, with the file offset of each character in it while the map
 // still holds it.
 class OffsetCollector : public Collector {
@@ -50,9 +49,21 @@ class OffsetCollector : public Collector {
         return Collector::OnChunk(baseOffset, text, length);
     }
     FileOffsets& offsets;
-    std::vector<int64_t> starts; // a chunk's end is the next one's start: told twice
+    std::vector<int64_t> starts;
 };
 
+// Each place the collector was told once: a chunk's end is the next one's start.
+std::vector<int64_t> Told(const OffsetCollector& collector) {
+    std::vector<int64_t> told;
+    for (int64_t start : collector.starts) {
+        if (told.empty() || told.back() != start) {
+            told.push_back(start);
+        }
+    }
+    return told;
+}
+
+#ifndef _WIN32
 // The bytes iconv makes of each start of utf8 that ends before a character, and of all of
 // it: where each character lies in the converted file.
 std::vector<int64_t> ConvertedStarts(const std::string& utf8, const char* encoding, int64_t mark) {
@@ -158,18 +169,69 @@ TEST(EncodedDocuments, GiveTheTextOfTheirUtf8Source) {
                                nullptr, &offsets);
                 std::vector<int64_t> starts =
                     ConvertedStarts(body, language.iconvName, utf16 ? 2 : 0);
-                std::vector<int64_t> told;
-                for (int64_t start : collector.starts) {
-                    if (told.empty() || told.back() != start) {
-                        told.push_back(start);
-                    }
-                }
-                EXPECT_EQ(told, starts);
+                EXPECT_EQ(Told(collector), starts);
             }
         }
     }
 }
 #endif
+
+// Documents of many read blocks, a pattern of characters of known sizes repeated: every
+// character's place in the file is told, across the blocks and the chunks, with the system's
+// converters on Windows too (where plain text is known by its mark alone).
+TEST(EncodedDocuments, PlainTextTellsWhereEachCharacterLiesInItsFile) {
+    struct Case {
+        const char* name;
+        std::string pattern; // in the file
+        std::string utf8;
+        const char* sizes; // each character's bytes in the file
+        bool marked;       // read by its mark, so on Windows too
+    };
+    const Case cases[] = {
+        {"UTF-16LE", std::string("\xA8\xBA\xC8\xB4\x20\x00\x3D\xD8\x00\xDE\x61\x00\x0A\x00", 14),
+         "\xEB\xAA\xA8\xEB\x93\x88\x20\xF0\x9F\x98\x80\x61\x0A", "222422", true},
+        {"UTF-16BE", std::string("\xBA\xA8\xB4\xC8\x00\x20\x00\x61\x00\x0A", 10),
+         "\xEB\xAA\xA8\xEB\x93\x88\x20\x61\x0A", "22222", true},
+        {"EUC-KR", "\xB8\xF0\xB5\xE2\x20\x61\x0A", "\xEB\xAA\xA8\xEB\x93\x88\x20\x61\x0A", "22111",
+         false},
+        {"Shift_JIS", "\x83\x82\x83\x57\x83\x85\x20\x78\x0A",
+         "\xE3\x83\xA2\xE3\x82\xB8\xE3\x83\xA5\x20\x78\x0A", "222111", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+#ifdef _WIN32
+        if (!c.marked) {
+            continue; // no detector on Windows: such text is read as Windows-1252
+        }
+#endif
+        const bool little = std::string(c.name) == "UTF-16LE";
+        const std::string mark = !c.marked ? "" : little ? "\xFF\xFE" : "\xFE\xFF";
+        const size_t kRepeats = 200 * 1024 / c.pattern.size(); // past three read blocks
+        std::string bytes = mark;
+        std::string text;
+        std::vector<int64_t> expected{int64_t(mark.size())};
+        for (size_t i = 0; i < kRepeats; ++i) {
+            bytes += c.pattern;
+            text += c.utf8;
+            for (const char* size = c.sizes; *size; ++size) {
+                expected.push_back(expected.back() + (*size - '0'));
+            }
+        }
+        const std::string path = WriteTempFile(std::string("map-") + c.name + ".txt", bytes);
+        FileOffsets offsets;
+        OffsetCollector collector(offsets);
+        const StreamResult result = StreamDocument(path.c_str(), 4096, collector, nullptr, nullptr,
+                                                   PathEncoding::Ansi, nullptr, &offsets);
+        EXPECT_EQ(result.outcome, StreamOutcome::Displayed);
+        EXPECT_STREQ(InfoOf(result.encoding).name, c.name);
+        std::string streamed;
+        for (const CollectedChunk& chunk : collector.chunks) {
+            streamed += chunk.text;
+        }
+        EXPECT_EQ(streamed, text);
+        EXPECT_EQ(Told(collector), expected);
+    }
+}
 
 TEST(EncodedDocuments, PagesThatBrowsersReadOtherwiseThanBefore) {
     struct Case {
