@@ -111,7 +111,7 @@ class LimitedReceiver : public ChunkReceiver {
         if (kept) {
             kept->append(text, length);
         }
-        if (fileOffsets) {
+        if (fileOffsets && fileOffsets->Mapped()) {
             fileOffsets->Forget(baseOffset); // every hit from here on lies at or after it
         }
         return inner.OnChunk(baseOffset, text, length);

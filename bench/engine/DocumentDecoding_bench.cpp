@@ -231,6 +231,7 @@ BENCHMARK_CAPTURE(ReadDocument, japanese_utf8_html, "japanese-utf8.html");
 BENCHMARK_CAPTURE(ReadAndScan, utf8_text, "latin-utf8.txt");
 BENCHMARK_CAPTURE(ReadAndScan, japanese_utf8_text, "japanese-utf8.txt");
 BENCHMARK_CAPTURE(ReadAndScan, shift_jis_text, "japanese-shift_jis.txt");
+BENCHMARK_CAPTURE(ReadAndScan, utf16le_text, "japanese-utf-16le.txt");
 BENCHMARK_CAPTURE(ReadAndScan, korean_utf8_text, "korean-utf8.txt");
 BENCHMARK_CAPTURE(ReadAndScan, euc_kr_text, "korean-euc-kr.txt");
 BENCHMARK_CAPTURE(ReadAndScan, russian_utf8_text, "russian-utf8.txt");

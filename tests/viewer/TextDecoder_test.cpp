@@ -47,6 +47,8 @@ const Sample kSamples[] = {
      "\xEF\xBF\xBD"
      "a",
      "22"},
+    {"UTF-16LE, cut off after a lead surrogate: one replacement", Encoding::Utf16Le,
+     std::string("a\0\x3D\xD8", 4), "a\xEF\xBF\xBD", "22"},
 };
 
 // Where each character of the decoded text starts in the file, and where the text ends.
