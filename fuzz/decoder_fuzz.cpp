@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a document in any encoding the viewer reads. Finding the
 // encoding must stay inside the bytes; decoding must give valid UTF-8, the same however the
-// bytes are cut into pieces.
+// bytes are cut into pieces, with every byte of the file in one character of the text, in
+// order.
 #include "viewer/DocumentEncoding.h"
 #include "viewer/TextDecoder.h"
 #include "text/Utf8.h"
@@ -21,14 +22,16 @@ void Require(bool condition, const char* what) {
     }
 }
 
-std::string Decode(Encoding encoding, const std::string& bytes, size_t piece) {
+std::string Decode(Encoding encoding, const std::string& bytes, size_t piece,
+                   FileOffsets& offsets) {
     TextDecoder decoder(encoding);
     std::string out;
+    offsets.Start(0);
     for (size_t at = 0; at < bytes.size(); at += piece) {
         size_t length = bytes.size() - at < piece ? bytes.size() - at : piece;
-        decoder.Feed(bytes.data() + at, length, out);
+        decoder.Feed(bytes.data() + at, length, out, &offsets);
     }
-    decoder.Finish(out);
+    decoder.Finish(out, &offsets);
     return out;
 }
 
@@ -49,8 +52,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (encoding == Encoding::Utf8 || !TextDecoder(encoding).Ready()) {
         return 0;
     }
-    const std::string whole = Decode(encoding, bytes, bytes.size() + 1);
+    FileOffsets wholeOffsets;
+    FileOffsets pieceOffsets;
+    const std::string whole = Decode(encoding, bytes, bytes.size() + 1, wholeOffsets);
     Require(IsValidUtf8(whole.data(), whole.size()), "the decoded text is not UTF-8");
-    Require(Decode(encoding, bytes, piece) == whole, "pieces decode otherwise than the whole");
+    Require(Decode(encoding, bytes, piece, pieceOffsets) == whole,
+            "pieces decode otherwise than the whole");
+    // Every byte of the file lies in one character of the text, in order, however it came.
+    Require(wholeOffsets.TextEnd() == int64_t(whole.size()), "the map holds other text");
+    int64_t last = -1;
+    for (size_t i = 0; i <= whole.size(); ++i) {
+        if (i < whole.size() && (static_cast<unsigned char>(whole[i]) & 0xC0) == 0x80) {
+            continue;
+        }
+        const int64_t file = wholeOffsets.FileOffsetOf(int64_t(i));
+        Require(file > last && file <= int64_t(bytes.size()),
+                "a character's place is out of order");
+        Require(pieceOffsets.FileOffsetOf(int64_t(i)) == file,
+                "pieces map otherwise than the whole");
+        last = file;
+    }
+    Require(last == int64_t(bytes.size()), "the map does not end with the file");
     return 0;
 }

@@ -1,10 +1,12 @@
-// The platform's converter from a document's encoding to UTF-8: iconv natively, the
-// system's code pages on Windows.
+// The platform's converter of one character of a document's encoding: iconv natively, the
+// system's code pages on Windows. The decoder asks it once per byte, or per lead byte's
+// trails, and keeps the answers in tables.
 #pragma once
 
 #include "DocumentEncoding.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class CharacterConverter {
@@ -16,10 +18,9 @@ class CharacterConverter {
 
     // Whether the platform converts this encoding at all.
     bool Ready() const;
-    // Appends the UTF-8 of the characters at in, a byte that starts none the encoding holds
-    // as U+FFFD (a UTF-16 unit for UTF-16), and answers the bytes taken: fewer than length
-    // when the last character is cut off by the end, which then needs the bytes that follow.
-    size_t ToUtf8(const char* in, size_t length, std::string& out);
+    // The one code point that the length bytes at in stand for: false when they are no
+    // character of the encoding, or more than one.
+    bool Character(const unsigned char* in, size_t length, uint32_t* codePoint);
 
   private:
     Encoding encoding;
@@ -28,3 +29,4 @@ class CharacterConverter {
 
 // What stands for a byte that starts no character.
 inline constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
+inline constexpr uint32_t kReplacementCharacter = 0xFFFD;

@@ -83,5 +83,37 @@ EncodingChoice ChooseEncoding(bool html, const char* firstBytes, size_t count);
 // charset in its content); text outside tags never counts.
 bool PrescanMetaCharset(const char* bytes, size_t count, Encoding* encoding);
 
-// The bytes of the character starting at text: 0 when more bytes are needed to tell.
-size_t CharacterLength(CharacterForm form, const unsigned char* text, size_t available);
+// The bytes of the character starting at text: 0 when more bytes are needed to tell. Asked
+// once a character as a document is decoded, so it is inline.
+inline size_t CharacterLength(CharacterForm form, const unsigned char* text, size_t available) {
+    if (available == 0) {
+        return 0;
+    }
+    unsigned char lead = text[0];
+    switch (form) {
+    case CharacterForm::SingleByte:
+        return 1;
+    case CharacterForm::ShiftJis:
+        return (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
+    case CharacterForm::EucJp:
+        return lead == 0x8F ? 3 : (lead == 0x8E || (lead >= 0xA1 && lead <= 0xFE)) ? 2 : 1;
+    case CharacterForm::DoubleByte:
+        return lead >= 0x81 && lead <= 0xFE ? 2 : 1;
+    case CharacterForm::Gb18030:
+        if (lead < 0x81 || lead > 0xFE) {
+            return 1;
+        }
+        if (available < 2) {
+            return 0;
+        }
+        return text[1] >= 0x30 && text[1] <= 0x39 ? 4 : 2;
+    case CharacterForm::Utf16Le:
+    case CharacterForm::Utf16Be:
+        break;
+    }
+    if (available < 2) {
+        return 0;
+    }
+    unsigned char high = form == CharacterForm::Utf16Le ? text[1] : text[0];
+    return high >= 0xD8 && high <= 0xDB ? 4 : 2; // a lead surrogate takes its trail
+}

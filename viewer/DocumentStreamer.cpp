@@ -101,7 +101,8 @@ bool RefersBeyondWindows1252(const char* path, PathEncoding encoding) {
 
 class LimitedReceiver : public ChunkReceiver {
   public:
-    LimitedReceiver(ChunkReceiver& inner, std::string* kept) : inner(inner), kept(kept) {}
+    LimitedReceiver(ChunkReceiver& inner, std::string* kept, FileOffsets* fileOffsets)
+        : inner(inner), kept(kept), fileOffsets(fileOffsets) {}
 
     bool OnChunk(int64_t baseOffset, const char* text, size_t length) override {
         if (baseOffset + int64_t(length) > kMaxDocumentText) {
@@ -110,6 +111,9 @@ class LimitedReceiver : public ChunkReceiver {
         }
         if (kept) {
             kept->append(text, length);
+        }
+        if (fileOffsets && fileOffsets->Mapped()) {
+            fileOffsets->Forget(baseOffset); // every hit from here on lies at or after it
         }
         return inner.OnChunk(baseOffset, text, length);
     }
@@ -121,6 +125,7 @@ class LimitedReceiver : public ChunkReceiver {
   private:
     ChunkReceiver& inner;
     std::string* kept;
+    FileOffsets* fileOffsets;
 };
 
 // A document of a registered format is read whole by its reader, then chunked as UTF-8: the
@@ -162,7 +167,8 @@ std::FILE* OpenDocumentFile(const char* path, PathEncoding encoding) {
 
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
                             std::string* keptText, SourceMap* sources, PathEncoding encoding,
-                            std::vector<TextRange>* hidden, FormattedDocument* formatted) {
+                            std::vector<TextRange>* hidden, FormattedDocument* formatted,
+                            FileOffsets* fileOffsets) {
     StreamResult result{StreamOutcome::CannotOpen, DocumentFormat::PlainText, 0, 0};
     if (!path || !*path) {
         return result;
@@ -172,7 +178,10 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
         return result;
     }
     std::vector<char> block(kDocumentReadBlock);
-    LimitedReceiver limited(receiver, keptText);
+    if (fileOffsets) {
+        fileOffsets->Clear();
+    }
+    LimitedReceiver limited(receiver, keptText, fileOffsets);
     size_t got = std::fread(block.data(), 1, block.size(), file);
     const DocumentReading reading = ReadingOf(path, block.data(), got, encoding);
     if (reading.reader) {
@@ -203,13 +212,17 @@ StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& r
         TextDecoder decoder(result.encoding);
         std::string decoded;
         size_t skip = reading.choice.bomLength;
+        FileOffsets* offsets = result.format == DocumentFormat::PlainText ? fileOffsets : nullptr;
+        if (offsets) {
+            offsets->Start(int64_t(skip));
+        }
         for (bool end = false; going && !end;) {
             decoded.clear();
             if (got > 0) {
-                decoder.Feed(block.data() + skip, got - skip, decoded);
+                decoder.Feed(block.data() + skip, got - skip, decoded, offsets);
                 skip = 0;
             } else {
-                decoder.Finish(decoded);
+                decoder.Finish(decoded, offsets);
                 end = true;
             }
             if (result.format == DocumentFormat::PlainText) {

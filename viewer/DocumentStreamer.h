@@ -4,6 +4,7 @@
 
 #include "DocumentEncoding.h"
 #include "FormattedDocument.h"
+#include "FileOffsets.h"
 #include "TextChunker.h"
 #include "TextExtractor.h"
 
@@ -72,9 +73,13 @@ std::FILE* OpenDocumentFile(const char* path, PathEncoding encoding);
 
 // With sources, an HTML document's source map is filled too; with hidden, the ranges of its
 // text that its elements hide (TextExtractor::RecordHidden); with formatted, a document of a
-// registered format leaves there its parts and places (its text only in keptText).
+// registered format leaves there its parts and places (its text only in keptText). With
+// fileOffsets, plain text that is decoded tells where its characters lie in the file, from the
+// chunk being handed over on (what came before it is forgotten); any other text is the file's
+// own bytes, or HTML or a registered format, whose offsets stay those of its text.
 StreamResult StreamDocument(const char* path, size_t chunkSize, ChunkReceiver& receiver,
                             std::string* keptText, SourceMap* sources = nullptr,
                             PathEncoding encoding = PathEncoding::Ansi,
                             std::vector<TextRange>* hidden = nullptr,
-                            FormattedDocument* formatted = nullptr);
+                            FormattedDocument* formatted = nullptr,
+                            FileOffsets* fileOffsets = nullptr);

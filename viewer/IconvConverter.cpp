@@ -1,8 +1,9 @@
-// glibc's iconv, on the native build: one call for a whole block, which stops exactly at a
-// byte it cannot take.
+// glibc's iconv, on the native build, one character at a time into UTF-32, each from a fresh
+// state: the encodings read here keep none between characters, and a converter that would
+// join a letter with the mark after it (glibc's windows-1258) gives each its own code point,
+// as a browser does.
 #include "CharacterConverter.h"
 
-#include <cerrno>
 #include <iconv.h>
 
 namespace {
@@ -12,7 +13,7 @@ const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);
 } // namespace
 
 CharacterConverter::CharacterConverter(Encoding encoding) : encoding(encoding) {
-    iconv_t cd = iconv_open("UTF-8", InfoOf(encoding).iconvName);
+    iconv_t cd = iconv_open("UTF-32LE", InfoOf(encoding).iconvName);
     handle = cd == kClosed ? nullptr : cd;
 }
 
@@ -26,34 +27,24 @@ bool CharacterConverter::Ready() const {
     return handle != nullptr;
 }
 
-size_t CharacterConverter::ToUtf8(const char* in, size_t length, std::string& out) {
+bool CharacterConverter::Character(const unsigned char* in, size_t length, uint32_t* codePoint) {
     if (!handle) {
-        return 0;
+        return false;
     }
     iconv_t cd = static_cast<iconv_t>(handle);
-    const CharacterForm form = InfoOf(encoding).form;
-    const size_t unit = form == CharacterForm::Utf16Le || form == CharacterForm::Utf16Be ? 2 : 1;
-    char* source = const_cast<char*>(in);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    unsigned char out[16];
+    char* source = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
     size_t left = length;
-    while (left > 0) {
-        // Three bytes of UTF-8 for each byte in covers every encoding but for rare growth.
-        size_t at = out.size();
-        out.resize(at + left * 3 + 16);
-        char* target = &out[at];
-        size_t room = out.size() - at;
-        size_t done = iconv(cd, &source, &left, &target, &room);
-        out.resize(size_t(target - out.data()));
-        if (done != size_t(-1) || errno == E2BIG) {
-            continue;
-        }
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (errno == EINVAL) {
-            break; // cut off by the end
-        }
-        out += kReplacementUtf8;
-        size_t skip = left < unit ? left : unit;
-        source += skip;
-        left -= skip;
+    char* target = reinterpret_cast<char*>(out);
+    size_t room = sizeof out;
+    const bool converted = iconv(cd, &source, &left, &target, &room) != size_t(-1) && left == 0 &&
+                           iconv(cd, nullptr, nullptr, &target, &room) != size_t(-1);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (!converted || sizeof out - room != 4) {
+        return false;
     }
-    return length - left;
+    *codePoint =
+        uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 | uint32_t(out[3]) << 24;
+    return true;
 }

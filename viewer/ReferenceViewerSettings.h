@@ -26,10 +26,18 @@ extern "C" {
 /* with hitSink: the sink observes each hit, which the viewer keeps, paints and counts as it
  * does without a sink */
 #define RVF_OBSERVE_HITS 0x10
+/* fileHitSink is set: it gets each hit in place of hitSink, with the range of the file it
+ * lies in as well (the flag guards the field as RVF_HIT_CONTEXT guards hitContext) */
+#define RVF_FILE_HITS 0x20
 
 /* A hit as it arrives. text points at its bytes while they are still in the viewer (the
  * chunk being answered, or the kept text), else it is null. */
 typedef void(CALLBACK* RvHitSink)(void* context, LONG offset, DWORD length, const char* text);
+/* The same, with the hit's range in the document's file: for plain text the viewer decoded
+ * (UTF-16, Shift_JIS, EUC-KR, ...) the bytes of the file its characters were decoded from,
+ * -1 as the offset when no longer known; for any other text its range in the text. */
+typedef void(CALLBACK* RvFileHitSink)(void* context, LONG offset, DWORD length, const char* text,
+                                      LONGLONG fileOffset, DWORD fileLength);
 /* Called when a display request has been answered, with the viewer and its answer. */
 typedef void(CALLBACK* RvDisplayNotify)(void* context, HWND viewer, LRESULT answer);
 
@@ -42,6 +50,8 @@ typedef struct ReferenceViewerSettings {
     RvDisplayNotify displayNotify; /* may be null */
     void* context;                 /* first argument of both callbacks */
     void* hitContext;              /* with RVF_HIT_CONTEXT: the first argument of hitSink */
+    RvFileHitSink fileHitSink;     /* with RVF_FILE_HITS: in place of hitSink, with the same
+                                    * first argument */
 } ReferenceViewerSettings;
 
 /* The viewer's defaults with the magic word: a host sets only the fields it changes. Every

@@ -35,10 +35,12 @@ StreamResult ViewerDocument::Display(const char* documentPath, ChunkReceiver& se
     displayed = false;
     gotoOffset = -1;
     ChunkTracker tracker(*this, sender);
+    fileOffsets.Clear();
     const bool keepSources = config.keepText && config.keepSources;
     lastStream = StreamDocument(documentPath, config.chunkSize, tracker,
                                 config.keepText ? &text : nullptr, keepSources ? &sources : nullptr,
-                                encoding, nullptr, keepSources ? &formatted : nullptr);
+                                encoding, nullptr, keepSources ? &formatted : nullptr,
+                                config.fileHitSink ? &fileOffsets : nullptr);
     displayed = lastStream.outcome == StreamOutcome::Displayed;
     return lastStream;
 }
@@ -62,7 +64,15 @@ void ViewerDocument::AddHit(int64_t offset, uint32_t length) {
     if (offset < 0 || length == 0) {
         return;
     }
-    if (config.hitSink) {
+    if (config.fileHitSink) {
+        const int64_t start = fileOffsets.FileOffsetOf(offset);
+        const int64_t end = start < 0 ? -1 : fileOffsets.FileOffsetOf(offset + int64_t(length));
+        config.fileHitSink(config.sinkContext, offset, length, TextOf(offset, length), start,
+                           end < start ? 0 : uint32_t(end - start));
+        if (!config.sinkObserves) {
+            return;
+        }
+    } else if (config.hitSink) {
         config.hitSink(config.sinkContext, offset, length, TextOf(offset, length));
         if (!config.sinkObserves) {
             return;

@@ -9,13 +9,19 @@
 #include <string>
 
 typedef void (*HitSinkFunction)(void* context, int64_t offset, uint32_t length, const char* text);
+// A hit with the range of the file it lies in too: for plain text the viewer decoded, the
+// bytes of the file its characters were decoded from (-1 for an offset no longer known);
+// for any other text the same as its range in the text.
+typedef void (*FileHitSinkFunction)(void* context, int64_t offset, uint32_t length,
+                                    const char* text, int64_t fileOffset, uint32_t fileLength);
 
 struct ViewerConfig {
     size_t chunkSize = TextChunker::kDefaultChunkSize;
     bool keepText = true;
-    bool keepSources = false;          // with the text, an HTML document's source map
-    HitSinkFunction hitSink = nullptr; // when set, hits go here and are not stored
-    bool sinkObserves = false;         // unless this is set: then they are stored as well
+    bool keepSources = false;                  // with the text, an HTML document's source map
+    HitSinkFunction hitSink = nullptr;         // when set, hits go here and are not stored
+    FileHitSinkFunction fileHitSink = nullptr; // the same, in place of hitSink
+    bool sinkObserves = false;                 // unless this is set: then they are stored as well
     void* sinkContext = nullptr;
 };
 
@@ -35,6 +41,10 @@ class ViewerDocument {
     void SetColors(HighlightColors colors);
     void SetHitSink(HitSinkFunction sink, void* context) {
         config.hitSink = sink;
+        config.sinkContext = context;
+    }
+    void SetFileHitSink(FileHitSinkFunction sink, void* context) {
+        config.fileHitSink = sink;
         config.sinkContext = context;
     }
     void SetHitSinkObserves(bool observes) { config.sinkObserves = observes; }
@@ -65,6 +75,7 @@ class ViewerDocument {
     std::string text;
     SourceMap sources;
     FormattedDocument formatted;
+    FileOffsets fileOffsets; // for a file hit sink, while the display runs
     bool displayed = false;
     StreamResult lastStream{StreamOutcome::CannotOpen, DocumentFormat::PlainText, 0, 0};
     HitStore hits;

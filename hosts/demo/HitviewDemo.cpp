@@ -139,8 +139,11 @@ void MarkReady() {
     }
 }
 
-void CALLBACK PrintHit(void*, LONG offset, DWORD length, const char*) {
-    std::printf("%ld %lu\n", long(offset), static_cast<unsigned long>(length));
+// Told in the file's bytes, as hitview hits tells them: for plain text the viewer decoded
+// they are not the text's.
+void CALLBACK PrintHit(void*, LONG, DWORD, const char*, LONGLONG fileOffset, DWORD fileLength) {
+    std::printf("%s %lu\n", std::to_string(static_cast<long long>(fileOffset)).c_str(),
+                static_cast<unsigned long>(fileLength));
 }
 
 // Called inside the display, after the last chunk was answered: what the display posted is
@@ -331,8 +334,8 @@ int main(int argc, char** argv) {
     demo.record.displayCallback = OnDisplay;
     if (demo.printHits) {
         ReferenceViewerSettings settings = ReferenceViewerDefaults();
-        settings.flags = RVF_STREAM;
-        settings.hitSink = PrintHit;
+        settings.flags = RVF_STREAM | RVF_FILE_HITS;
+        settings.fileHitSink = PrintHit;
         settings.displayNotify = PrintDone;
         static_assert(sizeof settings <= sizeof demo.record.viewerData, "settings fit");
         std::memcpy(demo.record.viewerData, &settings, sizeof settings);

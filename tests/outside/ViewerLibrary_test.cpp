@@ -24,6 +24,15 @@ void CALLBACK RecordHit(void* context, LONG offset, DWORD length, const char* te
         {offset, text ? std::string(text, length) : std::string("(none)")});
 }
 
+// A hit with its range in the file: its file offset, and its word with the bytes it takes
+// in the file.
+void CALLBACK RecordFileHit(void* context, LONG, DWORD length, const char* text,
+                            LONGLONG fileOffset, DWORD fileLength) {
+    static_cast<SinkRecord*>(context)->hits.push_back(
+        {LONG(fileOffset), (text ? std::string(text, length) : std::string("(none)")) + "/" +
+                               std::to_string(fileLength)});
+}
+
 void CALLBACK RecordDisplay(void* context, HWND, LRESULT answer) {
     static_cast<SinkRecord*>(context)->displays.push_back(answer);
 }
@@ -105,11 +114,27 @@ TEST(ViewerLibrary, ADisplayHandsOverTheTextInChunksAndTakesBackItsHits) {
          at = document.find("budget", at + 1)) {
         expected.push_back({LONG(at), "budget"});
     }
+    // The same text in UTF-16LE, whose hits the file sink gets in the file's bytes.
+    std::string wide = "\xFF\xFE";
+    for (char c : document) {
+        wide += c;
+        wide += '\0';
+    }
+    const std::string widePath = WriteTempFile("library-viewer-utf16.txt", wide);
+    std::vector<std::pair<LONG, std::string>> inFile;
+    for (const auto& hit : expected) {
+        inFile.push_back({2 + 2 * hit.first, hit.second + "/12"});
+    }
     // The hits go to the one context, or, with RVF_HIT_CONTEXT, to a context of their own;
-    // without the flag what follows the record is never read, whatever it holds.
+    // without the flag what follows the record is never read, whatever it holds: neither
+    // hitContext nor fileHitSink without RVF_FILE_HITS.
     SinkRecord garbage;
-    for (bool ownHitContext : {false, true}) {
-        SCOPED_TRACE(ownHitContext ? "hits with their own context" : "one context");
+    for (int mode : {0, 1, 2}) {
+        const bool ownHitContext = mode == 1;
+        const bool fileHits = mode == 2;
+        SCOPED_TRACE(ownHitContext ? "hits with their own context"
+                     : fileHits    ? "hits in the file"
+                                   : "one context");
         ChunkAnswers seen;
         answers = &seen;
         SinkRecord sink;
@@ -117,6 +142,8 @@ TEST(ViewerLibrary, ADisplayHandsOverTheTextInChunksAndTakesBackItsHits) {
         ReferenceViewerSettings settings = StreamingSettings(16, &sink);
         settings.hitContext = ownHitContext ? &hitSink : &garbage;
         settings.flags |= ownHitContext ? RVF_HIT_CONTEXT : 0;
+        settings.fileHitSink = RecordFileHit;
+        settings.flags |= fileHits ? RVF_FILE_HITS : 0;
         ViewerCreateRecord create;
         std::memset(&create, 0, sizeof create);
         create.kind = 1;
@@ -129,14 +156,14 @@ TEST(ViewerLibrary, ADisplayHandsOverTheTextInChunksAndTakesBackItsHits) {
         DisplayRequest request;
         std::memset(&request, 0, sizeof request);
         request.recordSize = sizeof request;
-        request.documentPath = const_cast<char*>(path.c_str());
+        request.documentPath = const_cast<char*>((fileHits ? widePath : path).c_str());
         EXPECT_EQ(SendMessageA(viewer, VWM_QUERY, VWQ_DISPLAY, reinterpret_cast<LPARAM>(&request)),
                   1);
 
         EXPECT_EQ(seen.text, document);
         ASSERT_GT(seen.bases.size(), 3u);
         EXPECT_EQ(seen.bases[0], 0);
-        EXPECT_EQ((ownHitContext ? hitSink : sink).hits, expected);
+        EXPECT_EQ((ownHitContext ? hitSink : sink).hits, fileHits ? inFile : expected);
         EXPECT_TRUE((ownHitContext ? sink : hitSink).hits.empty());
         EXPECT_TRUE(garbage.hits.empty());
         EXPECT_EQ(sink.displays, std::vector<LRESULT>{1});

@@ -1,7 +1,7 @@
 // Documents in the encodings of the web, made from UTF-8 sources by iconv when the test
 // runs, stream the text of their source, in UTF-8, whether their encoding is declared,
-// marked or only seen; a Windows-1252 page goes as UTF-8 once it refers to a character
-// Windows-1252 lacks.
+// marked or only seen, and plain text tells where each of its characters lies in the file;
+// a Windows-1252 page goes as UTF-8 once it refers to a character Windows-1252 lacks.
 #ifdef TQ_HAVE_VIEWER
 
 #include <gtest/gtest.h>
@@ -12,8 +12,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#ifndef _WIN32
+#include <iconv.h>
+#endif
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,7 +35,57 @@ Streamed Stream(const std::string& path) {
     return streamed;
 }
 
+// Takes each chunk as it comes, with the file offset of each character in it while the map
+// still holds it.
+class OffsetCollector : public Collector {
+  public:
+    explicit OffsetCollector(FileOffsets& offsets) : offsets(offsets) {}
+    bool OnChunk(int64_t baseOffset, const char* text, size_t length) override {
+        for (size_t i = 0; i <= length; ++i) {
+            if (i == length || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+                starts.push_back(offsets.FileOffsetOf(baseOffset + int64_t(i)));
+            }
+        }
+        return Collector::OnChunk(baseOffset, text, length);
+    }
+    FileOffsets& offsets;
+    std::vector<int64_t> starts;
+};
+
+// Each place the collector was told once: a chunk's end is the next one's start.
+std::vector<int64_t> Told(const OffsetCollector& collector) {
+    std::vector<int64_t> told;
+    for (int64_t start : collector.starts) {
+        if (told.empty() || told.back() != start) {
+            told.push_back(start);
+        }
+    }
+    return told;
+}
+
 #ifndef _WIN32
+// The bytes iconv makes of each start of utf8 that ends before a character, and of all of
+// it: where each character lies in the converted file.
+std::vector<int64_t> ConvertedStarts(const std::string& utf8, const char* encoding, int64_t mark) {
+    std::vector<int64_t> starts;
+    for (size_t i = 0; i <= utf8.size(); ++i) {
+        if (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) {
+            continue;
+        }
+        iconv_t cd = iconv_open(encoding, "UTF-8");
+        std::string out(i * 4 + 16, '\0');
+        char* in = const_cast<char*>(utf8.data());
+        size_t left = i;
+        char* target = &out[0];
+        size_t room = out.size();
+        iconv(cd, &in, &left, &target, &room);
+        iconv(cd, nullptr, nullptr, &target, &room);
+        iconv_close(cd);
+        starts.push_back(mark + int64_t(out.size() - room));
+    }
+    return starts;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
@@ -108,10 +162,76 @@ TEST(EncodedDocuments, GiveTheTextOfTheirUtf8Source) {
             EXPECT_STREQ(InfoOf(got.result.encoding).name, language.reported);
             EXPECT_TRUE(got.result.utf8);
             EXPECT_EQ(got.text, expected.text);
+            if (!html) {
+                FileOffsets offsets;
+                OffsetCollector collector(offsets);
+                StreamDocument(target.c_str(), 16, collector, nullptr, nullptr, PathEncoding::Ansi,
+                               nullptr, nullptr, &offsets);
+                std::vector<int64_t> starts =
+                    ConvertedStarts(body, language.iconvName, utf16 ? 2 : 0);
+                EXPECT_EQ(Told(collector), starts);
+            }
         }
     }
 }
 #endif
+
+// Documents of many read blocks, a pattern of characters of known sizes repeated: every
+// character's place in the file is told, across the blocks and the chunks, with the system's
+// converters on Windows too (where plain text is known by its mark alone).
+TEST(EncodedDocuments, PlainTextTellsWhereEachCharacterLiesInItsFile) {
+    struct Case {
+        const char* name;
+        std::string pattern; // in the file
+        std::string utf8;
+        const char* sizes; // each character's bytes in the file
+        bool marked;       // read by its mark, so on Windows too
+    };
+    const Case cases[] = {
+        {"UTF-16LE", std::string("\xA8\xBA\xC8\xB4\x20\x00\x3D\xD8\x00\xDE\x61\x00\x0A\x00", 14),
+         "\xEB\xAA\xA8\xEB\x93\x88\x20\xF0\x9F\x98\x80\x61\x0A", "222422", true},
+        {"UTF-16BE", std::string("\xBA\xA8\xB4\xC8\x00\x20\x00\x61\x00\x0A", 10),
+         "\xEB\xAA\xA8\xEB\x93\x88\x20\x61\x0A", "22222", true},
+        {"EUC-KR", "\xB8\xF0\xB5\xE2\x20\x61\x0A", "\xEB\xAA\xA8\xEB\x93\x88\x20\x61\x0A", "22111",
+         false},
+        {"Shift_JIS", "\x83\x82\x83\x57\x83\x85\x20\x78\x0A",
+         "\xE3\x83\xA2\xE3\x82\xB8\xE3\x83\xA5\x20\x78\x0A", "222111", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+#ifdef _WIN32
+        if (!c.marked) {
+            continue; // no detector on Windows: such text is read as Windows-1252
+        }
+#endif
+        const bool little = std::string(c.name) == "UTF-16LE";
+        const std::string mark = !c.marked ? "" : little ? "\xFF\xFE" : "\xFE\xFF";
+        const size_t kRepeats = 200 * 1024 / c.pattern.size(); // past three read blocks
+        std::string bytes = mark;
+        std::string text;
+        std::vector<int64_t> expected{int64_t(mark.size())};
+        for (size_t i = 0; i < kRepeats; ++i) {
+            bytes += c.pattern;
+            text += c.utf8;
+            for (const char* size = c.sizes; *size; ++size) {
+                expected.push_back(expected.back() + (*size - '0'));
+            }
+        }
+        const std::string path = WriteTempFile(std::string("map-") + c.name + ".txt", bytes);
+        FileOffsets offsets;
+        OffsetCollector collector(offsets);
+        const StreamResult result = StreamDocument(path.c_str(), 4096, collector, nullptr, nullptr,
+                                                   PathEncoding::Ansi, nullptr, nullptr, &offsets);
+        EXPECT_EQ(result.outcome, StreamOutcome::Displayed);
+        EXPECT_STREQ(InfoOf(result.encoding).name, c.name);
+        std::string streamed;
+        for (const CollectedChunk& chunk : collector.chunks) {
+            streamed += chunk.text;
+        }
+        EXPECT_EQ(streamed, text);
+        EXPECT_EQ(Told(collector), expected);
+    }
+}
 
 TEST(EncodedDocuments, PagesThatBrowsersReadOtherwiseThanBefore) {
     struct Case {

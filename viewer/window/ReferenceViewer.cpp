@@ -79,6 +79,13 @@ void ForwardHit(void* context, int64_t offset, uint32_t length, const char* text
     settings->hitSink(settings->hitContext, LONG(offset), DWORD(length), text);
 }
 
+void ForwardFileHit(void* context, int64_t offset, uint32_t length, const char* text,
+                    int64_t fileOffset, uint32_t fileLength) {
+    const ReferenceViewerSettings* settings = static_cast<const ReferenceViewerSettings*>(context);
+    settings->fileHitSink(settings->hitContext, LONG(offset), DWORD(length), text,
+                          LONGLONG(fileOffset), DWORD(fileLength));
+}
+
 // Each chunk goes with the text's code page, so that the engine splits its words by
 // character. The answer to the first one tells whether the engine can: an engine without
 // VWN_TEXT_ENCODED answers 0, and then that chunk and every later one go as VWN_TEXT. Until
@@ -174,12 +181,20 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* create) {
     if (!viewer) {
         return -1;
     }
-    if (settings.hitSink) {
+    // A host written before the file sink leaves its flag clear and never has the field read.
+    if ((settings.flags & RVF_FILE_HITS) == 0) {
+        viewer->settings.fileHitSink = nullptr;
+    }
+    if (viewer->settings.hitSink || viewer->settings.fileHitSink) {
         // The sink reads the settings through the viewer's own copy, which lives as long.
         if ((settings.flags & RVF_HIT_CONTEXT) == 0) {
             viewer->settings.hitContext = viewer->settings.context;
         }
-        viewer->document.SetHitSink(ForwardHit, &viewer->settings);
+        if (viewer->settings.fileHitSink) {
+            viewer->document.SetFileHitSink(ForwardFileHit, &viewer->settings);
+        } else {
+            viewer->document.SetHitSink(ForwardHit, &viewer->settings);
+        }
         viewer->document.SetHitSinkObserves(config.sinkObserves);
     }
     try {

@@ -1,5 +1,6 @@
 // The hit lines written on their own thread: the same lines in the same order as written at
-// once, whatever the words' lengths, however many blocks go round, and a failed write told.
+// once, whatever the words' lengths (and the hits' in the file), however many blocks go
+// round, and a failed write told.
 #include <gtest/gtest.h>
 
 #include "print/HitLineThread.h"
@@ -53,6 +54,15 @@ TEST(HitLineThread, LinesInOrderThroughEveryBlock) {
             uint32_t length = i % (longest + 1);
             offset += 1 + i % 97;
             const char* word = i % 1000 == 999 ? nullptr : words[length].get();
+            // Some hits are told in bytes of a file that holds the word otherwise (UTF-16,
+            // Shift_JIS): their length is not the word's.
+            if (word && i % 7 == 3) {
+                const uint32_t inFile = 2 * length + 2;
+                lines.Add(offset, inFile, word, false, length);
+                expected += std::to_string(offset) + " " + std::to_string(inFile) + " " +
+                            std::string(word, length) + "\n";
+                continue;
+            }
             lines.Add(offset, length, word);
             expected += std::to_string(offset) + " " + std::to_string(length) + " " +
                         (word ? std::string(word, length) : "-") + "\n";

@@ -189,7 +189,13 @@ class DocumentHitLines final : public Sink {
     }
     void Matched(const Hit& hit) override {
         out.Write(prefix);
-        WriteHitLine(out, HitFormat::Text, hit.offset, hit.length, hit.word, windows1252);
+        // Decoded plain text is told by its range in the file, as for one document.
+        if (hit.inFile) {
+            WriteHitLine(out, HitFormat::Text, hit.fileOffset, hit.fileLength, hit.word,
+                         windows1252, nullptr, false, nullptr, hit.length);
+        } else {
+            WriteHitLine(out, HitFormat::Text, hit.offset, hit.length, hit.word, windows1252);
+        }
     }
     bool Finish(const SinkSummary&) override { return out.Flush(); }
 

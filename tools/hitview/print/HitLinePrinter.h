@@ -20,8 +20,15 @@ class HitLinePrinter final : public Sink {
     // Windows-1252. For JSON lines, an HTML document is read once more, as the viewer reads
     // it, for the text its elements hide, and one of a registered format for its places.
     void Begin(const SinkDocument& document) override;
+    // A hit is told by its range in the file when it has one: for decoded plain text, the
+    // file's bytes, not the UTF-8's.
     void Matched(const Hit& hit) override {
-        lines.Add(hit.offset, hit.length, hit.word, !hidden.empty() && Hidden(hit));
+        const bool inHidden = !hidden.empty() && Hidden(hit);
+        if (hit.inFile) {
+            lines.Add(hit.fileOffset, hit.fileLength, hit.word, inHidden, hit.length);
+        } else {
+            lines.Add(hit.offset, hit.length, hit.word, inHidden);
+        }
     }
     bool Finish(const SinkSummary&) override { return lines.Finish(); }
 

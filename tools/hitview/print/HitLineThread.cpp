@@ -73,22 +73,28 @@ HitLineThread::~HitLineThread() {
     Finish();
 }
 
-void HitLineThread::AddSlowly(int64_t offset, uint32_t length, const char* word, bool hidden) {
-    const size_t size = RecordSize(word ? length : 0);
-    if (block && (offset < 0 || offset > UINT32_MAX || length >= kHidden || size > kStageBytes)) {
+void HitLineThread::AddSlowly(int64_t offset, uint32_t length, const char* word, bool hidden,
+                              uint32_t wordLength) {
+    const bool own = word && wordLength != kWordOfLength;
+    const uint32_t wordBytes = own ? wordLength : length;
+    const size_t size = RecordSize(word ? wordBytes : 0, own);
+    if (block && (offset < 0 || offset > UINT32_MAX || length >= kOwnLength ||
+                  wordBytes >= kOwnLength || size > kStageBytes)) {
         // Out of a record's range, or a word longer than a stage: never sent by an engine
         // of 32-bit offsets and short terms, but kept in order all the same.
         Finish();
     }
     if (!block) {
-        WriteHitLine(out, format, offset, length, word, windows1252, encodingName, hidden, places);
+        WriteHitLine(out, format, offset, length, word, windows1252, encodingName, hidden, places,
+                     wordLength);
         return;
     }
     Spill();
     if (block) {
-        Add(offset, length, word, hidden);
+        Add(offset, length, word, hidden, wordLength);
     } else {
-        WriteHitLine(out, format, offset, length, word, windows1252, encodingName, hidden, places);
+        WriteHitLine(out, format, offset, length, word, windows1252, encodingName, hidden, places,
+                     wordLength);
     }
 }
 
@@ -178,15 +184,18 @@ void HitLineThread::WriteRecords(const char* at, size_t size) {
         uint64_t header;
         std::memcpy(&header, at, sizeof header);
         const uint32_t offset = uint32_t(header);
-        const uint32_t length = uint32_t(header >> 32) & ~(kNoWord | kHidden);
+        const uint32_t length = uint32_t(header >> 32) & ~(kNoWord | kHidden | kOwnLength);
         const bool hasWord = (uint32_t(header >> 32) & kNoWord) == 0;
         const bool hidden = (uint32_t(header >> 32) & kHidden) != 0;
+        const bool own = (uint32_t(header >> 32) & kOwnLength) != 0;
+        const uint32_t wordLength = own ? uint32_t(Load(at + 8, 4)) : kWordOfLength;
+        const char* word = at + (own ? 16 : 8);
         // A record holds its word in whole words of 8 bytes.
         if (!hasWord || format != HitFormat::Text ||
-            !WritePaddedTextLine(out, offset, length, at + 8)) {
-            WriteHitLine(out, format, offset, length, hasWord ? at + 8 : nullptr, windows1252,
-                         encodingName, hidden, places);
+            !WritePaddedTextLine(out, offset, length, word, wordLength)) {
+            WriteHitLine(out, format, offset, length, hasWord ? word : nullptr, windows1252,
+                         encodingName, hidden, places, wordLength);
         }
-        at += RecordSize(hasWord ? length : 0);
+        at += RecordSize(hasWord ? (own ? wordLength : length) : 0, own);
     }
 }

@@ -24,22 +24,33 @@ class HitLineThread {
     HitLineThread& operator=(const HitLineThread&) = delete;
 
     // word may be null; its bytes are copied, they need not outlive the call.
-    // hidden: in text the page hides (HitLines).
-    void Add(int64_t offset, uint32_t length, const char* word, bool hidden = false) {
+    // hidden: in text the page hides (HitLines). wordLength: the word's bytes, when they are
+    // not as many as length (plain text the viewer decoded, whose hits are told in the file).
+    void Add(int64_t offset, uint32_t length, const char* word, bool hidden = false,
+             uint32_t wordLength = kWordOfLength) {
+        if (wordLength == length) {
+            wordLength = kWordOfLength;
+        }
         // In a local: the stores of the word's bytes could be to the count, for all the
         // compiler knows, which would have it read the count back after every one.
         const size_t used = staged;
-        const size_t size = RecordSize(word ? length : 0);
+        const bool own = word && wordLength != kWordOfLength;
+        const uint32_t wordBytes = own ? wordLength : length;
+        const size_t size = RecordSize(word ? wordBytes : 0, own);
         if (kStageBytes - used < size || !block || offset < 0 || offset > UINT32_MAX ||
-            length >= kHidden) {
-            AddSlowly(offset, length, word, hidden);
+            length >= kOwnLength || wordBytes >= kOwnLength) {
+            AddSlowly(offset, length, word, hidden, wordLength);
             return;
         }
         char* at = stage + used;
-        const uint32_t flags = (word ? 0 : kNoWord) | (hidden ? kHidden : 0);
+        const uint32_t flags =
+            (word ? 0 : kNoWord) | (hidden ? kHidden : 0) | (own ? kOwnLength : 0);
         Store(at, uint64_t(offset) | uint64_t(length | flags) << 32);
+        if (own) {
+            Store(at + 8, wordBytes);
+        }
         if (word) {
-            StoreWord(at + 8, word, length);
+            StoreWord(at + (own ? 16 : 8), word, wordBytes);
         }
         staged = used + size;
     }
@@ -62,12 +73,15 @@ class HitLineThread {
     static constexpr uint32_t kNoWord = 0x80000000u;
     // The next bit marks a hit in hidden text.
     static constexpr uint32_t kHidden = 0x40000000u;
+    // And the next one a word whose length is not the hit's: it follows the header, in 8
+    // bytes of its own, before the word.
+    static constexpr uint32_t kOwnLength = 0x20000000u;
     // Records are gathered here, in the engine thread's own cache, and go into a block a
     // stage at a time.
     static constexpr size_t kStageBytes = 4096;
 
-    static size_t RecordSize(uint32_t wordLength) {
-        return 8 + ((size_t(wordLength) + 7) & ~size_t(7));
+    static size_t RecordSize(uint32_t wordLength, bool own) {
+        return (own ? 16 : 8) + ((size_t(wordLength) + 7) & ~size_t(7));
     }
     static void Store(char* at, uint64_t value) { std::memcpy(at, &value, 8); }
     static uint64_t Load(const char* at, unsigned bytes) {
@@ -94,7 +108,8 @@ class HitLineThread {
         }
     }
 
-    void AddSlowly(int64_t offset, uint32_t length, const char* word, bool hidden);
+    void AddSlowly(int64_t offset, uint32_t length, const char* word, bool hidden,
+                   uint32_t wordLength);
     // Moves the staged records into the block, which is handed over first when they would
     // not fit.
     void Spill();

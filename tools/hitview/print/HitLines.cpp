@@ -58,8 +58,9 @@ constexpr uint32_t kShortWord = 256;
 
 // The line of a hit whose word is plain ASCII, written into the buffer at once, digits
 // included: false, with nothing written, for any other word.
-bool WriteShortTextLine(OutputWriter& out, int64_t offset, uint32_t length, const char* word) {
-    if (offset < 0 || length > kShortWord) {
+bool WriteShortTextLine(OutputWriter& out, int64_t offset, uint32_t length, const char* word,
+                        uint32_t wordLength) {
+    if (offset < 0 || wordLength > kShortWord) {
         return false;
     }
     char* line = out.Room(2 * kMaxDecimalDigits + 3 + kShortWord);
@@ -67,19 +68,21 @@ bool WriteShortTextLine(OutputWriter& out, int64_t offset, uint32_t length, cons
         return false;
     }
     char* at = WriteLineHead(line, uint64_t(offset), length);
-    std::memcpy(at, word, length);
-    if (!IsPlainAscii(at, length)) {
+    std::memcpy(at, word, wordLength);
+    if (!IsPlainAscii(at, wordLength)) {
         return false;
     }
-    at[length] = '\n';
-    out.Advance(at + length + 1);
+    at[wordLength] = '\n';
+    out.Advance(at + wordLength + 1);
     return true;
 }
 
 } // namespace
 
-bool WritePaddedTextLine(OutputWriter& out, uint32_t offset, uint32_t length, const char* word) {
+bool WritePaddedTextLine(OutputWriter& out, uint32_t offset, uint32_t fileLength, const char* word,
+                         uint32_t wordLength) {
     constexpr uint32_t kLongest = 64;
+    const uint32_t length = wordLength == kWordOfLength ? fileLength : wordLength;
     if (length > kLongest) {
         return false;
     }
@@ -87,7 +90,7 @@ bool WritePaddedTextLine(OutputWriter& out, uint32_t offset, uint32_t length, co
     if (!line) {
         return false;
     }
-    char* at = WriteLineHead(line, offset, length);
+    char* at = WriteLineHead(line, offset, fileLength);
     uint64_t notPlain = 0;
     for (uint32_t i = 0; i < length; i += 8) {
         uint64_t bytes;
@@ -141,15 +144,19 @@ void WriteJsonString(OutputWriter& out, const char* text, size_t length) {
 
 void WriteHitLine(OutputWriter& out, HitFormat format, int64_t offset, uint32_t length,
                   const char* word, bool windows1252, const char* encoding, bool hidden,
-                  const FormattedDocument* placed) {
-    if (format == HitFormat::Text && word && WriteShortTextLine(out, offset, length, word)) {
+                  const FormattedDocument* placed, uint32_t wordLength) {
+    if (wordLength == kWordOfLength) {
+        wordLength = length;
+    }
+    if (format == HitFormat::Text && word &&
+        WriteShortTextLine(out, offset, length, word, wordLength)) {
         return;
     }
     std::string utf8;
     const char* text = word;
-    size_t size = length;
-    if (word && !IsPlainAscii(word, length)) {
-        AppendWordUtf8(utf8, word, length, windows1252);
+    size_t size = wordLength;
+    if (word && !IsPlainAscii(word, wordLength)) {
+        AppendWordUtf8(utf8, word, wordLength, windows1252);
         if (format == HitFormat::Text) {
             utf8 = Printable(utf8);
         }

@@ -11,11 +11,16 @@ class SourceMap;
 struct FormattedDocument;
 
 // A hit as it leaves the viewer, converted once on its way: a range of the document text,
-// and its bytes while the viewer still holds them (null when it no longer does).
+// and its bytes while the viewer still holds them (null when it no longer does). A streamed
+// hit carries its range in the file too, which differs from that in the text only for plain
+// text the viewer decoded; fileOffset is -1 when it is not known.
 struct Hit {
     int64_t offset;
     uint32_t length;
     const char* word;
+    int64_t fileOffset = -1;
+    uint32_t fileLength = 0;
+    bool inFile = false; // the file range is set
 };
 
 // The document the hits that follow lie in.

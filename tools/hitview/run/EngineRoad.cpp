@@ -88,13 +88,15 @@ void CALLBACK OnDisplayAnswered(void* context, HWND viewer, LRESULT answer) {
 
 // The one place a streamed hit is converted from the viewer's callback on its way to the
 // sink.
-void CALLBACK PushHit(void* context, LONG offset, DWORD length, const char* word) {
+void CALLBACK PushHit(void* context, LONG offset, DWORD length, const char* word,
+                      LONGLONG fileOffset, DWORD fileLength) {
     Road* road = static_cast<Host*>(context)->road;
     if (!road) {
         return;
     }
     ++road->hits;
-    road->sink->Matched(Hit{int64_t(offset), uint32_t(length), word});
+    road->sink->Matched(Hit{int64_t(offset), uint32_t(length), word, int64_t(fileOffset),
+                            uint32_t(fileLength), true});
 }
 
 // The document the viewer kept and its marks, pushed while the viewer still holds them.
@@ -225,9 +227,9 @@ RoadResult MakeEngine(const RoadOptions& options, Host& host) {
     ReferenceViewerSettings settings = ReferenceViewerDefaults();
     settings.chunkSize = DWORD(options.chunkSize);
     // A page of the document needs to know where each hit stands in its source.
-    settings.flags = (options.stream ? RVF_STREAM : RVF_SOURCES) |
+    settings.flags = (options.stream ? RVF_STREAM | RVF_FILE_HITS : RVF_SOURCES) |
                      (options.wordsByCharacter ? 0 : RVF_PLAIN_TEXT) | RVF_HIT_CONTEXT;
-    settings.hitSink = options.stream ? PushHit : nullptr;
+    settings.fileHitSink = options.stream ? PushHit : nullptr;
     settings.hitContext = &host;
     settings.displayNotify = OnDisplayAnswered;
     settings.context = &host;

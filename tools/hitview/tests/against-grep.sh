@@ -3,13 +3,22 @@
 # each term alone, every occurrence and then the second and fourth; then all the terms at
 # once, whose hits are the union of grep's, ordered by offset and then length. A term of the
 # scripts written without spaces is found inside the runs of its script, as grep finds it.
-# With GREP_TEXT set grep reads that file: the UTF-8 text of a DOCUMENT in another encoding,
-# whose offsets hitview counts in that UTF-8.
+# With GREP_ENCODING set, DOCUMENT is in that encoding: grep looks for each term's bytes in it,
+# whose offsets hitview tells as the file's, and its words are read back as UTF-8.
 set -euo pipefail
 hitview=$1 document=$2 chunk=$3
 shift 3
-text=${GREP_TEXT:-$document}
+encoding=${GREP_ENCODING:-}
 export LC_ALL=C
+# grep -o -b of one term in the document, its words in UTF-8.
+grep_for() {
+    if [ -z "$encoding" ]; then
+        grep -o -b -F -e "$1" "$document" || true
+    else
+        grep -o -b -F -e "$(printf '%s' "$1" | iconv -f UTF-8 -t "$encoding")" "$document" |
+            iconv -f "$encoding" -t UTF-8 || true
+    fi
+}
 fail() {
     echo "against-grep: $*" >&2
     exit 1
@@ -21,7 +30,7 @@ hits() {
 union=""
 arguments=()
 for term in "$@"; do
-    expected=$(grep -o -b -F -e "$term" "$text" || true)
+    expected=$(grep_for "$term")
     [ -n "$expected" ] || fail "grep finds no $term in $document: a term that shows nothing"
     found=$(hits -e "$term")
     [ "$found" = "$expected" ] || fail "-e $term in $document (chunk $chunk):
