@@ -66,3 +66,26 @@ TEST(HitviewMail, TheHeadersAreSearchedAsAReaderSeesThem) {
               std::string::npos)
         << shown.out.substr(0, 300);
 }
+
+// Where each hit stands is told by the part of the message it lies in, and the page shows
+// the message's text, never its markup.
+TEST(HitviewMail, HitsNameTheirPartAndThePageShowsTheText) {
+    const std::string mail = TempPath("alternative.eml");
+    const std::string command =
+        "python3 '" TQ_TEST_SOURCES "/support/compose_mail.py' '" + mail + "' alternative";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Outcome json = Hitview({"hits", "--json", "-e", "budget", mail});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out,
+              "{\"offset\":85,\"length\":6,\"word\":\"budget\",\"part\":\"headers\","
+              "\"paragraph\":2}\n"
+              "{\"offset\":145,\"length\":6,\"word\":\"budget\",\"part\":\"part 1 (text/html)\","
+              "\"paragraph\":0}\n");
+    const std::string page = TempPath("alternative.html");
+    Outcome shown = Hitview({"show", "--html", page, "-e", "budget", mail});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const std::string html = ReadFile(page);
+    EXPECT_NE(html.find("The <h-m>budget</h-m> &amp; forecast are attached."), std::string::npos);
+    EXPECT_EQ(html.find("hidden='script'"), std::string::npos);
+    EXPECT_EQ(html.find("<b>"), std::string::npos);
+}
