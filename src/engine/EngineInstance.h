@@ -7,6 +7,7 @@
 #include "tqxmlview.h"
 
 struct FileStream;
+class FoldedTerms;
 
 #define TQ_VIEW_NAME_SIZE 64
 
@@ -59,7 +60,8 @@ struct EngineInstance {
     // whether the latest open used them.
     LongPaths* longPaths;
     LONG pathsUtf8;
-    LONG failureReason; // TQ_FAILURE_
+    LONG failureReason;    // TQ_FAILURE_
+    FoldedTerms* matching; // made when a host first sets a matching option
 };
 
 // The paths of the latest open, in the form it was given.

@@ -6,6 +6,7 @@
 #include "engine/OpenCommand.h"
 #include "engine/EngineInstance.h"
 #include "engine/EngineWindow.h"
+#include "engine/MatchingOptions.h"
 #include "tqxmlview.h"
 
 static UINT_PTR ControlId(HWND window) {
@@ -68,6 +69,10 @@ LRESULT OnControl(EngineInstance* instance, HWND window, WPARAM subCode, LPARAM 
         return ClearTerms(instance) ? 1 : 0;
     case VEC_FAILURE_REASON:
         return instance->failureReason;
+    case VEC_SET_MATCHING:
+        return SetMatching(instance, lParam);
+    case VEC_MATCHING:
+        return MatchingInForce(instance);
     default:
         return 0;
     }

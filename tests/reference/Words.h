@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ enum class Rules { Bytes, Utf8, Windows1252 };
 // The words of one chunk, left to right; the chunk's end ends a word.
 std::vector<Word> SplitWords(const unsigned char* bytes, size_t length, Rules rules = Rules::Bytes);
 std::vector<std::string> WordsOf(const std::string& chunk, Rules rules = Rules::Bytes);
+
+// The length of the well-formed UTF-8 sequence at position, its value in *codePoint; 0 when
+// none begins there.
+size_t Utf8SequenceAt(const unsigned char* bytes, size_t length, size_t position,
+                      uint32_t* codePoint);
 
 // Empty when the character rules can be used: they need the Unicode Character Database and
 // the Windows-1252 charmap of the system.

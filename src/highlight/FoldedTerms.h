@@ -1,0 +1,63 @@
+// The terms of an engine window as the matching options a host sets compare them: folded
+// (without case, without accents) and, with prefix terms on, a term ending in * standing for
+// every word that begins with it. Built from the window's own dictionary, which keeps the
+// terms as the highlight files wrote them.
+#pragma once
+
+#include "highlight/TermDictionary.h"
+#include "text/Folding.h"
+
+#include <cstdint>
+
+class FoldedTerms {
+  public:
+    FoldedTerms();
+    ~FoldedTerms();
+    FoldedTerms(const FoldedTerms&) = delete;
+    FoldedTerms& operator=(const FoldedTerms&) = delete;
+
+    // folds: FoldFlags. A change makes the next scan build the folded terms anew, their
+    // occurrences counted from 0.
+    void SetOptions(unsigned folds, bool prefixes);
+    unsigned Folds() const { return folds; }
+    bool Prefixes() const { return prefixes; }
+    // With no option on the window's own dictionary answers, byte for byte.
+    bool Active() const { return folds != 0 || prefixes; }
+    // The window's terms were added to or cleared: built anew at the next scan.
+    void TermsChanged() { stale = true; }
+
+    // As TermDictionary's ScanChunk and CountChunk, for the terms of source.
+    const HitList& ScanChunk(const TermDictionary& source, const char* bytes, uint32_t length,
+                             WordRules rules);
+    void CountChunk(const TermDictionary& source, const char* bytes, uint32_t length,
+                    WordRules rules);
+    void RestartCounts();
+
+  private:
+    bool Rebuild(const TermDictionary& source);
+    bool AddFolded(TermDictionary& into, const TermEntry& entry, const unsigned char* text,
+                   uint32_t length);
+    void Release();
+    // Whether this word (its bytes as the scan holds them, ASCII already folded) is a hit;
+    // counts it for every term it matches.
+    bool TestWord(const unsigned char* word, uint32_t length, FoldReading reading);
+    bool TestFolded(const unsigned char* folded, uint32_t length, bool whole);
+    bool ScanWords(const unsigned char* text, uint32_t length, WordRules rules, bool recording);
+
+    TermDictionary exact;    // the folded terms; its hits and scratch are the scan's
+    TermDictionary starting; // the folded prefixes, without their *
+    unsigned folds;
+    bool prefixes;
+    bool stale;
+    bool usable; // the last build had the memory it needed
+    // The byte lengths of the prefixes, ascending and each once; a word is looked up at each.
+    uint32_t* prefixLengths;
+    uint32_t prefixLengthCount;
+    // One bit for the hash of the first headBytes bytes of each prefix: most words that begin
+    // no prefix are turned away by one load.
+    uint64_t* prefixHeads;
+    uint32_t headBytes;
+    uint32_t longestKey; // bytes of the longest folded term or prefix
+    unsigned char* foldBuffer; // room for longestKey bytes and one character's form more
+    size_t foldCapacity;
+};
