@@ -132,6 +132,7 @@ struct Plan {
     bool color;
     bool utf8Terminal;
     FileIdentity standardOutput;
+    long matching; // TQ_MATCH_ flags
 };
 
 std::unique_ptr<Sink> PrinterFor(const Plan& plan, std::FILE* target) {
@@ -169,6 +170,7 @@ Searched Search(const Plan& plan, SharedTerms& shared, const WalkedDocument& doc
     options.document = DocumentLocation{kSharedLink, document.path};
     options.chunkSize = plan.arguments.chunk;
     options.wordsByCharacter = WordsByCharacter(plan.arguments);
+    options.matching = plan.matching;
     options.stream = plan.command == Subcommand::Hits || plan.arguments.count;
     MemoryOutput memory;
     if (!memory.Stream()) {
@@ -238,7 +240,8 @@ int RunManyChecks(const Arguments& arguments, const HitviewStreams& streams,
             return CannotWrite(streams, "the output", errno);
         }
         OutputWriter out(streams.out);
-        int status = RunCheck(inputs.highlight, out, streams.err, WordsByCharacter(arguments));
+        int status = RunCheck(inputs.highlight, out, streams.err, WordsByCharacter(arguments),
+                              MatchingOf(arguments, inputs));
         worst = std::max(worst, status);
     }
     return worst;
@@ -270,8 +273,12 @@ int RunManyDocuments(const Arguments& arguments, const HitviewStreams& streams,
     if (inputs.terms.empty()) {
         PrintError(streams, "warning: no term was given: nothing will be marked");
     }
-    const Plan plan{arguments, command, ColorWanted(arguments.color, streams.out), LocaleIsUtf8(),
-                    IdentityOf(::fileno(streams.out))};
+    const Plan plan{arguments,
+                    command,
+                    ColorWanted(arguments.color, streams.out),
+                    LocaleIsUtf8(),
+                    IdentityOf(::fileno(streams.out)),
+                    MatchingFlags(MatchingOf(arguments, inputs))};
     SharedTerms shared(inputs.terms, temporary);
     const std::vector<WalkedDocument> documents = WalkDocuments(arguments.files, arguments.walk);
     std::vector<Searched> searched(documents.size());

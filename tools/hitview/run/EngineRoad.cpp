@@ -198,6 +198,12 @@ RoadResult Drive(Road& road) {
     }
     RoadResult result{kExitOk, std::string()};
     SendMessageA(engine, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0);
+    if (options.matching &&
+        SendMessageA(engine, VEM_CONTROL, VEC_SET_MATCHING, LPARAM(options.matching)) != 1) {
+        DestroyWindow(engine);
+        DestroyWindow(host);
+        return Failure(kExitEngine, "the engine does not take the matching options");
+    }
     bool opened;
     {
         std::lock_guard<std::mutex> held(viewerList);
