@@ -4,9 +4,12 @@
 // folded character by character before its lookup.
 #include "highlight/FoldedTerms.h"
 
+#include "highlight/BitPositions.h"
+#include "highlight/CandidateSelection.h"
 #include "highlight/InstructionSets.h"
 #include "highlight/TermLookup.h"
 #include "highlight/WordEdges.h"
+#include "text/Utf8.h"
 #include "text/WordClasses.h"
 #include "base/Memory.h"
 
@@ -24,10 +27,15 @@ constexpr uint32_t kWindowBytes = 32 * kBlock;
 constexpr uint32_t kEdgeSlots = 32 * 64 + 1 + 8;
 // The longest form one character folds to.
 constexpr size_t kFoldRoom = 4 * kFoldGrowth;
-constexpr unsigned kHeadBits = 16;
-constexpr uint32_t kHeadWords = (1u << kHeadBits) / 64;
-constexpr uint32_t kMaxHeadBytes = 4;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
+constexpr size_t kReadPast = 16;
+constexpr uint32_t kTwoByteForms = 0x800 - 0x80;
+constexpr uint32_t kShortForms = kTwoByteForms + 0x80;
+constexpr uint32_t kWindowWords = kWindowBytes / 2 + 1;
+// Prefixes of 2 to kPairLengths + 1 bytes have a bit each in the mask of their first two
+// bytes; the mask's top bit says that longer ones begin with them.
+constexpr uint32_t kPairLengths = 15;
+constexpr uint16_t kLongerPrefixes = 0x8000;
 // As the exact scan: a larger scratch block is given back after its scan.
 constexpr size_t kKeptScratch = 1u << 20;
 
@@ -35,76 +43,52 @@ size_t PaddedBytes(uint32_t length) {
     return (length + kBlock) / kBlock * kBlock + kBlock;
 }
 
-uint32_t HeadHash(const unsigned char* bytes, uint32_t count) {
-    uint32_t head = 0;
-    std::memcpy(&head, bytes, count);
-    return (head * 0x9E3779B1u) >> (32 - kHeadBits);
-}
-
-bool MayBegin(const uint64_t* heads, uint32_t hash) {
-    return ((heads[hash >> 6] >> (hash & 63)) & 1) != 0;
-}
-
 FoldReading ReadingOf(WordRules rules) {
     return rules == WordRules::Windows1252 ? FoldReading::Windows1252 : FoldReading::Utf8;
 }
 
-// The scan may read 16 bytes from the start of any word, whatever its length.
-bool HoldsHighByte(const unsigned char* word, uint32_t length) {
-    using namespace term_lookup;
-    if (length <= 16) {
-        uint64_t bits = LoadBlock(word) & kLowBytes[length < 8 ? length : 8];
-        bits |= LoadBlock(word + 8) & kLowBytes[length > 8 ? length - 8 : 0];
-        return (bits & kHighBits) != 0;
+uint32_t SelectByFilter(const term_lookup::Filter& filter, const unsigned char* text,
+                        const uint32_t* edges, uint32_t wordCount, uint32_t* candidates) {
+    using namespace candidate_selection;
+#ifdef TQ_SELECT_CANDIDATES_AVX2
+    if (word_mask::UseAvx2()) {
+        return filter.twoBits
+                   ? SelectCandidatesAvx2<true>(filter, text, edges, wordCount, candidates)
+                   : SelectCandidatesAvx2<false>(filter, text, edges, wordCount, candidates);
     }
-    for (uint32_t i = 0; i < length; ++i) {
-        if (word[i] >= 0x80) {
+#endif
+    return filter.twoBits ? SelectCandidates<true>(filter, text, edges, wordCount, candidates)
+                          : SelectCandidates<false>(filter, text, edges, wordCount, candidates);
+}
+
+// Whether a bit of bits is set for a place in [from, to).
+bool AnyBitIn(const uint64_t* bits, uint32_t from, uint32_t to) {
+    for (uint32_t at = from; at < to; ++at) {
+        if ((bits[at >> 6] >> (at & 63)) & 1) {
             return true;
         }
     }
     return false;
 }
 
-bool AnyHighByte(const unsigned char* text, uint32_t count) {
-    unsigned char any = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        any |= text[i];
-    }
-    return any >= 0x80;
-}
-
-// Written so that the compiler makes vector steps of it.
-void CopyFoldingAscii(const unsigned char* from, uint32_t length, bool foldCase,
-                      unsigned char* to) {
-    if (!foldCase) {
-        std::memcpy(to, from, length);
-        return;
-    }
-    for (uint32_t i = 0; i < length; ++i) {
-        const unsigned char byte = from[i];
-        const unsigned capital = static_cast<unsigned char>(byte - 'A') < 26 ? 32u : 0u;
-        to[i] = static_cast<unsigned char>(byte + capital);
-    }
-}
-
 uint32_t* CollectWindowEdges(WordRules rules, const unsigned char* text, uint32_t base,
-                             uint32_t end, uint32_t length, uint64_t& inWord,
-                             CharacterCarry& carry, uint32_t* out) {
+                             uint32_t end, uint32_t length, uint64_t& inWord, CharacterCarry& carry,
+                             uint32_t* out) {
     const bool bytes = rules == WordRules::Bytes;
 #ifdef TQ_WORD_MASK_AVX2
     if (word_mask::UseAvx2()) {
         namespace set = word_edges::avx2;
-        return bytes ? set::CollectEdges(text, base, end, length, inWord, out)
-                     : set::CollectCharacterEdges(text, base, end, length, rules, inWord, carry,
-                                                  out);
+        return bytes
+                   ? set::CollectEdges(text, base, end, length, inWord, out)
+                   : set::CollectCharacterEdges(text, base, end, length, rules, inWord, carry, out);
     }
 #endif
 #ifdef TQ_WORD_MASK_SSE2_AT_RUN_TIME
     if (word_mask::UseSse2AtRunTime()) {
         namespace set = word_edges::sse2;
-        return bytes ? set::CollectEdges(text, base, end, length, inWord, out)
-                     : set::CollectCharacterEdges(text, base, end, length, rules, inWord, carry,
-                                                  out);
+        return bytes
+                   ? set::CollectEdges(text, base, end, length, inWord, out)
+                   : set::CollectCharacterEdges(text, base, end, length, rules, inWord, carry, out);
     }
 #endif
     namespace set = word_edges::baseline;
@@ -116,8 +100,8 @@ uint32_t* CollectWindowEdges(WordRules rules, const unsigned char* text, uint32_
 
 FoldedTerms::FoldedTerms()
     : folds(0), prefixes(false), stale(true), usable(false), prefixLengths(nullptr),
-      prefixLengthCount(0), prefixHeads(nullptr), headBytes(0), longestKey(0),
-      foldBuffer(nullptr), foldCapacity(0) {}
+      prefixLengthCount(0), prefixPairs(nullptr), prefixSingles{}, singles(false), longestKey(0),
+      foldBuffer(nullptr), foldCapacity(0), shortForms(nullptr), sameClass(nullptr) {}
 
 FoldedTerms::~FoldedTerms() {
     Release();
@@ -136,12 +120,17 @@ void FoldedTerms::Release() {
     exact.ClearTerms();
     starting.ClearTerms();
     MemFree(prefixLengths);
-    MemFree(prefixHeads);
+    MemFree(prefixPairs);
     MemFree(foldBuffer);
+    MemFree(shortForms);
+    MemFree(sameClass);
+    shortForms = nullptr;
+    sameClass = nullptr;
     prefixLengths = nullptr;
     prefixLengthCount = 0;
-    prefixHeads = nullptr;
-    headBytes = 0;
+    prefixPairs = nullptr;
+    std::memset(prefixSingles, 0, sizeof prefixSingles);
+    singles = false;
     longestKey = 0;
     foldBuffer = nullptr;
     foldCapacity = 0;
@@ -156,8 +145,8 @@ void FoldedTerms::RestartCounts() {
 
 // Two terms that fold to one key are one term: every occurrence when either marks every
 // one, else the numbers of both.
-bool FoldedTerms::AddFolded(TermDictionary& into, const TermEntry& entry,
-                            const unsigned char* text, uint32_t length) {
+bool FoldedTerms::AddFolded(TermDictionary& into, const TermEntry& entry, const unsigned char* text,
+                            uint32_t length) {
     const char* key = reinterpret_cast<const char*>(text);
     (void)length;
     if (entry.everyOccurrence) {
@@ -183,16 +172,16 @@ bool FoldedTerms::Rebuild(const TermDictionary& source) {
     const size_t keyCapacity = static_cast<size_t>(longestSource) * kFoldGrowth + 1;
     unsigned char* key = static_cast<unsigned char*>(MemAlloc(keyCapacity));
     prefixLengths = static_cast<uint32_t*>(MemAlloc((entryCount + 1) * sizeof(uint32_t)));
-    prefixHeads = static_cast<uint64_t*>(MemAllocZero(kHeadWords * sizeof(uint64_t)));
-    bool built = key && prefixLengths && prefixHeads;
+    prefixPairs = static_cast<uint16_t*>(MemAllocZero(65536 * sizeof(uint16_t)));
+    bool built = key && prefixLengths && prefixPairs;
     for (const TermEntry* entry = source.entries; built && entry; entry = entry->next) {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(entry->text);
         uint32_t length = entry->length;
         const bool prefix = prefixes && length > 0 && text[length - 1] == '*';
         length -= prefix ? 1 : 0;
         bool whole = false;
-        const size_t folded = FoldText(text, length, FoldReading::Utf8, folds, key, keyCapacity,
-                                       &whole);
+        const size_t folded =
+            FoldText(text, length, FoldReading::Utf8, folds, key, keyCapacity, &whole);
         key[folded] = 0;
         // A prefix of nothing would mark every word: it marks none.
         if (prefix && folded == 0) {
@@ -210,15 +199,43 @@ bool FoldedTerms::Rebuild(const TermDictionary& source) {
         std::sort(prefixLengths, prefixLengths + prefixLengthCount);
         prefixLengthCount = static_cast<uint32_t>(
             std::unique(prefixLengths, prefixLengths + prefixLengthCount) - prefixLengths);
-        headBytes = prefixLengthCount ? std::min(prefixLengths[0], kMaxHeadBytes) : 0;
         for (const TermEntry* entry = starting.entries; entry; entry = entry->next) {
-            const uint32_t hash =
-                HeadHash(reinterpret_cast<const unsigned char*>(entry->text), headBytes);
-            prefixHeads[hash >> 6] |= uint64_t{1} << (hash & 63);
+            const unsigned char* text = reinterpret_cast<const unsigned char*>(entry->text);
+            if (entry->length == 1) {
+                prefixSingles[text[0] >> 6] |= uint64_t{1} << (text[0] & 63);
+                singles = true;
+                continue;
+            }
+            const uint32_t bit = entry->length - 2 < kPairLengths ? entry->length - 2 : 15;
+            prefixPairs[text[0] | text[1] << 8] |= static_cast<uint16_t>(1u << bit);
         }
         foldCapacity = longestKey + kFoldRoom;
-        foldBuffer = static_cast<unsigned char*>(MemAlloc(foldCapacity));
-        built = foldBuffer != nullptr;
+        // Read in blocks of 8 bytes, as the scan reads its copy: up to 16 bytes from the start
+        // of what it looks at.
+        foldBuffer = static_cast<unsigned char*>(MemAllocZero(foldCapacity + kReadPast));
+        shortForms = static_cast<ShortForm*>(MemAlloc(kShortForms * sizeof(ShortForm)));
+        sameClass = static_cast<bool*>(MemAlloc(kTwoByteForms * sizeof(bool)));
+        built = foldBuffer && shortForms && sameClass;
+    }
+    for (uint32_t n = 0; built && n < kShortForms; ++n) {
+        // A two-byte sequence, or past the two-byte code points one Windows-1252 byte.
+        const bool windows = n >= kTwoByteForms;
+        const uint32_t cp = n + 0x80;
+        const unsigned char bytes[2] = {
+            static_cast<unsigned char>(windows ? n - kTwoByteForms + 0x80 : 0xC0 | (cp >> 6)),
+            static_cast<unsigned char>(0x80 | (cp & 0x3F))};
+        bool whole = false;
+        ShortForm& form = shortForms[n];
+        form.length = static_cast<uint8_t>(
+            FoldText(bytes, windows ? 1 : 2, windows ? FoldReading::Windows1252 : FoldReading::Utf8,
+                     folds, form.bytes, sizeof form.bytes, &whole));
+        built = whole;
+        if (!windows) {
+            // One character outside ASCII, so that a full stop before it stays what it was.
+            uint32_t folded = 0;
+            sameClass[n] = form.length == 2 && DecodeUtf8(form.bytes, 2, &folded) == 2 &&
+                           IsWordCodePoint(folded) == IsWordCodePoint(cp);
+        }
     }
     if (!built) {
         // Marks nothing until the next display: built in the middle of one, the terms would
@@ -232,28 +249,164 @@ bool FoldedTerms::Rebuild(const TermDictionary& source) {
 
 bool FoldedTerms::TestFolded(const unsigned char* folded, uint32_t length, bool whole) {
     bool hit = false;
-    if (whole && length <= longestKey) {
-        if (TermEntry* entry = exact.Lookup(folded, length, term_lookup::WordKey(folded, length))) {
+    using namespace term_lookup;
+    const Filter filter{exact.filter, exact.filterMask, exact.filterTwoBits};
+    const uint64_t headMix = PaddedHeadMix(folded, length);
+    if (whole && length <= longestKey &&
+        (filter.twoBits ? filter.MayHold<true>(headMix) : filter.MayHold<false>(headMix))) {
+        if (TermEntry* entry =
+                exact.Lookup(folded, length, PaddedWordKey(folded, length, headMix))) {
             hit = exact.CountOccurrence(entry) != nullptr;
         }
     }
-    if (prefixLengthCount == 0 || length < prefixLengths[0] ||
-        !MayBegin(prefixHeads, HeadHash(folded, headBytes))) {
+    return prefixLengthCount ? TestPrefixes(folded, length) || hit : hit;
+}
+
+bool FoldedTerms::TestPrefix(const unsigned char* word, uint32_t length) {
+    using namespace term_lookup;
+    const Filter filter{starting.filter, starting.filterMask, starting.filterTwoBits};
+    const uint64_t headMix = PaddedHeadMix(word, length);
+    if (!(filter.twoBits ? filter.MayHold<true>(headMix) : filter.MayHold<false>(headMix))) {
+        return false;
+    }
+    TermEntry* entry = starting.Lookup(word, length, PaddedWordKey(word, length, headMix));
+    return entry && starting.CountOccurrence(entry) != nullptr;
+}
+
+// A word counts for each prefix it begins with, and is one hit when any of them makes it one.
+bool FoldedTerms::TestPrefixes(const unsigned char* word, uint32_t length) {
+    bool hit = false;
+    if (singles && ((prefixSingles[word[0] >> 6] >> (word[0] & 63)) & 1)) {
+        hit = TestPrefix(word, 1);
+    }
+    if (length < 2) {
         return hit;
     }
-    // A word counts for each prefix it begins with, and is one hit when any of them makes it one.
-    for (uint32_t i = 0; i < prefixLengthCount && prefixLengths[i] <= length; ++i) {
-        const uint32_t part = prefixLengths[i];
-        if (TermEntry* entry = starting.Lookup(folded, part, term_lookup::WordKey(folded, part))) {
-            hit = (starting.CountOccurrence(entry) != nullptr) || hit;
+    uint32_t lengths = prefixPairs[word[0] | word[1] << 8];
+    if (length - 2 < kPairLengths) {
+        lengths &= (2u << (length - 2)) - 1;
+    }
+    for (uint32_t shorter = lengths & ~uint32_t{kLongerPrefixes}; shorter; shorter &= shorter - 1) {
+        hit = TestPrefix(word, static_cast<uint32_t>(__builtin_ctz(shorter)) + 2) || hit;
+    }
+    if (lengths & kLongerPrefixes) {
+        for (uint32_t i = 0; i < prefixLengthCount && prefixLengths[i] <= length; ++i) {
+            if (prefixLengths[i] >= kPairLengths + 2) {
+                hit = TestPrefix(word, prefixLengths[i]) || hit;
+            }
         }
     }
     return hit;
 }
 
+// The chunk copied for the scan, its characters folded where that leaves every word where it
+// was: ASCII letters always, and by character in UTF-8 a character whose folded form is one of
+// the same length and the same class. A character folded otherwise (into more or fewer bytes,
+// or by the byte rules or Windows-1252 any byte from 0x80) is copied as it is, its place set in
+// irregular, and its word folded by character when the scan meets it.
+void FoldedTerms::CopyFolding(const unsigned char* from, uint32_t length, WordRules rules,
+                              unsigned char* to, uint64_t* irregular) const {
+    const bool inPlace = rules == WordRules::Utf8;
+    // Every byte at once, in vector steps; then the few characters from 0x80 again.
+    if (folds & kFoldCase) {
+        for (uint32_t i = 0; i < length; ++i) {
+            const unsigned char byte = from[i];
+            const unsigned capital = static_cast<unsigned char>(byte - 'A') < 26 ? 32u : 0u;
+            to[i] = static_cast<unsigned char>(byte + capital);
+        }
+    } else {
+        std::memcpy(to, from, length);
+    }
+    uint32_t at = 0;
+    while (at < length) {
+        if (length - at >= 8) {
+            const uint64_t high = term_lookup::LoadBlock(from + at) & kHighBits;
+            if (high == 0) {
+                at += 8;
+                continue;
+            }
+            at += static_cast<uint32_t>(__builtin_ctzll(high)) / 8;
+        } else if (from[at] < 0x80) {
+            ++at;
+            continue;
+        }
+        uint32_t cp = 0;
+        const int sequence = inPlace ? DecodeUtf8(from + at, length - at, &cp) : 0;
+        bool regular = false;
+        if (sequence == 2) {
+            const ShortForm& form = shortForms[cp - 0x80];
+            if (form.length == 2 && sameClass[cp - 0x80]) {
+                to[at] = form.bytes[0];
+                to[at + 1] = form.bytes[1];
+                regular = true;
+            }
+        } else if (sequence > 2) {
+            const FoldedForm form = FoldCodePoint(cp, folds);
+            if (!form.bytes) {
+                std::memcpy(to + at, from + at, static_cast<size_t>(sequence));
+                regular = true;
+            }
+        }
+        const uint32_t taken = sequence > 0 ? static_cast<uint32_t>(sequence) : 1;
+        if (!regular) {
+            std::memcpy(to + at, from + at, taken);
+            irregular[at >> 6] |= uint64_t{1} << (at & 63);
+        }
+        at += taken;
+    }
+}
+
+// FoldText's answer, the characters of the short forms looked up.
+size_t FoldedTerms::FoldWord(const unsigned char* word, uint32_t length, FoldReading reading,
+                             bool* whole) const {
+    const AsciiFoldTable& ascii = AsciiFoldFor(folds);
+    unsigned char* out = foldBuffer;
+    unsigned char* const end = foldBuffer + foldCapacity;
+    uint32_t at = 0;
+    while (at < length) {
+        const size_t room = static_cast<size_t>(end - out);
+        if (room < sizeof(ShortForm)) {
+            // Near the end of the buffer, where only what fits may be written.
+            return static_cast<size_t>(out - foldBuffer) +
+                   FoldText(word + at, length - at, reading, folds, out, room, whole);
+        }
+        const unsigned char lead = word[at];
+        if (lead < 0x80) {
+            *out++ = ascii.of[lead];
+            ++at;
+            continue;
+        }
+        const ShortForm* form = nullptr;
+        uint32_t taken = 1;
+        if (reading == FoldReading::Windows1252) {
+            form = &shortForms[kTwoByteForms + lead - 0x80];
+        } else if (lead >= 0xC2 && lead <= 0xDF && at + 1 < length &&
+                   (word[at + 1] & 0xC0) == 0x80) {
+            form = &shortForms[((lead & 0x1Fu) << 6 | (word[at + 1] & 0x3Fu)) - 0x80];
+            taken = 2;
+        }
+        if (form) {
+            std::memcpy(out, form->bytes, sizeof form->bytes);
+            out += form->length;
+            at += taken;
+            continue;
+        }
+        uint32_t cp = 0;
+        const int sequence = DecodeUtf8(word + at, length - at, &cp);
+        taken = sequence > 0 ? static_cast<uint32_t>(sequence) : 1;
+        out += FoldText(word + at, taken, reading, folds, out, room, whole);
+        if (!*whole) {
+            return static_cast<size_t>(out - foldBuffer);
+        }
+        at += taken;
+    }
+    *whole = true;
+    return static_cast<size_t>(out - foldBuffer);
+}
+
 bool FoldedTerms::TestWord(const unsigned char* word, uint32_t length, FoldReading reading) {
     bool whole = false;
-    const size_t folded = FoldText(word, length, reading, folds, foldBuffer, foldCapacity, &whole);
+    const size_t folded = FoldWord(word, length, reading, &whole);
     return TestFolded(foldBuffer, static_cast<uint32_t>(folded), whole);
 }
 
@@ -269,15 +422,18 @@ const HitList& FoldedTerms::ScanChunk(const TermDictionary& source, const char* 
         return hits;
     }
     const size_t textBytes = PaddedBytes(length);
-    unsigned char* copy = exact.ReserveScratch(textBytes);
-    if (!copy) {
+    const size_t bitmapWords = textBytes / 64 + 1;
+    unsigned char* block = exact.ReserveScratch(textBytes + bitmapWords * sizeof(uint64_t));
+    if (!block) {
         CountChunk(source, bytes, length, rules);
         return hits;
     }
-    CopyFoldingAscii(reinterpret_cast<const unsigned char*>(bytes), length,
-                     (folds & kFoldCase) != 0, copy);
+    uint64_t* irregular = reinterpret_cast<uint64_t*>(block);
+    unsigned char* copy = block + bitmapWords * sizeof(uint64_t);
+    std::memset(irregular, 0, bitmapWords * sizeof(uint64_t));
+    CopyFolding(reinterpret_cast<const unsigned char*>(bytes), length, rules, copy, irregular);
     std::memset(copy + length, 0, textBytes - length);
-    if (!ScanWords(copy, length, rules, true)) {
+    if (!ScanWords(copy, length, rules, irregular, true)) {
         hits.count = 0;
     }
     if (exact.scratchCapacity > kKeptScratch) {
@@ -291,14 +447,17 @@ const HitList& FoldedTerms::ScanChunk(const TermDictionary& source, const char* 
 // Scans text[0, length), whose byte at length is a delimiter and which may be read up to a
 // block past it. Answers whether the hits are still kept.
 bool FoldedTerms::ScanWords(const unsigned char* text, uint32_t length, WordRules rules,
-                            bool recording) {
+                            const uint64_t* irregular, bool recording) {
     using namespace term_lookup;
     const Filter filter{exact.filter, exact.filterMask, exact.filterTwoBits};
-    const bool hasExact = exact.entries != nullptr;
     const bool hasPrefixes = prefixLengthCount != 0;
     const FoldReading reading = ReadingOf(rules);
     HitList& hits = exact.hits;
     uint32_t edges[kEdgeSlots];
+    // The words the filter lets pass (every word when prefixes are looked for too), and those
+    // that hold a byte from 0x80 on, which are folded by character: word numbers, ascending.
+    uint32_t candidates[kWindowWords + 8];
+    uint32_t wide[kWindowWords];
     int32_t count = 0;
     uint64_t inWord = 0;
     CharacterCarry carry{0, false};
@@ -309,10 +468,49 @@ bool FoldedTerms::ScanWords(const unsigned char* text, uint32_t length, WordRule
                                                carry, edges + inWord);
         const uint32_t edgeCount = static_cast<uint32_t>(edgeEnd - edges);
         const uint32_t wordCount = edgeCount / 2;
-        // From the start of a word carried in from the window before.
-        const uint32_t from = wordCount ? edges[0] : window;
+        uint32_t wideCount = 0;
+        // A word carried in from the window before is looked at whole.
+        uint32_t first = 0;
+        if (wordCount && edges[0] < window) {
+            first = 1;
+            if (AnyBitIn(irregular, edges[0], edges[1])) {
+                wide[wideCount++] = 0;
+            }
+        }
+        // The words that hold a place of the bitmap, found from the places, which are few.
+        uint32_t k = first;
+        uint32_t after = first ? edges[1] : 0;
         const uint32_t to = std::min(windowEnd, length);
-        const bool high = to > from && AnyHighByte(text + from, to - from);
+        for (uint32_t part = window / 64; part * 64 < to && k < wordCount; ++part) {
+            for (uint64_t bits = irregular[part]; bits && k < wordCount; bits &= bits - 1) {
+                const uint32_t at = part * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
+                if (at < after) {
+                    continue;
+                }
+                // The first word from k on that ends after the place: halves chosen by
+                // arithmetic, since a branch on them would be mispredicted half the time.
+                uint32_t span = wordCount - k;
+                while (span > 1) {
+                    const uint32_t half = span / 2;
+                    k += edges[2 * (k + half - 1) + 1] <= at ? half : 0;
+                    span -= half;
+                }
+                k += edges[2 * k + 1] <= at ? 1 : 0;
+                if (k < wordCount && edges[2 * k] <= at) {
+                    wide[wideCount++] = k;
+                    after = edges[2 * k + 1];
+                }
+            }
+        }
+        uint32_t candidateCount = 0;
+        if (hasPrefixes) {
+            for (uint32_t k = 0; k < wordCount; ++k) {
+                candidates[k] = k;
+            }
+            candidateCount = wordCount;
+        } else if (exact.entries) {
+            candidateCount = SelectByFilter(filter, text, edges, wordCount, candidates);
+        }
         if (recording && hits.capacity - count < static_cast<int32_t>(wordCount)) {
             hits.count = count;
             // Words are still counted when their hits cannot be kept.
@@ -321,25 +519,34 @@ bool FoldedTerms::ScanWords(const unsigned char* text, uint32_t length, WordRule
                 count = 0;
             }
         }
-        for (uint32_t k = 0; k < wordCount; ++k) {
+        // The two lists merged: each word once, in order.
+        uint32_t c = 0;
+        uint32_t w = 0;
+        while (c < candidateCount || w < wideCount) {
+            const uint32_t nextCandidate = c < candidateCount ? candidates[c] : UINT32_MAX;
+            const uint32_t nextWide = w < wideCount ? wide[w] : UINT32_MAX;
+            const uint32_t k = std::min(nextCandidate, nextWide);
+            c += nextCandidate == k;
+            w += nextWide == k;
             const uint32_t start = edges[2 * k];
             const uint32_t wordLength = edges[2 * k + 1] - start;
             const unsigned char* word = text + start;
             bool hit = false;
-            if (high && HoldsHighByte(word, wordLength)) {
+            if (nextWide == k) {
                 hit = TestWord(word, wordLength, reading);
             } else {
                 // ASCII alone: the copy holds the word folded already.
                 const uint64_t headMix = PaddedHeadMix(word, wordLength);
-                if (hasExact && (filter.twoBits ? filter.MayHold<true>(headMix)
-                                                : filter.MayHold<false>(headMix))) {
+                if (!hasPrefixes ||
+                    (exact.entries && (filter.twoBits ? filter.MayHold<true>(headMix)
+                                                      : filter.MayHold<false>(headMix)))) {
                     const uint64_t key = PaddedWordKey(word, wordLength, headMix);
                     if (TermEntry* entry = exact.Lookup(word, wordLength, key)) {
                         hit = exact.CountOccurrence(entry) != nullptr;
                     }
                 }
                 if (hasPrefixes) {
-                    hit = TestFolded(word, wordLength, false) || hit;
+                    hit = TestPrefixes(word, wordLength) || hit;
                 }
             }
             if (hit && recording) {
@@ -373,8 +580,7 @@ void FoldedTerms::CountChunk(const TermDictionary& source, const char* bytes, ui
     bool inside = false;
     // One step past the end, where the chunk's end closes its last word.
     while (at <= length) {
-        const bool word =
-            at < length && word_classes::CharacterAt(rules, chunk, length, at).word;
+        const bool word = at < length && word_classes::CharacterAt(rules, chunk, length, at).word;
         if (word && !inside) {
             start = at;
         } else if (!word && inside) {

@@ -42,7 +42,10 @@ class FoldedTerms {
     // counts it for every term it matches.
     bool TestWord(const unsigned char* word, uint32_t length, FoldReading reading);
     bool TestFolded(const unsigned char* folded, uint32_t length, bool whole);
-    bool ScanWords(const unsigned char* text, uint32_t length, WordRules rules, bool recording);
+    bool TestPrefixes(const unsigned char* word, uint32_t length);
+    bool TestPrefix(const unsigned char* word, uint32_t length);
+    bool ScanWords(const unsigned char* text, uint32_t length, WordRules rules,
+                   const uint64_t* irregular, bool recording);
 
     TermDictionary exact;    // the folded terms; its hits and scratch are the scan's
     TermDictionary starting; // the folded prefixes, without their *
@@ -53,11 +56,26 @@ class FoldedTerms {
     // The byte lengths of the prefixes, ascending and each once; a word is looked up at each.
     uint32_t* prefixLengths;
     uint32_t prefixLengthCount;
-    // One bit for the hash of the first headBytes bytes of each prefix: most words that begin
-    // no prefix are turned away by one load.
-    uint64_t* prefixHeads;
-    uint32_t headBytes;
-    uint32_t longestKey; // bytes of the longest folded term or prefix
+    // For the first two bytes of a word, the lengths of the prefixes that begin with them, so
+    // that a word is looked up only at those: bit n for n + 2 bytes, the top bit for longer.
+    uint16_t* prefixPairs;
+    uint64_t prefixSingles[4]; // the one-byte prefixes, a bit each
+    bool singles;
+    uint32_t longestKey;       // bytes of the longest folded term or prefix
     unsigned char* foldBuffer; // room for longestKey bytes and one character's form more
     size_t foldCapacity;
+    // The folded forms of the characters most text outside ASCII is made of, looked up
+    // instead of worked out: U+0080 to U+07FF (two bytes of UTF-8), then the Windows-1252
+    // bytes from 0x80.
+    struct ShortForm {
+        uint8_t length;
+        unsigned char bytes[7];
+    };
+    ShortForm* shortForms;
+    // For each two-byte code point, whether its folded form is one of the same class.
+    bool* sameClass;
+    void CopyFolding(const unsigned char* from, uint32_t length, WordRules rules, unsigned char* to,
+                     uint64_t* irregular) const;
+    size_t FoldWord(const unsigned char* word, uint32_t length, FoldReading reading,
+                    bool* whole) const;
 };

@@ -58,7 +58,8 @@ inline FoldedForm FoldCodePoint(uint32_t cp, unsigned folds) {
     if (form == 0) {
         return {nullptr, 0};
     }
-    return {kFormBytes + kFormStarts[form], static_cast<uint32_t>(kFormStarts[form + 1] - kFormStarts[form])};
+    return {kFormBytes + kFormStarts[form],
+            static_cast<uint32_t>(kFormStarts[form + 1] - kFormStarts[form])};
 }
 
 // ASCII letters made small when case is folded; every other byte, and every byte when it is

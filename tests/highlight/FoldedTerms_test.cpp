@@ -49,9 +49,8 @@ Hits ProductHits(const std::vector<Term>& terms, Options options, const std::str
     Hits hits;
     for (size_t base = 0; base < text.size(); base += chunkSize) {
         const std::string chunk = text.substr(base, chunkSize);
-        const HitList& found = folded.ScanChunk(source, chunk.data(),
-                                                static_cast<uint32_t>(chunk.size()),
-                                                ProductRules(rules));
+        const HitList& found = folded.ScanChunk(
+            source, chunk.data(), static_cast<uint32_t>(chunk.size()), ProductRules(rules));
         for (int32_t k = 0; k < found.count; ++k) {
             hits.emplace_back(static_cast<int64_t>(base) + found.starts[k], found.lengths[k]);
         }
@@ -80,7 +79,8 @@ Hits ModelHits(const std::vector<Term>& terms, Options options, const std::strin
 std::vector<std::string> HitWords(const std::string& text, const Hits& hits) {
     std::vector<std::string> words;
     for (const auto& hit : hits) {
-        words.push_back(text.substr(static_cast<size_t>(hit.first), static_cast<size_t>(hit.second)));
+        words.push_back(
+            text.substr(static_cast<size_t>(hit.first), static_cast<size_t>(hit.second)));
     }
     return words;
 }
@@ -103,57 +103,101 @@ TEST_F(FoldedTermsTest, WordsMatchTheirTermsAsTheModelSays) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"case, Latin", {{"budget", -1}}, {kCase, false},
-         "Budget budget BUDGET budgets bUdGeT.", {"Budget", "budget", "BUDGET", "bUdGeT"}},
-        {"German sharp s", {{"Straße", -1}}, {kCase, false},
-         "STRASSE strasse Strasse straße STRAẞE Strase", {"STRASSE", "strasse", "Strasse",
-                                                          "straße", "STRAẞE"}},
-        {"Greek final sigma", {{"ΟΔΟΣ", -1}}, {kCase, false}, "οδος οδοσ Οδός ΟΔΟΣ",
+        {"case, Latin",
+         {{"budget", -1}},
+         {kCase, false},
+         "Budget budget BUDGET budgets bUdGeT.",
+         {"Budget", "budget", "BUDGET", "bUdGeT"}},
+        {"German sharp s",
+         {{"Straße", -1}},
+         {kCase, false},
+         "STRASSE strasse Strasse straße STRAẞE Strase",
+         {"STRASSE", "strasse", "Strasse", "straße", "STRAẞE"}},
+        {"Greek final sigma",
+         {{"ΟΔΟΣ", -1}},
+         {kCase, false},
+         "οδος οδοσ Οδός ΟΔΟΣ",
          {"οδος", "οδοσ", "ΟΔΟΣ"}},
-        {"Greek accents", {{"ΟΔΟΣ", -1}}, {kBoth, false}, "οδος Οδός ὁδός", {"οδος", "Οδός",
-                                                                              "ὁδός"}},
-        {"Cyrillic", {{"привет", -1}}, {kCase, false}, "ПРИВЕТ Привет пРИВЕТ привет!",
+        {"Greek accents",
+         {{"ΟΔΟΣ", -1}},
+         {kBoth, false},
+         "οδος Οδός ὁδός",
+         {"οδος", "Οδός", "ὁδός"}},
+        {"Cyrillic",
+         {{"привет", -1}},
+         {kCase, false},
+         "ПРИВЕТ Привет пРИВЕТ привет!",
          {"ПРИВЕТ", "Привет", "пРИВЕТ", "привет"}},
-        {"Cyrillic yo without accents", {{"елка", -1}}, {kBoth, false}, "ЁЛКА Ёлка елка ЕЛКА",
+        {"Cyrillic yo without accents",
+         {{"елка", -1}},
+         {kBoth, false},
+         "ЁЛКА Ёлка елка ЕЛКА",
          {"ЁЛКА", "Ёлка", "елка", "ЕЛКА"}},
-        {"Turkish dotless i", {{"ılık", -1}}, {kBoth, false}, "ILIK ılık ilik Ilık",
-         {"ılık"}},
-        {"Turkish dotted capital I", {{"istanbul", -1}}, {kBoth, false},
-         "İstanbul ISTANBUL istanbul Istanbul", {"İstanbul", "ISTANBUL", "istanbul",
-                                                 "Istanbul"}},
-        {"dotted capital I keeps its dot with case alone", {{"istanbul", -1}}, {kCase, false},
-         "İstanbul ISTANBUL", {"ISTANBUL"}},
-        {"accents alone keep case", {{"cafe", -1}}, {kAccents, false}, "café Café cafe CAFE",
+        {"Turkish dotless i", {{"ılık", -1}}, {kBoth, false}, "ILIK ılık ilik Ilık", {"ılık"}},
+        {"Turkish dotted capital I",
+         {{"istanbul", -1}},
+         {kBoth, false},
+         "İstanbul ISTANBUL istanbul Istanbul",
+         {"İstanbul", "ISTANBUL", "istanbul", "Istanbul"}},
+        {"dotted capital I keeps its dot with case alone",
+         {{"istanbul", -1}},
+         {kCase, false},
+         "İstanbul ISTANBUL",
+         {"ISTANBUL"}},
+        {"accents alone keep case",
+         {{"cafe", -1}},
+         {kAccents, false},
+         "café Café cafe CAFE",
          {"café", "cafe"}},
-        {"combining marks in the text", {{"Ångström", -1}}, {kBoth, false},
-         "angstrom A\xCC\x8Angstro\xCC\x88m ÅNGSTRÖM Angstroms", {"angstrom",
-                                                               "A\xCC\x8Angstro\xCC\x88m",
-                                                               "ÅNGSTRÖM"}},
-        {"prefixes", {{"renovat*", -1}}, {kCase, true},
-         "Renovation renovated RENOVATE renova renovat", {"Renovation", "renovated", "RENOVATE",
-                                                         "renovat"}},
-        {"prefix through a fold", {{"stras*", -1}}, {kCase, true}, "Straße STRASSEN Stra",
+        {"combining marks in the text",
+         {{"Ångström", -1}},
+         {kBoth, false},
+         "angstrom A\xCC\x8Angstro\xCC\x88m ÅNGSTRÖM Angstroms",
+         {"angstrom", "A\xCC\x8Angstro\xCC\x88m", "ÅNGSTRÖM"}},
+        {"prefixes",
+         {{"renovat*", -1}},
+         {kCase, true},
+         "Renovation renovated RENOVATE renova renovat",
+         {"Renovation", "renovated", "RENOVATE", "renovat"}},
+        {"prefix through a fold",
+         {{"stras*", -1}},
+         {kCase, true},
+         "Straße STRASSEN Stra",
          {"Straße", "STRASSEN"}},
-        {"a star without the prefix option is a byte", {{"renovat*", -1}}, {kCase, false},
-         "renovation renovat", {}},
+        {"a star without the prefix option is a byte",
+         {{"renovat*", -1}},
+         {kCase, false},
+         "renovation renovat",
+         {}},
         {"a lone star marks nothing", {{"*", -1}}, {kCase, true}, "every word here", {}},
-        {"prefixes alone are byte for byte", {{"Reno*", -1}}, {0, true}, "Renovate renovate",
+        {"prefixes alone are byte for byte",
+         {{"Reno*", -1}},
+         {0, true},
+         "Renovate renovate",
          {"Renovate"}},
-        {"one word, several prefixes, one hit", {{"re*", -1}, {"ren*", -1}, {"renovation", -1}},
-         {kCase, true}, "Renovation", {"Renovation"}},
-        {"a full stop stays inside a word", {{"os.path", -1}}, {kCase, false},
-         "OS.PATH os.path. OS", {"OS.PATH", "os.path"}},
-        {"a term in Windows-1252 bytes", {{"caf\xE9", -1}}, {kBoth, false}, "CAFÉ cafe",
+        {"one word, several prefixes, one hit",
+         {{"re*", -1}, {"ren*", -1}, {"renovation", -1}},
+         {kCase, true},
+         "Renovation",
+         {"Renovation"}},
+        {"a full stop stays inside a word",
+         {{"os.path", -1}},
+         {kCase, false},
+         "OS.PATH os.path. OS",
+         {"OS.PATH", "os.path"}},
+        {"a term in Windows-1252 bytes",
+         {{"caf\xE9", -1}},
+         {kBoth, false},
+         "CAFÉ cafe",
          {"CAFÉ", "cafe"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int level = 0; level < 2; ++level) {
             word_mask::Avx2Allowed() = level == 0;
-            const Hits product = ProductHits(c.terms, c.options, c.text, 4096,
-                                             reference::Rules::Utf8);
-            EXPECT_EQ(product, ModelHits(c.terms, c.options, c.text, 4096,
-                                         reference::Rules::Utf8));
+            const Hits product =
+                ProductHits(c.terms, c.options, c.text, 4096, reference::Rules::Utf8);
+            EXPECT_EQ(product, ModelHits(c.terms, c.options, c.text, 4096, reference::Rules::Utf8));
             EXPECT_EQ(HitWords(c.text, product), c.expected);
         }
         word_mask::Avx2Allowed() = true;
@@ -200,16 +244,27 @@ TEST_F(FoldedTermsTest, EveryDisplayCountsFromTheStart) {
 // by character in UTF-8 and Windows-1252 and by bytes, for each set of options.
 TEST_F(FoldedTermsTest, RandomTextsAgreeWithTheModel) {
     const std::vector<std::string> utf8Words = {
-        "straße", "STRASSE", "café", "CAFE", "cafe\xCC\x81", "Ångström", "angstrom", "σίσυφος",
-        "ΣΊΣΥΦΟΣ", "οδος", "İstanbul", "ılık", "ILIK", "ПРИВЕТ", "ёлка", "renovation",
-        "Renovated", "re", "os.path", "ǅemal", "ﬁle", "FILE", "K", "k", "ΐ", "x\xE9y",
-        "naïve", "NAÏVE", "budget", "Budget"};
-    const std::vector<std::string> windowsWords = {"caf\xE9", "CAF\xC9", "stra\xDF" "e",
-                                                   "STRASSE", "na\xEFve", "\x8C" "uvre",
-                                                   "\x9C" "uvre", "budget", "BUDGET", "r\xE9sum\xE9"};
+        "straße",  "STRASSE",    "café",      "CAFE",     "cafe\xCC\x81", "Ångström", "angstrom",
+        "σίσυφος", "ΣΊΣΥΦΟΣ",    "οδος",      "İstanbul", "ılık",         "ILIK",     "ПРИВЕТ",
+        "ёлка",    "renovation", "Renovated", "re",       "os.path",      "ǅemal",    "ﬁle",
+        "FILE",    "K",          "k",         "ΐ",        "x\xE9y",       "naïve",    "NAÏVE",
+        "budget",  "Budget"};
+    const std::vector<std::string> windowsWords = {"caf\xE9",
+                                                   "CAF\xC9",
+                                                   "stra\xDF"
+                                                   "e",
+                                                   "STRASSE",
+                                                   "na\xEFve",
+                                                   "\x8C"
+                                                   "uvre",
+                                                   "\x9C"
+                                                   "uvre",
+                                                   "budget",
+                                                   "BUDGET",
+                                                   "r\xE9sum\xE9"};
     const std::vector<std::string> separators = {" ", ", ", ".", "\n", "—", "\xA0", "'"};
-    const std::vector<Options> optionSets = {
-        {kCase, false}, {kAccents, false}, {kBoth, false}, {kCase, true}, {kBoth, true}, {0, true}};
+    const std::vector<Options> optionSets = {{kCase, false}, {kAccents, false}, {kBoth, false},
+                                             {kCase, true},  {kBoth, true},     {0, true}};
     std::mt19937 random(20270101);
     for (reference::Rules rules :
          {reference::Rules::Utf8, reference::Rules::Windows1252, reference::Rules::Bytes}) {
@@ -219,8 +274,9 @@ TEST_F(FoldedTermsTest, RandomTextsAgreeWithTheModel) {
             std::string text;
             for (int k = 0; k < 300; ++k) {
                 text += words[random() % words.size()];
-                text += rules == reference::Rules::Windows1252 ? std::string(" ")
-                                                               : separators[random() % separators.size()];
+                text += rules == reference::Rules::Windows1252
+                            ? std::string(" ")
+                            : separators[random() % separators.size()];
             }
             std::vector<Term> terms;
             for (int k = 0; k < 6; ++k) {

@@ -144,8 +144,7 @@ std::u32string ReadCharacters(const std::string& bytes, Reading reading) {
     std::u32string out;
     for (size_t at = 0; at < bytes.size();) {
         uint32_t cp = 0;
-        const size_t size =
-            reading == Reading::Utf8 ? Utf8SequenceAt(p, bytes.size(), at, &cp) : 0;
+        const size_t size = reading == Reading::Utf8 ? Utf8SequenceAt(p, bytes.size(), at, &cp) : 0;
         if (size > 0) {
             out.push_back(static_cast<char32_t>(cp));
             at += size;
@@ -190,8 +189,8 @@ FoldedTermsModel::FoldedTermsModel(const Terms& raw, const FoldOptions& foldOpti
     : options(foldOptions) {
     for (const auto& [text, term] : raw.terms) {
         const bool prefix = options.prefixes && !text.empty() && text.back() == '*';
-        const std::string key = FoldedKey(prefix ? text.substr(0, text.size() - 1) : text,
-                                          Reading::Utf8, options);
+        const std::string key =
+            FoldedKey(prefix ? text.substr(0, text.size() - 1) : text, Reading::Utf8, options);
         if (prefix && key.empty()) {
             continue;
         }

@@ -105,8 +105,7 @@ TEST(HitviewMatching, WordsOfSeveralScriptsAsTheyStand) {
 TEST(HitviewMatching, AHighlightFileHasPrefixTermsOnlyWhenAsked) {
     const std::string document = WriteTempFile("renovation.txt", "renovation renovated\n");
     const std::string highlight = WriteTempFile(
-        "renovation.hl",
-        HighlightFile(HrefFor(document), "<LOCATION CONTENT=\"renovat*\">\n"));
+        "renovation.hl", HighlightFile(HrefFor(document), "<LOCATION CONTENT=\"renovat*\">\n"));
     Outcome bytes = Hitview({"hits", highlight});
     EXPECT_EQ(bytes.out, "");
     EXPECT_NE(bytes.err.find("separates words"), std::string::npos) << bytes.err;

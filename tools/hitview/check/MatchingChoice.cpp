@@ -10,7 +10,9 @@ long MatchingFlags(const MatchingChoice& choice) {
 
 std::string DescribeMatching(const MatchingChoice& choice) {
     std::string text;
-    auto add = [&text](const char* part) { text += (text.empty() ? "" : ", ") + std::string(part); };
+    auto add = [&text](const char* part) {
+        text += (text.empty() ? "" : ", ") + std::string(part);
+    };
     if (choice.ignoreCase) {
         add("case ignored (full case folding)");
     }
