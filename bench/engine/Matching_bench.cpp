@@ -78,8 +78,8 @@ void MatchingArguments(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"text", "matching", "terms", "prefixes"});
     for (int form : {static_cast<int>(corpus::TextForm::Ascii),
                      static_cast<int>(corpus::TextForm::Utf8Tenth)}) {
-        for (int matching : {0, TQ_MATCH_IGNORE_CASE,
-                             TQ_MATCH_IGNORE_CASE | TQ_MATCH_IGNORE_ACCENTS}) {
+        for (int matching :
+             {0, TQ_MATCH_IGNORE_CASE, TQ_MATCH_IGNORE_CASE | TQ_MATCH_IGNORE_ACCENTS}) {
             for (int terms : {10, static_cast<int>(corpus::kManyTerms)}) {
                 benchmark->Args({form, matching, terms, 0});
             }
