@@ -32,10 +32,17 @@ constexpr size_t kReadPast = 16;
 constexpr uint32_t kTwoByteForms = 0x800 - 0x80;
 constexpr uint32_t kShortForms = kTwoByteForms + 0x80;
 constexpr uint32_t kWindowWords = kWindowBytes / 2 + 1;
-// Prefixes of 2 to kPairLengths + 1 bytes have a bit each in the mask of their first two
+// Prefixes of 3 to kTripleLengths + 2 bytes have a bit each in the mask of their first three
 // bytes; the mask's top bit says that longer ones begin with them.
-constexpr uint32_t kPairLengths = 15;
+constexpr uint32_t kTripleLengths = 15;
 constexpr uint16_t kLongerPrefixes = 0x8000;
+constexpr unsigned kTripleBits = 14;
+constexpr uint32_t kTriples = 1u << kTripleBits;
+
+uint32_t TripleHash(const unsigned char* bytes) {
+    const uint32_t triple = bytes[0] | bytes[1] << 8 | static_cast<uint32_t>(bytes[2]) << 16;
+    return (triple * 0x9E3779B1u) >> (32 - kTripleBits);
+}
 // As the exact scan: a larger scratch block is given back after its scan.
 constexpr size_t kKeptScratch = 1u << 20;
 
@@ -100,8 +107,9 @@ uint32_t* CollectWindowEdges(WordRules rules, const unsigned char* text, uint32_
 
 FoldedTerms::FoldedTerms()
     : folds(0), prefixes(false), stale(true), usable(false), prefixLengths(nullptr),
-      prefixLengthCount(0), prefixPairs(nullptr), prefixSingles{}, singles(false), longestKey(0),
-      foldBuffer(nullptr), foldCapacity(0), shortForms(nullptr), sameClass(nullptr) {}
+      prefixLengthCount(0), prefixTriples(nullptr), prefixPairs(nullptr), prefixSingles{},
+      singles(false), pairs(false), longestKey(0), foldBuffer(nullptr), foldCapacity(0),
+      shortForms(nullptr), sameClass(nullptr) {}
 
 FoldedTerms::~FoldedTerms() {
     Release();
@@ -120,6 +128,7 @@ void FoldedTerms::Release() {
     exact.ClearTerms();
     starting.ClearTerms();
     MemFree(prefixLengths);
+    MemFree(prefixTriples);
     MemFree(prefixPairs);
     MemFree(foldBuffer);
     MemFree(shortForms);
@@ -128,9 +137,11 @@ void FoldedTerms::Release() {
     sameClass = nullptr;
     prefixLengths = nullptr;
     prefixLengthCount = 0;
+    prefixTriples = nullptr;
     prefixPairs = nullptr;
     std::memset(prefixSingles, 0, sizeof prefixSingles);
     singles = false;
+    pairs = false;
     longestKey = 0;
     foldBuffer = nullptr;
     foldCapacity = 0;
@@ -172,8 +183,9 @@ bool FoldedTerms::Rebuild(const TermDictionary& source) {
     const size_t keyCapacity = static_cast<size_t>(longestSource) * kFoldGrowth + 1;
     unsigned char* key = static_cast<unsigned char*>(MemAlloc(keyCapacity));
     prefixLengths = static_cast<uint32_t*>(MemAlloc((entryCount + 1) * sizeof(uint32_t)));
-    prefixPairs = static_cast<uint16_t*>(MemAllocZero(65536 * sizeof(uint16_t)));
-    bool built = key && prefixLengths && prefixPairs;
+    prefixTriples = static_cast<uint16_t*>(MemAllocZero(kTriples * sizeof(uint16_t)));
+    prefixPairs = static_cast<uint64_t*>(MemAllocZero(65536 / 8));
+    bool built = key && prefixLengths && prefixTriples && prefixPairs;
     for (const TermEntry* entry = source.entries; built && entry; entry = entry->next) {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(entry->text);
         uint32_t length = entry->length;
@@ -206,8 +218,14 @@ bool FoldedTerms::Rebuild(const TermDictionary& source) {
                 singles = true;
                 continue;
             }
-            const uint32_t bit = entry->length - 2 < kPairLengths ? entry->length - 2 : 15;
-            prefixPairs[text[0] | text[1] << 8] |= static_cast<uint16_t>(1u << bit);
+            if (entry->length == 2) {
+                const uint32_t pair = text[0] | text[1] << 8;
+                prefixPairs[pair >> 6] |= uint64_t{1} << (pair & 63);
+                pairs = true;
+                continue;
+            }
+            const uint32_t bit = entry->length - 3 < kTripleLengths ? entry->length - 3 : 15;
+            prefixTriples[TripleHash(text)] |= static_cast<uint16_t>(1u << bit);
         }
         foldCapacity = longestKey + kFoldRoom;
         // Read in blocks of 8 bytes, as the scan reads its copy: up to 16 bytes from the start
@@ -247,6 +265,53 @@ bool FoldedTerms::Rebuild(const TermDictionary& source) {
     return true;
 }
 
+inline bool FoldedTerms::TestPrefix(const unsigned char* word, uint32_t length) {
+    using namespace term_lookup;
+    const Filter filter{starting.filter, starting.filterMask, starting.filterTwoBits};
+    const uint64_t headMix = PaddedHeadMix(word, length);
+    if (!(filter.twoBits ? filter.MayHold<true>(headMix) : filter.MayHold<false>(headMix))) {
+        return false;
+    }
+    TermEntry* entry = starting.Lookup(word, length, PaddedWordKey(word, length, headMix));
+    return entry && starting.CountOccurrence(entry) != nullptr;
+}
+
+// A word counts for each prefix it begins with, and is one hit when any of them makes it one.
+inline bool FoldedTerms::TestPrefixes(const unsigned char* word, uint32_t length) {
+    bool hit = false;
+    if (singles && ((prefixSingles[word[0] >> 6] >> (word[0] & 63)) & 1)) {
+        hit = TestPrefix(word, 1);
+    }
+    if (length < 2) {
+        return hit;
+    }
+    const uint32_t pair = word[0] | word[1] << 8;
+    if (pairs && ((prefixPairs[pair >> 6] >> (pair & 63)) & 1)) {
+        hit = TestPrefix(word, 2) || hit;
+    }
+    if (length < 3) {
+        return hit;
+    }
+    uint32_t lengths = prefixTriples[TripleHash(word)];
+    if (lengths == 0) {
+        return hit;
+    }
+    if (length - 3 < kTripleLengths) {
+        lengths &= (2u << (length - 3)) - 1;
+    }
+    for (uint32_t shorter = lengths & ~uint32_t{kLongerPrefixes}; shorter; shorter &= shorter - 1) {
+        hit = TestPrefix(word, static_cast<uint32_t>(__builtin_ctz(shorter)) + 3) || hit;
+    }
+    if (lengths & kLongerPrefixes) {
+        for (uint32_t i = 0; i < prefixLengthCount && prefixLengths[i] <= length; ++i) {
+            if (prefixLengths[i] >= kTripleLengths + 3) {
+                hit = TestPrefix(word, prefixLengths[i]) || hit;
+            }
+        }
+    }
+    return hit;
+}
+
 bool FoldedTerms::TestFolded(const unsigned char* folded, uint32_t length, bool whole) {
     bool hit = false;
     using namespace term_lookup;
@@ -260,43 +325,6 @@ bool FoldedTerms::TestFolded(const unsigned char* folded, uint32_t length, bool 
         }
     }
     return prefixLengthCount ? TestPrefixes(folded, length) || hit : hit;
-}
-
-bool FoldedTerms::TestPrefix(const unsigned char* word, uint32_t length) {
-    using namespace term_lookup;
-    const Filter filter{starting.filter, starting.filterMask, starting.filterTwoBits};
-    const uint64_t headMix = PaddedHeadMix(word, length);
-    if (!(filter.twoBits ? filter.MayHold<true>(headMix) : filter.MayHold<false>(headMix))) {
-        return false;
-    }
-    TermEntry* entry = starting.Lookup(word, length, PaddedWordKey(word, length, headMix));
-    return entry && starting.CountOccurrence(entry) != nullptr;
-}
-
-// A word counts for each prefix it begins with, and is one hit when any of them makes it one.
-bool FoldedTerms::TestPrefixes(const unsigned char* word, uint32_t length) {
-    bool hit = false;
-    if (singles && ((prefixSingles[word[0] >> 6] >> (word[0] & 63)) & 1)) {
-        hit = TestPrefix(word, 1);
-    }
-    if (length < 2) {
-        return hit;
-    }
-    uint32_t lengths = prefixPairs[word[0] | word[1] << 8];
-    if (length - 2 < kPairLengths) {
-        lengths &= (2u << (length - 2)) - 1;
-    }
-    for (uint32_t shorter = lengths & ~uint32_t{kLongerPrefixes}; shorter; shorter &= shorter - 1) {
-        hit = TestPrefix(word, static_cast<uint32_t>(__builtin_ctz(shorter)) + 2) || hit;
-    }
-    if (lengths & kLongerPrefixes) {
-        for (uint32_t i = 0; i < prefixLengthCount && prefixLengths[i] <= length; ++i) {
-            if (prefixLengths[i] >= kPairLengths + 2) {
-                hit = TestPrefix(word, prefixLengths[i]) || hit;
-            }
-        }
-    }
-    return hit;
 }
 
 // The chunk copied for the scan, its characters folded where that leaves every word where it
@@ -444,6 +472,51 @@ const HitList& FoldedTerms::ScanChunk(const TermDictionary& source, const char* 
     return hits;
 }
 
+namespace {
+
+// The words that may begin a prefix, by the bits of their first bytes, or may be a term, by
+// the filter: their numbers go to candidates without a branch on the answer. Shorter: there
+// are prefixes of one or two bytes; Exact: there are whole terms.
+template <bool Shorter, bool Exact>
+uint32_t SelectPrefixCandidates(const term_lookup::Filter& filter, const uint16_t* triples,
+                                const uint64_t* pairs, const uint64_t* singles,
+                                const unsigned char* text, const uint32_t* edges,
+                                uint32_t wordCount, uint32_t* candidates) {
+    uint32_t* next = candidates;
+    for (uint32_t k = 0; k < wordCount; ++k) {
+        const unsigned char* word = text + edges[2 * k];
+        const uint32_t length = edges[2 * k + 1] - edges[2 * k];
+        uint32_t may = (length >= 3) & (triples[TripleHash(word)] != 0);
+        if (Shorter) {
+            const uint32_t pair = word[0] | word[1] << 8;
+            may |= (length >= 2) & static_cast<uint32_t>((pairs[pair >> 6] >> (pair & 63)) & 1);
+            may |= static_cast<uint32_t>((singles[word[0] >> 6] >> (word[0] & 63)) & 1);
+        }
+        if (Exact) {
+            const uint64_t headMix = term_lookup::PaddedHeadMix(word, length);
+            may |= filter.twoBits ? filter.MayHold<true>(headMix) : filter.MayHold<false>(headMix);
+        }
+        *next = k;
+        next += may;
+    }
+    return static_cast<uint32_t>(next - candidates);
+}
+
+} // namespace
+
+uint32_t FoldedTerms::SelectForPrefixes(const term_lookup::Filter& filter,
+                                        const unsigned char* text, const uint32_t* edges,
+                                        uint32_t wordCount, uint32_t* candidates) const {
+    const bool shorter = singles || pairs;
+    auto select =
+        exact.entries
+            ? (shorter ? SelectPrefixCandidates<true, true> : SelectPrefixCandidates<false, true>)
+            : (shorter ? SelectPrefixCandidates<true, false>
+                       : SelectPrefixCandidates<false, false>);
+    return select(filter, prefixTriples, prefixPairs, prefixSingles, text, edges, wordCount,
+                  candidates);
+}
+
 // Scans text[0, length), whose byte at length is a delimiter and which may be read up to a
 // block past it. Answers whether the hits are still kept.
 bool FoldedTerms::ScanWords(const unsigned char* text, uint32_t length, WordRules rules,
@@ -504,10 +577,7 @@ bool FoldedTerms::ScanWords(const unsigned char* text, uint32_t length, WordRule
         }
         uint32_t candidateCount = 0;
         if (hasPrefixes) {
-            for (uint32_t k = 0; k < wordCount; ++k) {
-                candidates[k] = k;
-            }
-            candidateCount = wordCount;
+            candidateCount = SelectForPrefixes(filter, text, edges, wordCount, candidates);
         } else if (exact.entries) {
             candidateCount = SelectByFilter(filter, text, edges, wordCount, candidates);
         }

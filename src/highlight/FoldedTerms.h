@@ -5,6 +5,7 @@
 #pragma once
 
 #include "highlight/TermDictionary.h"
+#include "highlight/TermLookup.h"
 #include "text/Folding.h"
 
 #include <cstdint>
@@ -44,6 +45,9 @@ class FoldedTerms {
     bool TestFolded(const unsigned char* folded, uint32_t length, bool whole);
     bool TestPrefixes(const unsigned char* word, uint32_t length);
     bool TestPrefix(const unsigned char* word, uint32_t length);
+    uint32_t SelectForPrefixes(const term_lookup::Filter& filter, const unsigned char* text,
+                               const uint32_t* edges, uint32_t wordCount,
+                               uint32_t* candidates) const;
     bool ScanWords(const unsigned char* text, uint32_t length, WordRules rules,
                    const uint64_t* irregular, bool recording);
 
@@ -56,11 +60,14 @@ class FoldedTerms {
     // The byte lengths of the prefixes, ascending and each once; a word is looked up at each.
     uint32_t* prefixLengths;
     uint32_t prefixLengthCount;
-    // For the first two bytes of a word, the lengths of the prefixes that begin with them, so
-    // that a word is looked up only at those: bit n for n + 2 bytes, the top bit for longer.
-    uint16_t* prefixPairs;
-    uint64_t prefixSingles[4]; // the one-byte prefixes, a bit each
+    // For the hash of the first three bytes of a word, the lengths of the prefixes that begin
+    // with such bytes, so that a word is looked up only at those: bit n for n + 3 bytes, the
+    // top bit for longer ones. The shorter prefixes have a bit each for their bytes.
+    uint16_t* prefixTriples;
+    uint64_t* prefixPairs;     // 65,536 bits
+    uint64_t prefixSingles[4]; // 256 bits
     bool singles;
+    bool pairs;
     uint32_t longestKey;       // bytes of the longest folded term or prefix
     unsigned char* foldBuffer; // room for longestKey bytes and one character's form more
     size_t foldCapacity;
