@@ -345,43 +345,54 @@ void FoldedTerms::CopyFolding(const unsigned char* from, uint32_t length, WordRu
     } else {
         std::memcpy(to, from, length);
     }
-    uint32_t at = 0;
-    while (at < length) {
-        if (length - at >= 8) {
-            const uint64_t high = term_lookup::LoadBlock(from + at) & kHighBits;
-            if (high == 0) {
-                at += 8;
-                continue;
-            }
-            at += static_cast<uint32_t>(__builtin_ctzll(high)) / 8;
-        } else if (from[at] < 0x80) {
-            ++at;
-            continue;
+    // Block by block, the bytes from 0x80 found by a mask made without a branch: a branch on
+    // each eight bytes would be mispredicted wherever a tenth of the words hold such a byte.
+    // The copy, padded with zero bytes a block past length, is what the masks are made of.
+    uint32_t skip = 0; // bytes of a character begun in the block before
+    for (uint32_t base = 0; base < length; base += 64) {
+        uint64_t mask = 0;
+        for (uint32_t eight = 0; eight < 8; ++eight) {
+            const uint64_t tops = (term_lookup::LoadBlock(to + base + eight * 8) & kHighBits) >> 7;
+            // Bit 8j of tops to bit j: each lands in the top byte, none carries into another.
+            mask |= ((tops * 0x0102040810204080ull) >> 56) << (eight * 8);
         }
-        uint32_t cp = 0;
-        const int sequence = inPlace ? DecodeUtf8(from + at, length - at, &cp) : 0;
-        bool regular = false;
-        if (sequence == 2) {
-            const ShortForm& form = shortForms[cp - 0x80];
-            if (form.length == 2 && sameClass[cp - 0x80]) {
-                to[at] = form.bytes[0];
-                to[at + 1] = form.bytes[1];
-                regular = true;
+        mask &= ~((uint64_t{1} << skip) - 1);
+        skip = 0;
+        while (mask) {
+            const uint32_t at = base + static_cast<uint32_t>(__builtin_ctzll(mask));
+            const uint32_t taken = FoldInCopy(from, length, at, inPlace, to, irregular);
+            const uint32_t end = at - base + taken;
+            if (end >= 64) {
+                skip = end - 64;
+                break;
             }
-        } else if (sequence > 2) {
-            const FoldedForm form = FoldCodePoint(cp, folds);
-            if (!form.bytes) {
-                std::memcpy(to + at, from + at, static_cast<size_t>(sequence));
-                regular = true;
-            }
+            mask &= ~((uint64_t{1} << end) - 1);
         }
-        const uint32_t taken = sequence > 0 ? static_cast<uint32_t>(sequence) : 1;
-        if (!regular) {
-            std::memcpy(to + at, from + at, taken);
-            irregular[at >> 6] |= uint64_t{1} << (at & 63);
-        }
-        at += taken;
     }
+}
+
+// One character from 0x80 of the copy: folded in place when its form keeps its length and
+// class, else its place set in irregular. Answers its bytes.
+uint32_t FoldedTerms::FoldInCopy(const unsigned char* from, uint32_t length, uint32_t at,
+                                 bool inPlace, unsigned char* to, uint64_t* irregular) const {
+    uint32_t cp = 0;
+    const int sequence = inPlace ? DecodeUtf8(from + at, length - at, &cp) : 0;
+    bool regular = false;
+    if (sequence == 2) {
+        const ShortForm& form = shortForms[cp - 0x80];
+        if (form.length == 2 && sameClass[cp - 0x80]) {
+            to[at] = form.bytes[0];
+            to[at + 1] = form.bytes[1];
+            regular = true;
+        }
+    } else if (sequence > 2) {
+        // Left as it is when it folds to itself.
+        regular = FoldCodePoint(cp, folds).bytes == nullptr;
+    }
+    if (!regular) {
+        irregular[at >> 6] |= uint64_t{1} << (at & 63);
+    }
+    return sequence > 0 ? static_cast<uint32_t>(sequence) : 1;
 }
 
 // FoldText's answer, the characters of the short forms looked up.
@@ -459,8 +470,8 @@ const HitList& FoldedTerms::ScanChunk(const TermDictionary& source, const char* 
     uint64_t* irregular = reinterpret_cast<uint64_t*>(block);
     unsigned char* copy = block + bitmapWords * sizeof(uint64_t);
     std::memset(irregular, 0, bitmapWords * sizeof(uint64_t));
-    CopyFolding(reinterpret_cast<const unsigned char*>(bytes), length, rules, copy, irregular);
     std::memset(copy + length, 0, textBytes - length);
+    CopyFolding(reinterpret_cast<const unsigned char*>(bytes), length, rules, copy, irregular);
     if (!ScanWords(copy, length, rules, irregular, true)) {
         hits.count = 0;
     }
@@ -565,10 +576,10 @@ bool FoldedTerms::ScanWords(const unsigned char* text, uint32_t length, WordRule
                 uint32_t span = wordCount - k;
                 while (span > 1) {
                     const uint32_t half = span / 2;
-                    k += edges[2 * (k + half - 1) + 1] <= at ? half : 0;
+                    k += static_cast<uint32_t>(edges[2 * (k + half - 1) + 1] <= at) * half;
                     span -= half;
                 }
-                k += edges[2 * k + 1] <= at ? 1 : 0;
+                k += static_cast<uint32_t>(edges[2 * k + 1] <= at);
                 if (k < wordCount && edges[2 * k] <= at) {
                     wide[wideCount++] = k;
                     after = edges[2 * k + 1];

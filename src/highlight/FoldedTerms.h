@@ -83,6 +83,8 @@ class FoldedTerms {
     bool* sameClass;
     void CopyFolding(const unsigned char* from, uint32_t length, WordRules rules, unsigned char* to,
                      uint64_t* irregular) const;
+    uint32_t FoldInCopy(const unsigned char* from, uint32_t length, uint32_t at, bool inPlace,
+                        unsigned char* to, uint64_t* irregular) const;
     size_t FoldWord(const unsigned char* word, uint32_t length, FoldReading reading,
                     bool* whole) const;
 };
