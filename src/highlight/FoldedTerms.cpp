@@ -571,15 +571,15 @@ bool FoldedTerms::ScanWords(const unsigned char* text, uint32_t length, WordRule
                 if (at < after) {
                     continue;
                 }
-                // The first word from k on that ends after the place: halves chosen by
-                // arithmetic, since a branch on them would be mispredicted half the time.
-                uint32_t span = wordCount - k;
-                while (span > 1) {
-                    const uint32_t half = span / 2;
-                    k += static_cast<uint32_t>(edges[2 * (k + half - 1) + 1] <= at) * half;
-                    span -= half;
+                // The first word from k on that ends after the place, eight words a step
+                // while all eight end before it, then one at a time: such places are some
+                // words apart, and each step's loads do not wait for the one before.
+                while (k + 8 < wordCount && edges[2 * (k + 8) + 1] <= at) {
+                    k += 8;
                 }
-                k += static_cast<uint32_t>(edges[2 * k + 1] <= at);
+                while (k < wordCount && edges[2 * k + 1] <= at) {
+                    ++k;
+                }
                 if (k < wordCount && edges[2 * k] <= at) {
                     wide[wideCount++] = k;
                     after = edges[2 * k + 1];
