@@ -17,11 +17,14 @@ if(Python3_Interpreter_FOUND)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/generate/unspaced_scripts.py
       --scripts ${TQ_UNICODE_SCRIPTS}
       --output ${CMAKE_SOURCE_DIR}/src/text/UnspacedScriptTable.inc
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/generate/folding.py
+      --unicode-data ${TQ_UNICODE_DATA}
+      --output ${CMAKE_SOURCE_DIR}/src/text/FoldingTable.inc
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/generate/windows_1252.py
       --charmap ${TQ_CP1252_CHARMAP}
       --output ${CMAKE_SOURCE_DIR}/src/text/Windows1252Table.inc
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/generate/html_entities.py
       --output ${CMAKE_SOURCE_DIR}/viewer/HtmlEntityTable.inc
-    COMMENT "Writing src/text/UnicodeWordTable.inc from ${TQ_UNICODE_DATA}, src/text/UnspacedScriptTable.inc from ${TQ_UNICODE_SCRIPTS}, src/text/Windows1252Table.inc from ${TQ_CP1252_CHARMAP} and viewer/HtmlEntityTable.inc"
+    COMMENT "Writing src/text/UnicodeWordTable.inc and src/text/FoldingTable.inc from ${TQ_UNICODE_DATA} (and CaseFolding.txt beside it), src/text/UnspacedScriptTable.inc from ${TQ_UNICODE_SCRIPTS}, src/text/Windows1252Table.inc from ${TQ_CP1252_CHARMAP} and viewer/HtmlEntityTable.inc"
     VERBATIM)
 endif()

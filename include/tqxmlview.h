@@ -91,6 +91,30 @@ extern "C" {
 #define VEC_DISPLAY_NOW 23
 #define TQ_DISPLAY_FAILED 2
 
+/* lParam: the TQ_MATCH_ flags in force from the next chunk of text on, for the window's life
+ * (0: terms compared byte for byte, as without the message). Answers 1; 0, changing nothing,
+ * for a bit it does not know or while the engine is sending hits. The terms are folded again
+ * and their occurrences counted from 0 at the next chunk: set it before VEC_OPEN. An engine
+ * without it answers 0. */
+#define VEC_SET_MATCHING 24
+/* Answers the TQ_MATCH_ flags in force (0 unless VEC_SET_MATCHING set some). */
+#define VEC_MATCHING 25
+
+/* Matching options of VEC_SET_MATCHING; no record, the flags are the message's lParam. A term
+ * is read as UTF-8, a byte that begins no well-formed sequence as its Windows-1252 character;
+ * a word of VWN_TEXT_ENCODED 65001 the same way, of VWN_TEXT_ENCODED 1252 one character a
+ * byte, of VWN_TEXT as a term is. Which bytes belong to words never changes. A term and a word
+ * match when their folded forms are equal; two terms with one folded form are one term, whose
+ * occurrences are every word of that form and whose instances are both terms' (every
+ * occurrence when either has no INSTANCE). */
+#define TQ_MATCH_IGNORE_CASE 0x1    /* Unicode's full case folding (statuses C and F) */
+#define TQ_MATCH_IGNORE_ACCENTS 0x2 /* canonical decomposition, nonspacing marks (Mn) dropped */
+/* A term ending in '*' matches every word whose folded form begins with the term's folded
+ * form before the '*' (a lone "*" matches nothing); a word is an occurrence of each term it
+ * matches and one hit when any of them makes it one. */
+#define TQ_MATCH_PREFIXES 0x4
+#define TQ_MATCH_ALL (TQ_MATCH_IGNORE_CASE | TQ_MATCH_IGNORE_ACCENTS | TQ_MATCH_PREFIXES)
+
 /* Translated for the viewer (the viewer's number is the host's minus 500). */
 #define VEM_CMD_4501 (WM_USER + 4501) /* sub-codes 1, 2 (lParam 0..2 with 2) -> VWM_CMD_4001 3, 4 */
 #define VEM_CMD_4502 (WM_USER + 4502) /* sub-codes 1..7 -> VWM_CMD_4002 */

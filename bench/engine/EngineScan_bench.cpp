@@ -3,6 +3,7 @@
 // three sets (corpus::TermSet): equal hits per MB, drawn from the text, absent from it; and
 // chunks sent with their code page, split by character, of ASCII and of UTF-8 prose.
 #include "BenchWindows.h"
+#include "ChunkLoop.h"
 #include "Corpus.h"
 #include "Inputs.h"
 #include "ScanCases.h"
@@ -115,21 +116,7 @@ void EngineScanByCharacter(benchmark::State& state) {
         state.SkipWithError("the engine did not take the highlight file");
         return;
     }
-    viewerHitCount = 0;
-    int64_t bytes = 0;
-    size_t next = 0;
-    for (auto _ : state) {
-        const Slice& slice = slices[next];
-        engine.SendChunk(static_cast<LONG>(slice.offset), text.data() + slice.offset,
-                         static_cast<DWORD>(slice.length), codePage);
-        bytes += static_cast<int64_t>(slice.length);
-        if (++next == slices.size()) {
-            next = 0;
-        }
-    }
-    state.SetBytesProcessed(bytes);
-    state.counters["hitsPerMB"] =
-        benchmark::Counter(static_cast<double>(viewerHitCount) * 1e6 / static_cast<double>(bytes));
+    SendChunksWhileTimed(state, engine, text, slices, codePage);
 }
 
 void ScanArguments(benchmark::internal::Benchmark* benchmark) {

@@ -21,6 +21,7 @@ if(TARGET tq_engine AND NOT WIN32)
   add_executable(tq_engine_bench ${TQ_ENGINE_BENCH_DIR}/BenchWindows.cpp
     ${TQ_ENGINE_BENCH_DIR}/DocumentDecoding_bench.cpp
     ${TQ_ENGINE_BENCH_DIR}/DocumentScan_bench.cpp ${TQ_ENGINE_BENCH_DIR}/EngineScan_bench.cpp
+    ${TQ_ENGINE_BENCH_DIR}/Matching_bench.cpp
     ${TQ_ENGINE_BENCH_DIR}/Open_bench.cpp)
   target_compile_options(tq_engine_bench PRIVATE ${TQ_WARNINGS})
   # The reference viewer's streamer cuts the documents' chunks as hitview's viewer does.

@@ -6,6 +6,7 @@
 
 #include "engine/EngineInstance.h"
 #include "engine/EngineWindow.h"
+#include "engine/MatchingOptions.h"
 #include "base/Memory.h"
 #include "tqxmlview.h"
 
@@ -91,6 +92,7 @@ bool Display(EngineInstance* instance) {
     // The terms of earlier opens stay, but the document shown now is numbered from its own
     // first word, and its first hit is brought into view as the first of any would be.
     instance->dictionary.RestartCounts();
+    RestartMatchingCounts(instance);
     instance->firstHitSent = 0;
     if (SendToViewer(instance, VWM_QUERY, VWQ_DISPLAY, reinterpret_cast<LPARAM>(&request)) != 1) {
         instance->failureReason = TQ_FAILURE_DOCUMENT_UNREADABLE;

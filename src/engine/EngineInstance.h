@@ -7,6 +7,7 @@
 #include "tqxmlview.h"
 
 struct FileStream;
+class FoldedTerms;
 
 #define TQ_VIEW_NAME_SIZE 64
 
@@ -63,6 +64,7 @@ struct EngineInstance {
     // Nonzero while a display runs, so that a display asked for from inside it (by the host's
     // callback or while the viewer hands over its text) cannot restart the viewer under it.
     LONG displayRunning;
+    FoldedTerms* matching; // made when a host first sets a matching option
 };
 
 // The paths of the latest open, in the form it was given.

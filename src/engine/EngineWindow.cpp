@@ -6,6 +6,7 @@
 
 #include "engine/DeferredDisplay.h"
 #include "engine/EngineInstance.h"
+#include "engine/MatchingOptions.h"
 #include "base/Memory.h"
 #include "tqxmlview.h"
 
@@ -103,6 +104,7 @@ void OnDestroy(EngineInstance* instance) {
         DestroyWindow(viewer);
     }
     instance->dictionary.~TermDictionary();
+    ReleaseMatching(instance);
     ReleaseOptionCache(&instance->options);
     MemFree(instance->longPaths);
     SetWindowLongPtrA(instance->engineWindow, TQ_INSTANCE_SLOT, 0);

@@ -5,6 +5,8 @@
 
 #include "engine/EngineInstance.h"
 #include "engine/EngineWindow.h"
+#include "engine/MatchingOptions.h"
+#include "highlight/FoldedTerms.h"
 #include "tqxmlview.h"
 
 // Offsets are 32-bit in the contract on every build; wrap as the 32-bit sum does.
@@ -18,12 +20,19 @@ void OnTextChunk(EngineInstance* instance, const TextChunk* chunk, WordRules rul
     }
     // A chunk handed over from inside one of our own hit sends would refill the hit list
     // that the outer loop is still reading; it goes unmarked, but its words are counted.
+    FoldedTerms* matching = ActiveMatching(instance);
     if (instance->emittingHits) {
-        instance->dictionary.CountChunk(chunk->text, chunk->length, rules);
+        if (matching) {
+            matching->CountChunk(instance->dictionary, chunk->text, chunk->length, rules);
+        } else {
+            instance->dictionary.CountChunk(chunk->text, chunk->length, rules);
+        }
         return;
     }
 
-    const HitList& hits = instance->dictionary.ScanChunk(chunk->text, chunk->length, rules);
+    const HitList& hits =
+        matching ? matching->ScanChunk(instance->dictionary, chunk->text, chunk->length, rules)
+                 : instance->dictionary.ScanChunk(chunk->text, chunk->length, rules);
     instance->emittingHits = 1;
     for (int32_t k = 0; k < hits.count; ++k) {
         SendToViewer(instance, VWM_ADD_HIT, static_cast<WPARAM>(hits.lengths[k]),

@@ -7,6 +7,7 @@
 #include "engine/OpenCommand.h"
 #include "engine/EngineInstance.h"
 #include "engine/EngineWindow.h"
+#include "engine/MatchingOptions.h"
 #include "tqxmlview.h"
 
 static UINT_PTR ControlId(HWND window) {
@@ -71,6 +72,10 @@ LRESULT OnControl(EngineInstance* instance, HWND window, WPARAM subCode, LPARAM 
         return instance->failureReason;
     case VEC_DISPLAY_NOW:
         return DisplayNow(instance, window);
+    case VEC_SET_MATCHING:
+        return SetMatching(instance, lParam);
+    case VEC_MATCHING:
+        return MatchingInForce(instance);
     default:
         return 0;
     }

@@ -8,6 +8,7 @@
 #include "file/FileUrl.h"
 #include "engine/EngineInstance.h"
 #include "engine/EngineWindow.h"
+#include "engine/MatchingOptions.h"
 #include "base/Memory.h"
 #include "reader/HighlightDocument.h"
 #include "tqxmlview.h"
@@ -111,6 +112,7 @@ ReadOutcome ReadHighlightFile(EngineInstance* instance, FileStream& stream) {
         outcome = ReadOutcome::NotHighlightFile;
     } else {
         AddHighlightTerms(instance, document);
+        MatchingTermsChanged(instance);
         DocumentPathOf(instance)[0] = '\0';
         const char* href = document.GetLinkHref();
         instance->failureReason = href ? TakeDocumentPath(instance, href) : TQ_FAILURE_NO_LINK;
@@ -208,5 +210,6 @@ bool ClearTerms(EngineInstance* instance) {
         return false;
     }
     instance->dictionary.ClearTerms();
+    MatchingTermsChanged(instance);
     return true;
 }

@@ -48,6 +48,7 @@ constexpr int16_t kMaxInstances = INT16_MAX;
 extern const unsigned char HashPermutation[256];
 
 struct ScanWindow; // the scanner's work arrays, inside its scratch block
+class FoldedTerms;
 
 class TermDictionary {
   public:
@@ -84,6 +85,7 @@ class TermDictionary {
     HitList hits;
 
   private:
+    friend class FoldedTerms; // scans a dictionary of folded terms with these parts
     TermEntry* Lookup(const unsigned char* word, uint32_t length, uint64_t key) const;
     TermEntry* CountOccurrence(TermEntry* entry);
     TermEntry* NewEntry(const char* text, uint32_t length, uint64_t key, int32_t stored);

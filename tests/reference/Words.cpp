@@ -183,4 +183,9 @@ std::vector<std::string> WordsOf(const std::string& chunk, Rules rules) {
     return words;
 }
 
+size_t Utf8SequenceAt(const unsigned char* bytes, size_t length, size_t position,
+                      uint32_t* codePoint) {
+    return Utf8Sequence(bytes, length, position, codePoint);
+}
+
 } // namespace reference

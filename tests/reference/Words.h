@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,13 @@ std::vector<Word> UnspacedRuns(const unsigned char* bytes, size_t length);
 // term's occurrences the leftmost that do not overlap each other; as a whole word never.
 bool IsUnspacedTerm(const std::string& term);
 
-// Empty when the character rules can be used: they need the Unicode Character Database (its
-// general categories and scripts) and the Windows-1252 charmap of the system.
+// The length of the well-formed UTF-8 sequence at position, its value in *codePoint; 0 when
+// none begins there.
+size_t Utf8SequenceAt(const unsigned char* bytes, size_t length, size_t position,
+                      uint32_t* codePoint);
+
+// Empty when the character rules can be used: they need the Unicode Character Database and
+// the Windows-1252 charmap of the system.
 std::string CharacterRulesError();
 
 } // namespace reference

@@ -52,3 +52,13 @@ def header_text(tool, about, namespace, body):
         f"}} // namespace {namespace}",
         "",
     ])
+
+
+def ucd_fields(path):
+    """(line number, fields) of each data line of a file of the Unicode Character Database:
+    what follows a "#" dropped, the rest split at ";" and stripped."""
+    with open(path, encoding="utf-8") as source:
+        for number, line in enumerate(source, 1):
+            data = line.split("#", 1)[0].strip()
+            if data:
+                yield number, [field.strip() for field in data.split(";")]

@@ -19,7 +19,7 @@ import os
 import re
 import sys
 
-from table_file import header_text, parse_arguments, write_table
+from table_file import header_text, parse_arguments, ucd_fields, write_table
 from word_classes import CODE_SPACE, block_table_body, build_blocks
 
 # The long names of Scripts.txt and the short ones of ScriptExtensions.txt.
@@ -42,22 +42,17 @@ class SourceError(Exception):
 def read_ranges(path, convert):
     """(first, last, value) of every data line of a file of the UCD's "range ; value" form."""
     ranges = []
-    with open(path, encoding="utf-8") as source:
-        for number, line in enumerate(source, 1):
-            data = line.split("#", 1)[0].strip()
-            if not data:
-                continue
-            fields = [field.strip() for field in data.split(";")]
-            if len(fields) != 2:
-                raise SourceError(f"{path}:{number}: {len(fields)} fields, expected 2")
-            found = re.fullmatch(r"([0-9A-F]{4,6})(?:\.\.([0-9A-F]{4,6}))?", fields[0])
-            if not found:
-                raise SourceError(f"{path}:{number}: bad code point range {fields[0]!r}")
-            first = int(found.group(1), 16)
-            last = int(found.group(2), 16) if found.group(2) else first
-            if first > last or last >= CODE_SPACE:
-                raise SourceError(f"{path}:{number}: range {fields[0]} out of the code space")
-            ranges.append((first, last, convert(fields[1])))
+    for number, fields in ucd_fields(path):
+        if len(fields) != 2:
+            raise SourceError(f"{path}:{number}: {len(fields)} fields, expected 2")
+        found = re.fullmatch(r"([0-9A-F]{4,6})(?:\.\.([0-9A-F]{4,6}))?", fields[0])
+        if not found:
+            raise SourceError(f"{path}:{number}: bad code point range {fields[0]!r}")
+        first = int(found.group(1), 16)
+        last = int(found.group(2), 16) if found.group(2) else first
+        if first > last or last >= CODE_SPACE:
+            raise SourceError(f"{path}:{number}: range {fields[0]} out of the code space")
+        ranges.append((first, last, convert(fields[1])))
     if not ranges:
         raise SourceError(f"{path}: no code points")
     return ranges

@@ -419,17 +419,22 @@ std::vector<LintWarning> LintListLimits(const std::string& bytes) {
     return limits;
 }
 
-std::string TermNeverMatches(const std::string& term, WordRules rules) {
-    if (term.empty()) {
+std::string TermNeverMatches(const std::string& whole, WordRules rules, bool prefixes) {
+    if (whole.empty()) {
         return "the empty term matches no word";
     }
+    const bool prefix = prefixes && whole.back() == '*';
+    if (prefix && whole.size() == 1) {
+        return "the term \"*\" begins no word, so it marks none";
+    }
+    const std::string term = prefix ? whole.substr(0, whole.size() - 1) : whole;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(term.data());
     const uint32_t length = uint32_t(term.size());
     for (uint32_t k = 0; k < length;) {
         const word_classes::Character character =
             word_classes::CharacterAt(rules, bytes, length, k);
         if (!character.word) {
-            return "the term " + Quoted(term) + " holds " +
+            return "the term " + Quoted(whole) + " holds " +
                    CharacterName(bytes + k, character.length, rules) +
                    ", which separates words, so it never matches a word";
         }
@@ -438,8 +443,8 @@ std::string TermNeverMatches(const std::string& term, WordRules rules) {
     return std::string();
 }
 
-std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summary,
-                                              WordRules rules) {
+std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summary, WordRules rules,
+                                              bool prefixes) {
     std::vector<LintWarning> warnings;
     if (!summary.isHighlightFile) {
         return warnings;
@@ -461,7 +466,7 @@ std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summar
                 warnings.push_back({0, where + " has an empty CONTENT, which matches no word"});
                 continue;
             }
-            std::string never = TermNeverMatches(term, rules);
+            std::string never = TermNeverMatches(term, rules, prefixes);
             if (!never.empty()) {
                 warnings.push_back({0, where + ": " + never});
             }

@@ -25,9 +25,11 @@ std::vector<LintWarning> LintHighlightBytes(const std::string& bytes);
 std::vector<LintWarning> LintListLimits(const std::string& bytes);
 
 // Why a term can never match a word of a document whose words the rules split, or empty when
-// it can: it is empty, or it holds a character that separates words, which it names.
-std::string TermNeverMatches(const std::string& term, WordRules rules);
+// it can: it is empty, or it holds a character that separates words, which it names. With
+// prefixes a final * makes the term a prefix term, and only what comes before it counts.
+std::string TermNeverMatches(const std::string& term, WordRules rules, bool prefixes = false);
 
 // Locations without CONTENT, terms that can never match a word, instances that can never
 // match, a file without terms.
-std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summary, WordRules rules);
+std::vector<LintWarning> LintHighlightSummary(const HighlightFileSummary& summary, WordRules rules,
+                                              bool prefixes = false);

@@ -266,7 +266,8 @@ std::string OutputOverInput(const FileIdentity& output, const std::string& outpu
 }
 
 std::vector<std::string> NeverMatchingTerms(const CommandInputs& inputs,
-                                            const HighlightFileSummary& summary, WordRules rules) {
+                                            const HighlightFileSummary& summary, WordRules rules,
+                                            bool prefixes) {
     std::vector<std::string> lines;
     if (!inputs.termsGiven) {
         std::string bytes;
@@ -274,13 +275,13 @@ std::vector<std::string> NeverMatchingTerms(const CommandInputs& inputs,
         for (const LintWarning& warning : LintListLimits(bytes)) {
             lines.push_back("line " + std::to_string(warning.line) + ": " + warning.message);
         }
-        for (const LintWarning& warning : LintHighlightSummary(summary, rules)) {
+        for (const LintWarning& warning : LintHighlightSummary(summary, rules, prefixes)) {
             lines.push_back(warning.message);
         }
         return lines;
     }
     for (const WantedTerm& term : inputs.terms) {
-        std::string never = TermNeverMatches(term.text, rules);
+        std::string never = TermNeverMatches(term.text, rules, prefixes);
         if (!never.empty()) {
             lines.push_back(never);
         }

@@ -61,4 +61,5 @@ std::string OutputOverInput(const FileIdentity& output, const std::string& outpu
 // engine does not keep, each one line: for show and hits, which print them on standard error
 // before they run.
 std::vector<std::string> NeverMatchingTerms(const CommandInputs& inputs,
-                                            const HighlightFileSummary& summary, WordRules rules);
+                                            const HighlightFileSummary& summary, WordRules rules,
+                                            bool prefixes = false);

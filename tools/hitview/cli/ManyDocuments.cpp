@@ -172,6 +172,7 @@ struct Plan {
     FileIdentity standardOutput;
     bool asciiTerms; // every term of ASCII alone, the same in every encoding
     WalkChoices walk;
+    long matching; // TQ_MATCH_ flags
 };
 
 // The text lines of one document among many, written as they arrive: a document's few hits
@@ -264,6 +265,7 @@ Searched Search(const Plan& plan, SharedTerms& shared, Worker& worker,
     options.document = DocumentLocation{kSharedLink, document.path};
     options.chunkSize = plan.arguments.chunk;
     options.wordsByCharacter = WordsByCharacter(plan.arguments);
+    options.matching = plan.matching;
     options.stream = plan.command == Subcommand::Hits || plan.arguments.count;
     if (!worker.memory.Stream()) {
         return Refused(kExitEngine, "no memory for the output of " + Printable(document.path));
@@ -329,7 +331,8 @@ int RunManyChecks(const Arguments& arguments, const HitviewStreams& streams,
             return CannotWrite(streams, "the output", errno);
         }
         OutputWriter out(streams.out);
-        int status = RunCheck(inputs.highlight, out, streams.err, WordsByCharacter(arguments));
+        int status = RunCheck(inputs.highlight, out, streams.err, WordsByCharacter(arguments),
+                              MatchingOf(arguments, inputs));
         worst = std::max(worst, status);
     }
     return worst;
@@ -368,7 +371,8 @@ int RunManyDocuments(const Arguments& arguments, const HitviewStreams& streams,
                     LocaleIsUtf8(),
                     IdentityOf(::fileno(streams.out)),
                     shared.AsciiOnly(),
-                    Walking(arguments)};
+                    Walking(arguments),
+                    MatchingFlags(MatchingOf(arguments, inputs))};
     const std::vector<WalkedDocument> documents = WalkDocuments(arguments.files, plan.walk);
     std::vector<Searched> searched(documents.size());
     std::atomic<bool> stopped{false};

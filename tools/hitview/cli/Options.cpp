@@ -49,6 +49,19 @@ bool ParseNumber(const std::string& text, long low, long high, long& value) {
            value <= high;
 }
 
+} // namespace
+
+MatchingChoice MatchingOf(const Arguments& arguments, const CommandInputs& inputs) {
+    bool prefixTerm = false;
+    for (const WantedTerm& term : inputs.terms) {
+        prefixTerm = prefixTerm || (!term.text.empty() && term.text.back() == '*');
+    }
+    return {arguments.ignoreCase, arguments.ignoreAccents,
+            arguments.prefixes || (inputs.termsGiven && prefixTerm)};
+}
+
+namespace {
+
 // The values of the options taken last, checked; empty when all are good, else the error.
 std::string TakeOptionValues(Arguments& arguments) {
     if (arguments.color != "auto" && arguments.color != "always" && arguments.color != "never") {
@@ -124,7 +137,19 @@ void AddWalk(CLI::App* command, Arguments& arguments) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
+void AddMatching(CLI::App* command, Arguments& arguments) {
+    command->add_flag("-i,--ignore-case", arguments.ignoreCase,
+                      "match terms whatever the case of the words (Unicode's full case folding: "
+                      "Straße matches STRASSE)");
+    command->add_flag("--ignore-accents", arguments.ignoreAccents,
+                      "match terms whatever the accents of the words (café matches cafe)");
+    command->add_flag("--prefixes", arguments.prefixes,
+                      "a term of the highlight file ending in * matches every word it begins "
+                      "(always so for -e and -f terms)");
+}
+
 void AddWords(CLI::App* command, Arguments& arguments) {
+    AddMatching(command, arguments);
     command
         ->add_option("--words", arguments.words,
                      "how the engine splits the document's words: unicode, by character in the "

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CommandInputs.h"
+#include "check/MatchingChoice.h"
 #include "input/DocumentWalk.h"
 #include "HitviewCommand.h"
 
@@ -31,7 +32,15 @@ struct Arguments {
     std::string chunkText = std::to_string(kDefaultChunk);
     std::string contextText;
     bool contextGiven = false;
+    // How terms and words are compared (--ignore-case, --ignore-accents, --prefixes).
+    bool ignoreCase = false;
+    bool ignoreAccents = false;
+    bool prefixes = false;
 };
+
+// How the run compares terms and words: a term given with -e or -f that ends in * is a
+// prefix term always, one of a highlight file only with --prefixes.
+MatchingChoice MatchingOf(const Arguments& arguments, const CommandInputs& inputs);
 
 inline bool WordsByCharacter(const Arguments& arguments) {
     return arguments.words == "unicode";

@@ -27,7 +27,9 @@ void PrintTermWarnings(const HitviewStreams& streams, const Arguments& arguments
                        const CommandInputs& inputs, const HighlightPreflight& preflight) {
     const WordRules rules =
         DocumentWordRules(DocumentReadingOf(preflight.document.path), WordsByCharacter(arguments));
-    for (const std::string& warning : NeverMatchingTerms(inputs, preflight.summary, rules)) {
+    const bool prefixes = MatchingOf(arguments, inputs).prefixes;
+    for (const std::string& warning :
+         NeverMatchingTerms(inputs, preflight.summary, rules, prefixes)) {
         PrintError(streams, "warning: " + warning);
     }
 }
@@ -76,6 +78,7 @@ Ending RunThroughEngine(const Arguments& arguments, const HitviewStreams& stream
     options.highlightPath = inputs.highlight.path;
     options.chunkSize = arguments.chunk;
     options.wordsByCharacter = WordsByCharacter(arguments);
+    options.matching = MatchingFlags(MatchingOf(arguments, inputs));
     options.stream = stream;
     if (stream) {
         // Before the document is opened, in the time the display would wait anyway.

@@ -197,7 +197,8 @@ int RunCheckCommand(const Arguments& arguments, const HitviewStreams& streams) {
             return Ending{kExitUnusable, refusal};
         }
         OutputWriter out(streams.out);
-        return Ending{RunCheck(inputs.highlight, out, streams.err, WordsByCharacter(arguments)),
+        return Ending{RunCheck(inputs.highlight, out, streams.err, WordsByCharacter(arguments),
+                               MatchingOf(arguments, inputs)),
                       std::string(), true};
     });
 }

@@ -83,7 +83,7 @@ std::string InstanceText(int32_t instance) {
 } // namespace
 
 int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err,
-             bool wordsByCharacter) {
+             bool wordsByCharacter, const MatchingChoice& matching) {
     HighlightPreflight preflight;
     int status = PreflightHighlightFile(source, preflight);
     const HighlightFileSummary& summary = preflight.summary;
@@ -128,6 +128,9 @@ int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err,
                                          : rules == WordRules::Windows1252
                                              ? "by character, Windows-1252"
                                              : "by bytes"));
+        if (MatchingFlags(matching) != 0) {
+            line("matching   " + DescribeMatching(matching));
+        }
         if (summary.metas.empty()) {
             line("meta       (none)");
         }
@@ -155,7 +158,7 @@ int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err,
     }
 
     std::vector<LintWarning> warnings = LintHighlightBytes(bytes);
-    for (const LintWarning& warning : LintHighlightSummary(summary, rules)) {
+    for (const LintWarning& warning : LintHighlightSummary(summary, rules, matching.prefixes)) {
         warnings.push_back(warning);
     }
     if (warnings.empty()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "check/HighlightCheck.h"
+#include "check/MatchingChoice.h"
 
 #include <cstdio>
 
@@ -10,6 +11,7 @@ class OutputWriter;
 // Prints the report to out and, when the file is not usable, one line to err. A report
 // that cannot be written is a failure of its own (kExitUnusable). With wordsByCharacter the
 // terms are held against the words of the document split by character, as the viewer sends
-// it with its code page; else against its words split by bytes.
+// it with its code page; else against its words split by bytes. A run that compares other than
+// byte for byte says how, in a line of its own.
 int RunCheck(const HighlightSource& source, OutputWriter& out, std::FILE* err,
-             bool wordsByCharacter = true);
+             bool wordsByCharacter = true, const MatchingChoice& matching = MatchingChoice());

@@ -244,6 +244,11 @@ RoadResult MakeEngine(const RoadOptions& options, Host& host) {
     host.stream = options.stream;
     host.wordsByCharacter = options.wordsByCharacter;
     SendMessageA(host.engine, VEM_CONTROL, VEC_SHOW_FIRST_HIT, 0);
+    if (options.matching &&
+        SendMessageA(host.engine, VEM_CONTROL, VEC_SET_MATCHING, LPARAM(options.matching)) != 1) {
+        DestroyHost(host);
+        return Failure(kExitEngine, "the engine does not take the matching options");
+    }
     return RoadResult{kExitOk, std::string()};
 }
 

@@ -37,6 +37,8 @@ struct RoadOptions {
     // The viewer sends its chunks with the text's code page, whose words the engine splits
     // by character; otherwise as plain text, split by bytes.
     bool wordsByCharacter = false;
+    // The TQ_MATCH_ flags the engine window is given before the open; 0 sends none.
+    long matching = 0;
     // Streaming: the viewer keeps neither text nor hits, and every hit goes to the sink as
     // it arrives, with its bytes. Otherwise the sink gets the document the viewer kept and
     // its marks once the display has run, while the viewer still exists.
