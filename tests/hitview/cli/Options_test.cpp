@@ -58,7 +58,7 @@ TEST(HitviewOptions, UsageErrorsAreOneLineAndRepeatedOptionsTakeTheLast) {
     EXPECT_EQ(colours.status, kExitOk) << colours.err;
     EXPECT_EQ(colours.out.find('\x1b'), std::string::npos);
     Outcome version = Hitview({"--version"});
-    EXPECT_EQ(version.out, "hitview 0.4.0\n");
+    EXPECT_EQ(version.out, "hitview 0.5.0\n");
 }
 
 TEST(HitviewOptions, HelpListsTheOptions) {
