@@ -9,20 +9,46 @@
 
 #include <new>
 
+namespace {
+
+FoldedTerms* MatchingOf(EngineInstance* instance) {
+    if (!instance->matching) {
+        void* block = MemAlloc(sizeof(FoldedTerms));
+        if (!block) {
+            return nullptr;
+        }
+        instance->matching = new (block) FoldedTerms();
+    }
+    return instance->matching;
+}
+
+} // namespace
+
+bool SetTermsInUtf8(EngineInstance* instance, bool utf8) {
+    if (!utf8) {
+        if (instance->matching) {
+            instance->matching->SetCharacters(false);
+        }
+        return true;
+    }
+    FoldedTerms* matching = MatchingOf(instance);
+    if (!matching) {
+        return false;
+    }
+    matching->SetCharacters(true);
+    return true;
+}
+
 LRESULT SetMatching(EngineInstance* instance, LPARAM flags) {
     if ((static_cast<ULONG_PTR>(flags) & ~static_cast<ULONG_PTR>(TQ_MATCH_ALL)) != 0 ||
         instance->emittingHits) {
         return 0;
     }
-    if (!instance->matching) {
-        if (flags == 0) {
-            return 1;
-        }
-        void* block = MemAlloc(sizeof(FoldedTerms));
-        if (!block) {
-            return 0;
-        }
-        instance->matching = new (block) FoldedTerms();
+    if (!instance->matching && flags == 0) {
+        return 1;
+    }
+    if (!MatchingOf(instance)) {
+        return 0;
     }
     const unsigned folds = ((flags & TQ_MATCH_IGNORE_CASE) ? unsigned{kFoldCase} : 0u) |
                            ((flags & TQ_MATCH_IGNORE_ACCENTS) ? unsigned{kFoldAccents} : 0u);

@@ -9,6 +9,7 @@
 #include "engine/EngineInstance.h"
 #include "engine/EngineWindow.h"
 #include "engine/MatchingOptions.h"
+#include "base/AsciiCase.h"
 #include "base/Memory.h"
 #include "reader/HighlightDocument.h"
 #include "tqxmlview.h"
@@ -89,6 +90,13 @@ LONG TakeDocumentPath(EngineInstance* instance, const char* href) {
     return TQ_FAILURE_NONE;
 }
 
+// <META NAME="TERMS-ENCODING" CONTENT="UTF-8">: the file's terms are UTF-8, whatever the
+// document's encoding. Any other value, or none, leaves them compared byte for byte.
+bool TermsAreUtf8(const HighlightDocument& document) {
+    const char* label = document.GetMetaContent("TERMS-ENCODING");
+    return label && (EqualNoCase(label, "UTF-8") || EqualNoCase(label, "UTF8"));
+}
+
 enum class ReadOutcome { Failed, FailedWithReport, NotHighlightFile, NoLink, Read };
 
 // The instance names the stream only while it reads.
@@ -112,6 +120,7 @@ ReadOutcome ReadHighlightFile(EngineInstance* instance, FileStream& stream) {
         outcome = ReadOutcome::NotHighlightFile;
     } else {
         AddHighlightTerms(instance, document);
+        SetTermsInUtf8(instance, TermsAreUtf8(document));
         MatchingTermsChanged(instance);
         DocumentPathOf(instance)[0] = '\0';
         const char* href = document.GetLinkHref();

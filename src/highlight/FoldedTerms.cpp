@@ -124,6 +124,13 @@ void FoldedTerms::SetOptions(unsigned newFolds, bool newPrefixes) {
     }
 }
 
+void FoldedTerms::SetCharacters(bool compare) {
+    if (compare != characters) {
+        characters = compare;
+        stale = true;
+    }
+}
+
 void FoldedTerms::Release() {
     exact.ClearTerms();
     starting.ClearTerms();

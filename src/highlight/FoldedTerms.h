@@ -22,8 +22,11 @@ class FoldedTerms {
     void SetOptions(unsigned folds, bool prefixes);
     unsigned Folds() const { return folds; }
     bool Prefixes() const { return prefixes; }
+    // Terms compared as characters, not bytes, with no fold: a term in UTF-8 matches its word
+    // in a Windows-1252 chunk too (a highlight file that says its terms are UTF-8).
+    void SetCharacters(bool compare);
     // With no option on the window's own dictionary answers, byte for byte.
-    bool Active() const { return folds != 0 || prefixes; }
+    bool Active() const { return folds != 0 || prefixes || characters; }
     // The window's terms were added to or cleared: built anew at the next scan.
     void TermsChanged() { stale = true; }
 
@@ -55,6 +58,7 @@ class FoldedTerms {
     TermDictionary starting; // the folded prefixes, without their *
     unsigned folds;
     bool prefixes;
+    bool characters = false;
     bool stale;
     bool usable; // the last build had the memory it needed
     // The chunk's rules find the unspaced terms inside runs, not as words.

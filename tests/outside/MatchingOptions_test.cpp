@@ -116,4 +116,44 @@ TEST_F(MatchingOptions, UnknownFlagsAndSetsWhileHitsAreSentChangeNothing) {
     EXPECT_EQ(Hits(), (std::vector<HitRequest>{{6, 7}}));
 }
 
+// A highlight file that says its terms are UTF-8 has them match their words in text of
+// either encoding, still byte for byte in case and accents; a file that says nothing, or
+// names another encoding, keeps today's comparison.
+TEST_F(MatchingOptions, TermsAHighlightFileSaysAreUtf8MatchInEveryEncoding) {
+    const std::string utf8Meta = "<META NAME=\"TERMS-ENCODING\" CONTENT=\"utf-8\">";
+    struct Case {
+        const char* name;
+        std::string meta;
+        WPARAM codePage; // 0: VWN_TEXT
+        std::string document;
+        std::vector<HitRequest> hits;
+    };
+    const std::vector<Case> cases = {
+        {"Windows-1252 text by VWN_TEXT", utf8Meta, 0, "Le caf\xE9 Caf\xE9", {{4, 3}}},
+        {"Windows-1252 text, encoded", utf8Meta, TQ_CODE_PAGE_1252, "Le caf\xE9", {{4, 3}}},
+        {"UTF-8 text", utf8Meta, TQ_CODE_PAGE_UTF8, "Le caf\xC3\xA9", {{5, 3}}},
+        {"no such meta", "", 0, "Le caf\xE9", {}},
+        {"another encoding named",
+         "<META NAME=\"TERMS-ENCODING\" CONTENT=\"windows-1252\">",
+         0,
+         "Le caf\xE9",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND window = CreateEngineWindow(host, &record);
+        std::string text = Locations("<LOCATION CONTENT=\"caf\xC3\xA9\">");
+        text.insert(text.find("<HEAD>") + 6, c.meta);
+        const std::string path = WriteTempFile("terms.hl", text);
+        viewerScript.document = c.document;
+        viewerScript.codePage = c.codePage;
+        viewerLog.Clear();
+        ASSERT_EQ(SendOpen(window, path.c_str()), 1);
+        ASSERT_TRUE(WaitForDisplay());
+        EXPECT_EQ(Hits(), c.hits);
+        EXPECT_EQ(SendMessageA(window, VEM_CONTROL, VEC_MATCHING, 0), 0);
+        DestroyWindow(window);
+    }
+}
+
 } // namespace
