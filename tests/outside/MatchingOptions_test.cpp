@@ -10,7 +10,19 @@
 
 namespace {
 
-using MatchingOptions = OpenFixture;
+struct MatchingOptions : OpenFixture {
+    // The hits window answers the display of document with, opened on highlight file text.
+    std::vector<HitRequest> HitsShown(HWND window, const std::string& text,
+                                      const std::string& document, WPARAM codePage) {
+        const std::string path = WriteTempFile("terms.hl", text);
+        viewerScript.document = document;
+        viewerScript.codePage = codePage;
+        viewerLog.Clear();
+        EXPECT_EQ(SendOpen(window, path.c_str()), 1);
+        EXPECT_TRUE(WaitForDisplay());
+        return Hits();
+    }
+};
 
 LRESULT SetMatching(HWND window, LPARAM flags) {
     return SendMessageA(window, VEM_CONTROL, VEC_SET_MATCHING, flags);
@@ -82,13 +94,7 @@ TEST_F(MatchingOptions, FoldedTermsCountEveryWordTheyMatch) {
         HWND window = CreateEngineWindow(host, &record);
         ASSERT_EQ(SetMatching(window, c.flags), 1);
         EXPECT_EQ(SendMessageA(window, VEM_CONTROL, VEC_MATCHING, 0), c.flags);
-        const std::string path = WriteTempFile("terms.hl", Locations(c.locations));
-        viewerScript.document = c.document;
-        viewerScript.codePage = c.codePage;
-        viewerLog.Clear();
-        ASSERT_EQ(SendOpen(window, path.c_str()), 1);
-        ASSERT_TRUE(WaitForDisplay());
-        EXPECT_EQ(Hits(), c.hits);
+        EXPECT_EQ(HitsShown(window, Locations(c.locations), c.document, c.codePage), c.hits);
         DestroyWindow(window);
     }
 }
@@ -144,13 +150,7 @@ TEST_F(MatchingOptions, TermsAHighlightFileSaysAreUtf8MatchInEveryEncoding) {
         HWND window = CreateEngineWindow(host, &record);
         std::string text = Locations("<LOCATION CONTENT=\"caf\xC3\xA9\">");
         text.insert(text.find("<HEAD>") + 6, c.meta);
-        const std::string path = WriteTempFile("terms.hl", text);
-        viewerScript.document = c.document;
-        viewerScript.codePage = c.codePage;
-        viewerLog.Clear();
-        ASSERT_EQ(SendOpen(window, path.c_str()), 1);
-        ASSERT_TRUE(WaitForDisplay());
-        EXPECT_EQ(Hits(), c.hits);
+        EXPECT_EQ(HitsShown(window, text, c.document, c.codePage), c.hits);
         EXPECT_EQ(SendMessageA(window, VEM_CONTROL, VEC_MATCHING, 0), 0);
         DestroyWindow(window);
     }
