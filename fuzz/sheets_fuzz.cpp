@@ -31,7 +31,14 @@ class OneSheet : public StyleSheetSource {
         if (!LinkedStyleSheets::Resolve(from, relative, address)) {
             return false;
         }
-        Require(address.find("..") != 0 && address[0] != '/', "an address out of the folder");
+        // A name may begin with dots ("..css"); only a part that is ".." climbs.
+        Require(!address.empty() && address[0] != '/', "an address out of the folder");
+        for (size_t start = 0; start <= address.size();) {
+            size_t end = std::min(address.find('/', start), address.size());
+            const std::string part = address.substr(start, end - start);
+            Require(!part.empty() && part != "." && part != "..", "an address out of the folder");
+            start = end + 1;
+        }
         out = css.substr(0, limit);
         return true;
     }

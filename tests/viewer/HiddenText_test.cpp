@@ -229,6 +229,9 @@ TEST(HiddenText, SheetAddressesStayInThePagesFolder) {
         {"", "", nullptr},
         {"", "?x", nullptr},
         {"", "s/..", nullptr},
+        // Names that begin with dots are names, not steps up.
+        {"", "..css", "..css"},
+        {"s/t.css", "..a/b.css", "s/..a/b.css"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " + " + c.relative);
