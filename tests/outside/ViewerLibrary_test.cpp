@@ -10,39 +10,26 @@
 #include "viewer/ReferenceViewerSettings.h"
 #include "support/EngineFixture.h"
 #include "support/Records.h"
+#include "support/ViewerReport.h"
 #include "support/TestLibraries.h"
 
 namespace {
-
-struct SinkRecord {
-    std::vector<std::pair<LONG, std::string>> hits;
-    std::vector<LRESULT> displays;
-};
-
-void CALLBACK RecordHit(void* context, LONG offset, DWORD length, const char* text) {
-    static_cast<SinkRecord*>(context)->hits.push_back(
-        {offset, text ? std::string(text, length) : std::string("(none)")});
-}
 
 // A hit with its range in the file: its file offset, and its word with the bytes it takes
 // in the file.
 void CALLBACK RecordFileHit(void* context, LONG, DWORD length, const char* text,
                             LONGLONG fileOffset, DWORD fileLength) {
-    static_cast<SinkRecord*>(context)->hits.push_back(
+    static_cast<WordReport*>(context)->hits.push_back(
         {LONG(fileOffset), (text ? std::string(text, length) : std::string("(none)")) + "/" +
                                std::to_string(fileLength)});
 }
 
-void CALLBACK RecordDisplay(void* context, HWND, LRESULT answer) {
-    static_cast<SinkRecord*>(context)->displays.push_back(answer);
-}
-
-ReferenceViewerSettings StreamingSettings(DWORD chunkSize, SinkRecord* sink) {
+ReferenceViewerSettings StreamingSettings(DWORD chunkSize, WordReport* sink) {
     ReferenceViewerSettings settings = ReferenceViewerDefaults();
     settings.chunkSize = chunkSize;
     settings.flags = RVF_STREAM;
-    settings.hitSink = RecordHit;
-    settings.displayNotify = RecordDisplay;
+    settings.hitSink = ReportWord;
+    settings.displayNotify = ReportWordDisplay;
     settings.context = sink;
     return settings;
 }
@@ -128,7 +115,7 @@ TEST(ViewerLibrary, ADisplayHandsOverTheTextInChunksAndTakesBackItsHits) {
     // The hits go to the one context, or, with RVF_HIT_CONTEXT, to a context of their own;
     // without the flag what follows the record is never read, whatever it holds: neither
     // hitContext nor fileHitSink without RVF_FILE_HITS.
-    SinkRecord garbage;
+    WordReport garbage;
     for (int mode : {0, 1, 2}) {
         const bool ownHitContext = mode == 1;
         const bool fileHits = mode == 2;
@@ -137,8 +124,8 @@ TEST(ViewerLibrary, ADisplayHandsOverTheTextInChunksAndTakesBackItsHits) {
                                    : "one context");
         ChunkAnswers seen;
         answers = &seen;
-        SinkRecord sink;
-        SinkRecord hitSink;
+        WordReport sink;
+        WordReport hitSink;
         ReferenceViewerSettings settings = StreamingSettings(16, &sink);
         settings.hitContext = ownHitContext ? &hitSink : &garbage;
         settings.flags |= ownHitContext ? RVF_HIT_CONTEXT : 0;
@@ -199,7 +186,7 @@ TEST_F(ReferenceViewerRoad, TheEngineMarksTheBundledExampleThroughTheViewer) {
 
     for (DWORD chunkSize : {DWORD(0), DWORD(1), DWORD(64)}) {
         SCOPED_TRACE("chunk size " + std::to_string(chunkSize));
-        SinkRecord sink;
+        WordReport sink;
         ReferenceViewerSettings settings = StreamingSettings(chunkSize, &sink);
         HostCreateRecord roadRecord = hostkit::MakeHostRecord(roadHost);
         roadRecord.moduleHandle = viewerClass.Module();

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,21 @@ inline void CALLBACK ReportHit(void* context, LONG offset, DWORD length, const c
 
 inline void CALLBACK ReportDisplay(void* context, HWND, LRESULT answer) {
     static_cast<ViewerReport*>(context)->displays.push_back(answer);
+}
+
+// The same with each hit's word, as the hit sink hands it over ("(none)" without one).
+struct WordReport {
+    std::vector<std::pair<LONG, std::string>> hits; // offset, word
+    std::vector<LRESULT> displays;
+};
+
+inline void CALLBACK ReportWord(void* context, LONG offset, DWORD length, const char* text) {
+    static_cast<WordReport*>(context)->hits.push_back(
+        {offset, text ? std::string(text, length) : std::string("(none)")});
+}
+
+inline void CALLBACK ReportWordDisplay(void* context, HWND, LRESULT answer) {
+    static_cast<WordReport*>(context)->displays.push_back(answer);
 }
 
 // Settings whose hit sink and display notice record into report.

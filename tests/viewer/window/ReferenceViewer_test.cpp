@@ -10,6 +10,7 @@
 #include "support/ChunkCollector.h"
 #include "support/QueueDrain.h"
 #include "support/TempFiles.h"
+#include "support/ViewerReport.h"
 #ifdef _WIN32
 #include "viewer/win32/ViewerScreen.h"
 #endif
@@ -79,20 +80,6 @@ LRESULT CALLBACK ScriptedEngineProc(HWND window, UINT message, WPARAM wParam, LP
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-struct SinkRecord {
-    std::vector<std::pair<LONG, std::string>> hits;
-    std::vector<LRESULT> displays;
-};
-
-void CALLBACK RecordHit(void* context, LONG offset, DWORD length, const char* text) {
-    static_cast<SinkRecord*>(context)->hits.push_back(
-        {offset, text ? std::string(text, length) : std::string("(none)")});
-}
-
-void CALLBACK RecordDisplay(void* context, HWND, LRESULT answer) {
-    static_cast<SinkRecord*>(context)->displays.push_back(answer);
-}
-
 class ReferenceViewerWindow : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -112,7 +99,7 @@ class ReferenceViewerWindow : public ::testing::Test {
         ASSERT_NE(engineWindow, nullptr);
         engine = &scripted;
         settings = ReferenceViewerDefaults();
-        settings.displayNotify = RecordDisplay;
+        settings.displayNotify = ReportWordDisplay;
         settings.context = &record;
         document = "A budget note.\nThe budget grew; budgets fell. Budget ends: budget";
         documentPath = WriteTempFile("window.txt", document);
@@ -150,7 +137,7 @@ class ReferenceViewerWindow : public ::testing::Test {
     HWND engineWindow = nullptr;
     ScriptedEngine scripted;
     ReferenceViewerSettings settings;
-    SinkRecord record;
+    WordReport record;
     std::string document;
     std::string documentPath;
 };
@@ -253,7 +240,7 @@ TEST_F(ReferenceViewerWindow, ChunksGoWithTheirCodePageOrAsPlainText) {
 TEST_F(ReferenceViewerWindow, StreamingHandsHitsWithTheirWordsToTheSink) {
     settings.chunkSize = 20;
     settings.flags = RVF_STREAM;
-    settings.hitSink = RecordHit;
+    settings.hitSink = ReportWord;
     HWND viewer = CreateViewer();
     EXPECT_EQ(Display(viewer, documentPath.c_str()), 1);
     ASSERT_EQ(record.hits.size(), 4u);
