@@ -222,10 +222,10 @@ void Walk(GMimeObject* object, MailText& text, int depth) {
 
 } // namespace
 
-FormatReadResult ReadMailBytes(const char* bytes, size_t count, FormattedDocument& out) {
-    out.Clear();
-    StartGMime();
-    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes, count);
+namespace {
+
+// The message the stream holds, which the parser takes.
+FormatReadResult ReadMailStream(GMimeStream* stream, FormattedDocument& out) {
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     g_object_unref(stream);
     GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
@@ -240,28 +240,40 @@ FormatReadResult ReadMailBytes(const char* bytes, size_t count, FormattedDocumen
     return {};
 }
 
+} // namespace
+
+FormatReadResult ReadMailBytes(const char* bytes, size_t count, FormattedDocument& out) {
+    out.Clear();
+    StartGMime();
+    return ReadMailStream(g_mime_stream_mem_new_with_buffer(bytes, count), out);
+}
+
 FormatReadResult ReadMail(const char* path, FormattedDocument& out) {
     out.Clear();
     std::FILE* file = std::fopen(path, "rb");
     if (!file) {
         return {FormatOutcome::Failed, "it cannot be opened"};
     }
-    std::string bytes;
+    // Read once, into the buffer the parser's stream then owns.
+    GByteArray* bytes = g_byte_array_new();
     char block[64 * 1024];
     size_t got;
     while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        if (bytes.size() + got > kMaxMailBytes) {
+        if (bytes->len + got > kMaxMailBytes) {
             std::fclose(file);
+            g_byte_array_unref(bytes);
             return {FormatOutcome::Failed, "it is larger than the 256 MiB a message is read to"};
         }
-        bytes.append(block, got);
+        g_byte_array_append(bytes, reinterpret_cast<const guint8*>(block), guint(got));
     }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
+        g_byte_array_unref(bytes);
         return {FormatOutcome::Failed, "reading it failed part of the way"};
     }
-    return ReadMailBytes(bytes.data(), bytes.size(), out);
+    StartGMime();
+    return ReadMailStream(g_mime_stream_mem_new_with_byte_array(bytes), out);
 }
 
 void RegisterMailFormat() {

@@ -7,6 +7,7 @@
 #include "support/TempFiles.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -102,4 +103,23 @@ TEST(MailReader, HostileNestingIsReadToItsLimitWithoutFailing) {
     EXPECT_EQ(read.outcome, FormatOutcome::Read);
     EXPECT_NE(document.text.find("Subject: deep"), std::string::npos);
     EXPECT_EQ(document.text.find("deepest"), std::string::npos) << "past the depth read";
+}
+
+// A message past the size a message is read to is refused, not held; a missing one says so.
+TEST(MailReader, AFileTooLargeOrMissingIsNotRead) {
+    const std::string path = TempPath("huge.eml");
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "From: a@example.org\nSubject: huge\n\nbudget\n";
+    }
+    std::filesystem::resize_file(path, kMaxMailBytes + 1); // sparse: no disk taken
+    FormattedDocument document;
+    FormatReadResult read = ReadMail(path.c_str(), document);
+    EXPECT_EQ(read.outcome, FormatOutcome::Failed);
+    EXPECT_EQ(read.why, "it is larger than the 256 MiB a message is read to");
+    EXPECT_TRUE(document.text.empty());
+    std::filesystem::remove(path);
+    read = ReadMail(TempPath("absent.eml").c_str(), document);
+    EXPECT_EQ(read.outcome, FormatOutcome::Failed);
+    EXPECT_EQ(read.why, "it cannot be opened");
 }
